@@ -1,0 +1,83 @@
+#pragma once
+// The terminal the forms run time draws on and reads from. Two
+// implementations: the real one on ncursesw and a headless one for tests.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace forms {
+
+// One character cell: a code-page 437 byte and two text-mode colours (0-15).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+  bool operator==(const Cell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
+  bool operator!=(const Cell& o) const { return !(*this == o); }
+};
+
+// A grid of cells, row-major.
+class CellGrid {
+ public:
+  CellGrid() = default;
+  CellGrid(int width, int height) { Resize(width, height); }
+  void Resize(int width, int height) {
+    width_ = width; height_ = height;
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Cell{});
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  Cell& At(int x, int y) { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
+  const Cell& At(int x, int y) const { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
+  void Put(int x, int y, Cell c) { if (Contains(x, y)) At(x, y) = c; }
+  void Fill(Cell c) { for (auto& cell : cells_) cell = c; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<Cell> cells_;
+};
+
+enum class InputType { Key, MouseDown, MouseUp, MouseMove, Resize, Interrupt };
+
+// Interrupt: the terminal was asked to end the program (SIGTERM, SIGHUP).
+struct InputEvent {
+  InputType type = InputType::Key;
+  int key_code = 0;        // KeyCode of keys.h; for a plain character its key
+  std::uint8_t ch = 0;     // the code-page byte the key types, 0 for none
+  int shift = 0;           // ShiftMask bits
+  int x = 0, y = 0;        // mouse cell, 0-based screen coordinates
+  int button = 1;          // 1 left, 2 right, 4 middle
+  int signal = 0;          // for Interrupt: the signal number
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Shows the grid; sends only the cells that differ from what is shown.
+  virtual void Present(const CellGrid& grid) = 0;
+  // Text cursor position, or hidden.
+  virtual void SetCursor(int x, int y, bool visible) = 0;
+  // Waits for the next input until the monotonic deadline (nullopt: wait
+  // without end). Returns false when the deadline passed with no input.
+  virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
+  // True when input is waiting (for "let pending events run").
+  virtual bool InputPending() = 0;
+  virtual void Bell() = 0;
+  // Gives the terminal to an outside program and takes it back.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // Gives the terminal back to the system for good (idempotent).
+  virtual void Shutdown() = 0;
+};
+
+// The real terminal on ncursesw. Throws std::runtime_error when there is
+// no terminal to draw on.
+std::unique_ptr<Terminal> MakeCursesTerminal();
+
+}  // namespace forms

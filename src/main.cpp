@@ -1,0 +1,3 @@
+#include "app/telvox.h"
+
+int main() { return app::RunTelvox(); }

@@ -1,0 +1,96 @@
+#pragma once
+// Files in the current directory as the program sees them: DOS-style names
+// matched without regard to case, wildcard counting, random-access files of
+// fixed-length records, CR LF text files, and safe whole-file replacement.
+//
+// Errors that callers do not expect to handle are thrown as FileError,
+// whose what() is a sentence naming the file and the system's reason.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Resolves a DOS-style name in the current directory (or a path) to the
+// entry that exists with that name in any case; returns the name as given
+// when none exists, so that a new file is created under the given spelling.
+std::string ResolveName(const std::string& name);
+
+// Number of directory entries of the current directory (or of the directory
+// part of the pattern) matching the pattern, which may hold "*" and "?";
+// matched without regard to case.
+int FileExists(const std::string& pattern);
+
+// Case-insensitive DOS wildcard match of one name ("*.TXT", "My*.hlp").
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Names (not paths) of the entries of a directory that match the pattern,
+// sorted without regard to case. dirs_only / files_only select the kind.
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern,
+                                       bool dirs_only, bool files_only);
+
+bool IsDirectory(const std::string& path);
+std::optional<std::int64_t> FileLength(const std::string& name);
+std::string CurrentDirectory();
+bool ChangeDirectory(const std::string& path, std::string* error);
+
+// Delete and rename; throw FileError on failure.
+void DeleteFile(const std::string& name);
+void RenameFile(const std::string& from, const std::string& to);
+
+// Whole text files: lines split at CR LF, LF or CR; written with CR LF.
+// The bytes are kept as they are (code-page text).
+std::string ReadWholeFile(const std::string& name);  // throws FileError
+std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
+// Writes the content to a temporary file beside the target, flushes it to
+// disk and renames it over the target in one step. Throws FileError; the
+// old file is untouched when it fails.
+void ReplaceFile(const std::string& name, const std::string& content);
+void AppendToFile(const std::string& name, const std::string& content);  // throws FileError
+
+// Little-endian 16-bit integers inside record bytes.
+std::int16_t GetInt16(const std::string& bytes, std::size_t offset);
+void PutInt16(std::string& bytes, std::size_t offset, std::int16_t value);
+// Fixed-width text field: cut on the right or padded with blanks.
+std::string FixedField(const std::string& text, std::size_t width);
+// The text without trailing blanks.
+std::string RTrim(const std::string& text);
+
+// A random-access file of fixed-length records, numbered from 1. Opening
+// creates the file when it does not exist. A record only partly present at
+// the end reads as zero-padded. Errors throw FileError.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const std::string& name, std::size_t record_length);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  void Open(const std::string& name, std::size_t record_length);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Name() const { return name_; }
+  std::size_t RecordLength() const { return record_length_; }
+
+  std::int64_t Length() const;  // bytes
+  std::string Read(std::int64_t record) const;  // record_length bytes
+  void Write(std::int64_t record, const std::string& bytes);  // padded/cut to length
+  void Flush();  // to disk
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+  std::size_t record_length_ = 0;
+};
+
+}  // namespace platform
