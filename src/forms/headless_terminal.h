@@ -1,0 +1,71 @@
+#pragma once
+// A terminal without a screen, for tests: the presented grid can be read
+// as text, input is fed by the test, beeps are counted. The program runs
+// on its own thread; when it waits for input with nothing queued and its
+// deadline not reached on the clock, it is idle and the test may look and
+// act. Time moves only when the test moves the clock.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "forms/terminal.h"
+
+namespace forms {
+
+class HeadlessTerminal : public Terminal {
+ public:
+  HeadlessTerminal(int width = 80, int height = 25);
+
+  // Terminal.
+  int Width() const override;
+  int Height() const override;
+  void Present(const CellGrid& grid) override;
+  void SetCursor(int x, int y, bool visible) override;
+  bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) override;
+  bool InputPending() override;
+  void Bell() override;
+  void Suspend() override;
+  void Resume() override;
+  void Shutdown() override;
+
+  // Test side (another thread).
+  void Push(const InputEvent& event);
+  void Resize(int width, int height);  // queues a Resize event
+  // Blocks until the program waits for input with nothing queued and its
+  // deadline not due, or has ended. Returns false when it has ended.
+  bool WaitIdle();
+  // The deadline the idle program waits for (nullopt: none).
+  std::optional<platform::Nanos> IdleDeadline();
+  // Wakes the program after the clock moved.
+  void Wake();
+  // Makes the program's next wait throw ProgramEnd (to stop a test run).
+  void Kill();
+  // Marks the program as ended (called by the program thread at exit).
+  void MarkEnded();
+  bool Ended();
+
+  CellGrid Grid();
+  std::string Text();  // rows joined by "\n", bytes as code-page text
+  int Beeps();
+  int Suspends();
+  int CursorX();
+  int CursorY();
+  bool CursorVisible();
+
+ private:
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<InputEvent> queue_;
+  CellGrid grid_;
+  int width_, height_;
+  int beeps_ = 0, suspends_ = 0;
+  int cursor_x_ = 0, cursor_y_ = 0;
+  bool cursor_visible_ = false;
+  bool idle_ = false, ended_ = false, killed_ = false;
+  std::optional<platform::Nanos> idle_deadline_;
+  std::uint64_t wake_generation_ = 0;
+};
+
+}  // namespace forms

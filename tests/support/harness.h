@@ -1,0 +1,94 @@
+#pragma once
+// Scenario-test harness: the whole program (or a small program of the
+// test's own) runs on its own thread on the headless terminal, in a fresh
+// temporary directory, with the fake clock, printer and processes. The
+// test types, clicks, moves time and reads the screen, the controls and
+// the files; each action returns when the program is idle again.
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "forms/forms.h"
+#include "forms/headless_terminal.h"
+#include "support/fake_clock.h"
+#include "support/fake_printer.h"
+#include "support/fake_processes.h"
+
+namespace testsupport {
+
+// Makes a fresh temporary directory the current one for its lifetime.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& Path() const { return path_; }
+  std::string Read(const std::string& name) const;  // "" when missing
+  void Write(const std::string& name, const std::string& bytes) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_, old_cwd_;
+};
+
+class Harness {
+ public:
+  Harness(int width = 80, int height = 25);
+  ~Harness();  // ends the program thread
+
+  // Runs body on the program thread (it usually builds forms and calls
+  // forms::Runtime::Get().Run()), then waits until it is idle.
+  void Start(std::function<int()> body);
+  // Starts Telvox itself (app::RunTelvoxOn) and waits past the splash.
+  void StartTelvox();
+
+  // Input; each waits for idle afterwards.
+  void Type(const std::string& text);  // plain characters (code-page bytes)
+  void Key(int key_code, int shift = 0, std::uint8_t ch = 0);
+  void Enter();
+  void Esc();
+  void Tab(bool backwards = false);
+  void Ctrl(char letter);
+  void Alt(char letter);
+  void F10();
+  void Click(int x, int y, int button = 1);
+  void DoubleClick(int x, int y);
+  void ClickControl(const std::string& form, const std::string& control, int index = -1);
+  void Signal(int signal);  // SIGTERM, SIGHUP as the terminal reports them
+  // Moves time forward; timers fire at their own times on the way.
+  void Advance(platform::Nanos d);
+  void AdvanceSeconds(double seconds);
+  void WaitIdle();
+
+  bool Running();
+  int ExitStatus() const { return exit_status_; }
+
+  // Output (valid while the program is idle).
+  std::string Screen();
+  bool ScreenHas(const std::string& text);
+  forms::Form* FindForm(const std::string& name);
+  forms::Form& Form(const std::string& name);  // fails the test when missing
+  forms::Control& Ctl(const std::string& form, const std::string& control, int index = -1);
+  // The topmost visible form (modal ones first).
+  forms::Form* ActiveForm();
+  int Beeps();
+
+  TempDir& Dir() { return dir_; }
+  FakeClock& Clock() { return clock_; }
+  FakePrinter& Printer() { return printer_; }
+  FakeProcesses& Processes() { return processes_; }
+  forms::HeadlessTerminal& Terminal() { return terminal_; }
+
+ private:
+  void Push(const forms::InputEvent& e);
+  TempDir dir_;
+  FakeClock clock_;
+  FakePrinter printer_;
+  FakeProcesses processes_;
+  forms::HeadlessTerminal terminal_;
+  std::thread thread_;
+  int exit_status_ = -1;
+  bool started_ = false;
+};
+
+}  // namespace testsupport
