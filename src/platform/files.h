@@ -91,6 +91,7 @@ class RecordFile {
   int fd_ = -1;
   std::string name_;
   std::size_t record_length_ = 0;
+  int write_error_ = 0;  // why writing is impossible when opened read-only
 };
 
 }  // namespace platform

@@ -25,6 +25,8 @@ class SoundService {
 };
 
 // The bell goes to whatever rings it (the terminal); set by the program.
+// A tune playing in the background calls it from its own thread, so the
+// handler must be safe to call from any thread.
 void SetBellHandler(std::function<void()> bell);
 SoundService& GetSound();
 void SetSound(SoundService* sound);  // nullptr restores the real one

@@ -1,0 +1,479 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char x = Lower(a[i]), y = Lower(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::string Reason(int err) { return std::strerror(err); }
+
+[[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
+  throw FileError(what + " " + name + ": " + Reason(err) + ".");
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Splits "dir/name" into "dir/" (with its slash, maybe empty) and "name".
+void SplitPath(const std::string& path, std::string& dir, std::string& base) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir.clear();
+    base = path;
+  } else {
+    dir = path.substr(0, slash + 1);
+    base = path.substr(slash + 1);
+  }
+}
+
+// The entry of the directory whose name equals name ignoring case; the
+// exact spelling wins, else the first in sorted order.
+std::optional<std::string> FindNoCase(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    if (!EqualNoCase(entry, name)) continue;
+    if (entry == name) {
+      found = entry;
+      break;
+    }
+    if (!found || entry < *found) found = entry;
+  }
+  closedir(d);
+  return found;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, int* err) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Match(const char* p, const char* n) {
+  // Iterative glob match with backtracking on the last "*".
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*n) {
+    if (*p == '*') {
+      star = p++;
+      resume = n;
+    } else if (*p == '?' || (*p && Lower(*p) == Lower(*n))) {
+      ++p;
+      ++n;
+    } else if (star) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
+}
+
+bool IsDirEntry(const std::string& dir, const dirent* e) {
+  if (e->d_type == DT_DIR) return true;
+  if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) return false;
+  return IsDirectory(dir + e->d_name);
+}
+
+}  // namespace
+
+std::string ResolveName(const std::string& name) {
+  if (name.empty() || Exists(name)) return name;
+  // Walk the path one component at a time, taking the spelling found on
+  // disk for every component that does not exist as written.
+  std::string resolved;
+  std::size_t pos = 0;
+  if (name[0] == '/') {
+    resolved = "/";
+    pos = 1;
+  }
+  while (pos <= name.size()) {
+    std::size_t slash = name.find('/', pos);
+    const bool last = slash == std::string::npos;
+    if (last) slash = name.size();
+    const std::string part = name.substr(pos, slash - pos);
+    std::string next;
+    if (part.empty() || part == "." || part == "..") {
+      next = part;
+    } else if (Exists(resolved + part)) {
+      next = part;
+    } else if (auto found = FindNoCase(resolved, part)) {
+      next = *found;
+    } else {
+      // Nothing on disk: the rest stays as given.
+      return resolved + name.substr(pos);
+    }
+    resolved += next;
+    if (last) break;
+    resolved += '/';
+    pos = slash + 1;
+  }
+  return resolved;
+}
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  if (Match(pattern.c_str(), name.c_str())) return true;
+  // As on DOS, "NAME.*" also matches a name without an extension.
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos) {
+    return Match(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+  }
+  return false;
+}
+
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern,
+                                       bool dirs_only, bool files_only) {
+  std::vector<std::string> names;
+  std::string prefix = dir.empty() ? std::string() : ResolveName(dir);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  DIR* d = opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!d) return names;
+  const bool want_hidden = !pattern.empty() && pattern[0] == '.';
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    // Names starting with a dot are hidden unless the pattern asks for them.
+    if (entry[0] == '.' && !want_hidden) continue;
+    if (!pattern.empty() && !WildcardMatch(pattern, entry)) continue;
+    if (dirs_only || files_only) {
+      const bool is_dir = IsDirEntry(prefix, e);
+      if (dirs_only && !is_dir) continue;
+      if (files_only && is_dir) continue;
+    }
+    names.push_back(entry);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end(), LessNoCase);
+  return names;
+}
+
+int FileExists(const std::string& pattern) {
+  std::string dir, base;
+  SplitPath(pattern, dir, base);
+  if (base.empty()) return 0;
+  return static_cast<int>(ListDirectory(dir, base, false, true).size());
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::int64_t> FileLength(const std::string& name) {
+  struct stat st {};
+  if (stat(ResolveName(name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.c_str();
+}
+
+bool ChangeDirectory(const std::string& path, std::string* error) {
+  const std::string resolved = ResolveName(path);
+  if (chdir(resolved.c_str()) == 0) return true;
+  if (error) *error = "Cannot change to the directory " + path + ": " + Reason(errno) + ".";
+  return false;
+}
+
+void DeleteFile(const std::string& name) {
+  const std::string resolved = ResolveName(name);
+  if (unlink(resolved.c_str()) != 0) Fail("Cannot delete file", name, errno);
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  const std::string source = ResolveName(from);
+  const std::string target = ResolveName(to);
+  struct stat a {}, b {};
+  if (lstat(source.c_str(), &a) != 0) {
+    throw FileError("Cannot rename file " + from + " to " + to + ": " + Reason(errno) + ".");
+  }
+  // Renaming never replaces another file (a change of case is allowed).
+  if (lstat(target.c_str(), &b) == 0 && !(a.st_dev == b.st_dev && a.st_ino == b.st_ino)) {
+    throw FileError("Cannot rename file " + from + " to " + to + ": a file named " + to +
+                    " already exists.");
+  }
+  // A new name that differs only in case keeps its own spelling.
+  const std::string new_name = (target == source) ? to : target;
+  if (rename(source.c_str(), new_name.c_str()) != 0) {
+    throw FileError("Cannot rename file " + from + " to " + to + ": " + Reason(errno) + ".");
+  }
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  const std::string resolved = ResolveName(name);
+  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot read file", name, errno);
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      Fail("Cannot read file", name, err);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return content;
+}
+
+std::vector<std::string> ReadLines(const std::string& name) {
+  const std::string content = ReadWholeFile(name);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+      ++i;
+      continue;
+    }
+    line += c;
+    ++i;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void ReplaceFile(const std::string& name, const std::string& content) {
+  const std::string target = ResolveName(name);
+  std::string dir, base;
+  SplitPath(target, dir, base);
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) Fail("Cannot write to file", name, errno);
+  // Keep the permissions of the file being replaced.
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
+  int err = 0;
+  bool ok = WriteAll(fd, content.data(), content.size(), &err);
+  if (ok && fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    Fail("Cannot write to file", name, err);
+  }
+  const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+}
+
+void AppendToFile(const std::string& name, const std::string& content) {
+  const std::string resolved = ResolveName(name);
+  const int fd = open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("Cannot write to file", name, errno);
+  int err = 0;
+  bool ok = WriteAll(fd, content.data(), content.size(), &err);
+  if (close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) Fail("Cannot write to file", name, err);
+}
+
+std::int16_t GetInt16(const std::string& bytes, std::size_t offset) {
+  const unsigned lo = offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
+  const unsigned hi = offset + 1 < bytes.size() ? static_cast<unsigned char>(bytes[offset + 1]) : 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+}
+
+void PutInt16(std::string& bytes, std::size_t offset, std::int16_t value) {
+  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
+  const auto u = static_cast<std::uint16_t>(value);
+  bytes[offset] = static_cast<char>(u & 0xFF);
+  bytes[offset + 1] = static_cast<char>(u >> 8);
+}
+
+std::string FixedField(const std::string& text, std::size_t width) {
+  if (text.size() >= width) return text.substr(0, width);
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string RTrim(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+// ---------------------------------------------------------------- RecordFile
+
+RecordFile::RecordFile(const std::string& name, std::size_t record_length) { Open(name, record_length); }
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      record_length_(other.record_length_),
+      write_error_(other.write_error_) {
+  other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    record_length_ = other.record_length_;
+    write_error_ = other.write_error_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void RecordFile::Open(const std::string& name, std::size_t record_length) {
+  Close();
+  if (record_length == 0) throw FileError("Cannot open file " + name + ": the record length is 0.");
+  const std::string resolved = ResolveName(name);
+  write_error_ = 0;
+  int fd = open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A file that may only be read is opened for reading; writing to it
+    // reports why it cannot be written.
+    write_error_ = errno;
+    fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) errno = write_error_;
+  }
+  if (fd < 0) Fail("Cannot open file", name, errno);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    Fail("Cannot open file", name, EISDIR);
+  }
+  fd_ = fd;
+  name_ = resolved;
+  record_length_ = record_length;
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 && errno != EINTR) Fail("Cannot write to file", name_, errno);
+}
+
+std::int64_t RecordFile::Length() const {
+  if (fd_ < 0) throw FileError("The file " + name_ + " is not open.");
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) Fail("Cannot read from file", name_, errno);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string RecordFile::Read(std::int64_t record) const {
+  if (fd_ < 0) throw FileError("The file " + name_ + " is not open.");
+  if (record < 1) throw FileError("Bad record number " + std::to_string(record) + " in file " + name_ + ".");
+  std::string bytes(record_length_, '\0');
+  const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
+  std::size_t done = 0;
+  while (done < record_length_) {
+    const ssize_t n = pread(fd_, bytes.data() + done, record_length_ - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot read from file", name_, errno);
+    }
+    if (n == 0) break;  // past the end: the rest stays zero
+    done += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+void RecordFile::Write(std::int64_t record, const std::string& bytes) {
+  if (fd_ < 0) throw FileError("The file " + name_ + " is not open.");
+  if (record < 1) throw FileError("Bad record number " + std::to_string(record) + " in file " + name_ + ".");
+  if (write_error_ != 0) Fail("Cannot write to file", name_, write_error_);
+  std::string data = bytes.substr(0, std::min(bytes.size(), record_length_));
+  data.resize(record_length_, '\0');
+  const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = pwrite(fd_, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write to file", name_, errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void RecordFile::Flush() {
+  if (fd_ < 0 || write_error_ != 0) return;
+  if (fsync(fd_) != 0 && errno != EINVAL) Fail("Cannot write to file", name_, errno);
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include "platform/spawn.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd,
+                   std::string* error) {
+  if (argv.empty() || argv[0].empty()) {
+    if (error) *error = "No program was given to start.";
+    return -1;
+  }
+  // Everything the child needs is prepared before fork: after it, only
+  // calls that are safe in a copy of a threaded program are made.
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  int status_pipe[2];
+  if (pipe2(status_pipe, O_CLOEXEC) != 0) {
+    if (error) *error = "Cannot start " + argv[0] + ": " + std::strerror(errno) + ".";
+    return -1;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const int err = errno;
+    close(status_pipe[0]);
+    close(status_pipe[1]);
+    if (error) *error = "Cannot start " + argv[0] + ": " + std::strerror(err) + ".";
+    return -1;
+  }
+  if (pid == 0) {
+    const int fds[3] = {in_fd, out_fd, err_fd};
+    for (int target = 0; target < 3; ++target) {
+      if (fds[target] >= 0 && fds[target] != target) dup2(fds[target], target);
+      if (fds[target] == target) fcntl(target, F_SETFD, 0);
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP,
+                    SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
+      sigaction(sig, &dfl, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execvp(args[0], args.data());
+    const int err = errno;
+    ssize_t ignored = write(status_pipe[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  close(status_pipe[1]);
+  int child_errno = 0;
+  ssize_t n;
+  do {
+    n = read(status_pipe[0], &child_errno, sizeof child_errno);
+  } while (n < 0 && errno == EINTR);
+  close(status_pipe[0]);
+  if (n == static_cast<ssize_t>(sizeof child_errno)) {
+    WaitForChild(pid);
+    if (error) {
+      if (child_errno == ENOENT) *error = "The program " + argv[0] + " was not found.";
+      else *error = "Cannot start " + argv[0] + ": " + std::strerror(child_errno) + ".";
+    }
+    return -1;
+  }
+  return pid;
+}
+
+std::string FindExecutable(const std::string& name) {
+  if (name.empty()) return "";
+  auto executable = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string::npos) return executable(name) ? name : "";
+  const char* env = std::getenv("PATH");
+  const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + name;
+    if (executable(candidate)) return candidate;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+int WaitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace platform
