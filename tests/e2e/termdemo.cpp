@@ -1,0 +1,120 @@
+// A small program on the real terminal for the end-to-end tests: it draws
+// a frame with code-page glyphs and writes every input event it receives
+// as a line of text, so a test can read from the screen what arrived.
+//   Esc ends it (status 0); SIGTERM or SIGHUP end it (status 128 + signal);
+//   F2 hands the terminal to an outside shell command and takes it back.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "forms/keys.h"
+#include "forms/terminal.h"
+#include "platform/clock.h"
+
+namespace {
+
+void PutText(forms::CellGrid& grid, int x, int y, const std::string& text, std::uint8_t fg, std::uint8_t bg) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    grid.Put(x + static_cast<int>(i), y, forms::Cell{static_cast<std::uint8_t>(text[i]), fg, bg});
+  }
+}
+
+void DrawFrame(forms::CellGrid& grid, int left, int top, int width, int height) {
+  const std::uint8_t fg = 15, bg = 1;
+  for (int x = left + 1; x < left + width - 1; ++x) {
+    grid.Put(x, top, {0xCD, fg, bg});
+    grid.Put(x, top + height - 1, {0xCD, fg, bg});
+  }
+  for (int y = top + 1; y < top + height - 1; ++y) {
+    grid.Put(left, y, {0xBA, fg, bg});
+    grid.Put(left + width - 1, y, {0xBA, fg, bg});
+  }
+  grid.Put(left, top, {0xC9, fg, bg});
+  grid.Put(left + width - 1, top, {0xBB, fg, bg});
+  grid.Put(left, top + height - 1, {0xC8, fg, bg});
+  grid.Put(left + width - 1, top + height - 1, {0xBC, fg, bg});
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<forms::Terminal> term;
+  try {
+    term = forms::MakeCursesTerminal();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+
+  std::deque<std::string> log;
+  int ticks = 0;
+  auto note = [&](const std::string& line) {
+    log.push_back(line);
+    while (log.size() > 14) log.pop_front();
+  };
+  auto draw = [&] {
+    forms::CellGrid grid(term->Width(), term->Height());
+    grid.Fill({' ', 7, 1});
+    DrawFrame(grid, 0, 0, 60, 5);
+    PutText(grid, 2, 0, " Telvox terminal demo ", 14, 1);
+    PutText(grid, 2, 1, "smiley \x01 note \x0D heart \x03 house \x7F", 15, 1);
+    PutText(grid, 2, 2, "shades \xB0\xB1\xB2\xDB e-acute \x82 pi \xE3 escape \x1B bytes", 15, 1);
+    PutText(grid, 2, 3, "ticks " + std::to_string(ticks), 10, 1);
+    int y = 6;
+    for (const auto& line : log) PutText(grid, 2, y++, line, 0, 7);
+    term->Present(grid);
+    term->SetCursor(2 + (log.empty() ? 0 : static_cast<int>(log.back().size())), 5 + static_cast<int>(log.size()), true);
+  };
+
+  platform::Clock& clock = platform::GetClock();
+  platform::Nanos next_tick = clock.Monotonic() + std::chrono::seconds(1);
+  draw();
+  for (;;) {
+    forms::InputEvent ev;
+    if (!term->WaitInput(ev, next_tick)) {
+      ++ticks;
+      next_tick = clock.Monotonic() + std::chrono::seconds(1);
+      draw();
+      continue;
+    }
+    char line[96];
+    switch (ev.type) {
+      case forms::InputType::Key:
+        if (ev.key_code == forms::kKeyEscape && ev.shift == 0) {
+          term->Shutdown();
+          std::printf("termdemo ended by Esc\n");
+          return 0;
+        }
+        if (ev.key_code == forms::kKeyF2 && ev.shift == 0) {
+          term->Suspend();
+          const int rc = std::system("echo 'outside program ran'; read answer");
+          term->Resume();
+          note("outside program returned " + std::to_string(rc));
+          break;
+        }
+        std::snprintf(line, sizeof line, "key %d ch %d shift %d", ev.key_code, ev.ch, ev.shift);
+        note(line);
+        break;
+      case forms::InputType::MouseDown:
+      case forms::InputType::MouseUp:
+        std::snprintf(line, sizeof line, "mouse %s x %d y %d button %d shift %d",
+                      ev.type == forms::InputType::MouseDown ? "down" : "up", ev.x, ev.y, ev.button, ev.shift);
+        note(line);
+        break;
+      case forms::InputType::MouseMove:
+        break;
+      case forms::InputType::Resize:
+        std::snprintf(line, sizeof line, "resize %d x %d", term->Width(), term->Height());
+        note(line);
+        break;
+      case forms::InputType::Interrupt:
+        term->Shutdown();
+        std::printf("termdemo ended by signal %d\n", ev.signal);
+        return 128 + ev.signal;
+    }
+    draw();
+  }
+}
