@@ -28,6 +28,7 @@ namespace forms {
 class Form;
 class Control;
 class MenuItem;
+class Painter;
 
 enum class Kind {
   Label,
@@ -219,19 +220,25 @@ class Control {
   bool CanFocus() const;  // visible, enabled, of a kind that takes focus, on a visible container
   bool EffectivelyVisible() const;
   bool EffectivelyEnabled() const;
-  void Draw(CellGrid& grid, int origin_x, int origin_y) const;
+  bool IsTimerActive() const;
+  void Draw(Painter& painter) const;
+  void DrawDropDown(Painter& painter) const;
   // Built-in keyboard handling after the handlers; true when used.
   bool HandleKey(int key_code, int shift, int ch);
-  void HandleMouse(InputType type, int x, int y, bool double_click);
-  int CaretColumn() const;  // screen cell of the caret, -1 when none
-  int CaretRow() const;
+  // Built-in mouse handling; x, y relative to the control.
+  void HandleMouseDown(int x, int y, bool double_click);
+  void HandleMouseUp(int x, int y, bool inside);
+  // Screen cell of the caret; false when the control shows none.
+  bool CaretPosition(int& x, int& y) const;
+  // Drop-down list of a combo box: rows and hit test (screen cells).
+  bool DropDownRect(int& x, int& y, int& w, int& h) const;
+  void DropDownClick(int row);
+  void CloseDropDown();
   platform::Nanos next_due_{0};  // timers
-  int visible_rows() const;
 
  private:
   friend class Form;
   void FireChange();
-  void TextChanged(bool fire);
   void ClampSelection();
   void ScrollToCaret();
   void EnsureListVisible();
@@ -241,6 +248,8 @@ class Control {
   void ReloadDirectoryItems();
   std::vector<std::string> TextLines() const;
   void CaretLineCol(int& line, int& col) const;
+  void CaretLineColAt(int caret, int& line, int& col) const;
+  int CaretOffset() const;
   int OffsetOfLineCol(int line, int col) const;
   void InsertText(const std::string& text);
 
@@ -267,7 +276,7 @@ class Control {
   char password_char_ = 0;
   int sel_start_ = 0, sel_length_ = 0;
   int scroll_x_ = 0, scroll_y_ = 0;
-  int sel_anchor_ = -1;
+  int caret_ = 0;
   bool sorted_ = false;
   std::vector<std::string> items_;
   std::vector<long> item_data_;
@@ -439,6 +448,11 @@ class Form {
   bool key_preview_ = false;
   std::string tag_;
   bool loaded_ = false, visible_ = false, built_ = false;
+  bool building_ = false, external_controls_ = false, unloading_ = false;
+  bool shown_since_load_ = false;
+  bool design_captured_ = false;
+  std::string design_caption_;
+  int design_left_ = 0, design_top_ = 0, design_width_ = 40, design_height_ = 10;
   std::vector<std::unique_ptr<Control>> controls_;
   std::unique_ptr<MenuItem> menu_;
   Control* active_control_ = nullptr;
@@ -576,6 +590,7 @@ class Runtime {
   std::vector<Form*> forms_;
   std::vector<Form*> zorder_;  // bottom to top, visible forms
   std::vector<Control*> timers_;
+  std::vector<Control*> running_timers_;
   std::vector<std::unique_ptr<Control>> graveyard_;
   std::vector<std::unique_ptr<MenuItem>> menu_graveyard_;
   int settings_[kScreenSettingCount];

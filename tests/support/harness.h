@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_printer.h"
 #include "support/fake_processes.h"
+#include "support/fake_sound.h"
 
 namespace testsupport {
 
@@ -77,6 +78,7 @@ class Harness {
   FakeClock& Clock() { return clock_; }
   FakePrinter& Printer() { return printer_; }
   FakeProcesses& Processes() { return processes_; }
+  FakeSound& Sound() { return sound_; }
   forms::HeadlessTerminal& Terminal() { return terminal_; }
 
  private:
@@ -85,6 +87,7 @@ class Harness {
   FakeClock clock_;
   FakePrinter printer_;
   FakeProcesses processes_;
+  FakeSound sound_;
   forms::HeadlessTerminal terminal_;
   std::thread thread_;
   int exit_status_ = -1;
