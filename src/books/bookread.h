@@ -1,0 +1,30 @@
+#pragma once
+// Reading many records of the open book at once, and the busy pointer shown
+// meanwhile.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+
+namespace books {
+
+// Shows the busy mouse pointer for its lifetime (error paths included).
+class BusyPointer {
+ public:
+  BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
+  ~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The 25-byte names of records first .. first + count - 1 of the open book,
+// with each record's position.
+void ReadBookNames(std::int64_t first, std::int64_t count, std::vector<std::string>& names,
+                   std::vector<long>& positions);
+
+// Records 1 .. count of the open book, count * 309 bytes (a record only
+// partly present reads zero-padded).
+std::string ReadBookImage(std::int64_t count);
+
+}  // namespace books

@@ -1,0 +1,138 @@
+// Deleting names: the picks are kept in memory while the user chooses, and
+// the book is then written anew beside the old file and put in its place in
+// one step, so that a failure at any point leaves the whole old book.
+#include "books/delete.h"
+
+#include <algorithm>
+
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "books/bookread.h"
+#include "books/entryform.h"
+#include "books/namelist.h"
+#include "dialer/dialer.h"
+#include "platform/files.h"
+
+namespace books {
+
+std::string RebuildBook(const std::string& image, std::int64_t count,
+                        const std::vector<std::int64_t>& deleted) {
+  std::vector<bool> gone(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)) + 1, false);
+  std::int64_t removed = 0;
+  for (std::int64_t k : deleted) {
+    if (k >= 1 && k <= count && !gone[static_cast<std::size_t>(k)]) {
+      gone[static_cast<std::size_t>(k)] = true;
+      ++removed;
+    }
+  }
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count - removed) * kRecordLength);
+  std::int64_t position = 0;
+  bool moved = false;
+  for (std::int64_t k = 1; k <= count; ++k) {
+    if (gone[static_cast<std::size_t>(k)]) {
+      moved = true;
+      continue;
+    }
+    ++position;
+    const std::size_t at = static_cast<std::size_t>(k - 1) * kRecordLength;
+    std::string record = at < image.size() ? image.substr(at, kRecordLength) : std::string();
+    record.resize(kRecordLength, '\0');
+    if (moved) platform::PutInt16(record, kRecNumOffset, RecNumFor(position));
+    out += record;
+  }
+  return out;
+}
+
+namespace {
+
+// The deleted entry may be the one the main window shows.
+void EmptyMainWindowEntry() {
+  forms::Form& phone = app::Phone();
+  phone("NameDisplay").SetText("");
+  phone("NumberDisplay").SetText("");
+  dialer::State().TypedNumber.clear();
+  phone("DialKey", 12).SetVisible(false);
+  phone("DialKey", 14).SetVisible(false);
+}
+
+}  // namespace
+
+void DeleteNames(int book) {
+  app::ResetIdle();
+  NameListForm& picker = NameList();
+  picker.Unload();
+  if (OpenBookNumber() != book) OpenBook(book);
+  const std::int64_t count = RecordCount(book);
+  const int first = FirstEntryRecord(book);
+  const std::int64_t entries = count - (first - 1);
+  if (entries <= 0) {
+    app::ShowMessage(NoRecordsMessage(), 0, "");
+    CloseBook();
+    return;
+  }
+  // One pass over the file: the whole book in memory, the names from it.
+  std::string image;
+  {
+    BusyPointer busy;
+    image = ReadBookImage(count);
+    std::vector<std::string> names;
+    std::vector<long> positions;
+    names.reserve(static_cast<std::size_t>(entries));
+    positions.reserve(static_cast<std::size_t>(entries));
+    for (std::int64_t k = first; k <= count; ++k) {
+      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kName.width));
+      positions.push_back(static_cast<long>(k));
+    }
+    picker.Fill(std::move(names), std::move(positions));
+    picker.SetListBook(book);
+  }
+
+  std::vector<std::int64_t> deleted;
+  for (;;) {
+    picker.SetCaption("Name Delete Mode");
+    picker.Show(true);
+    const int chosen = picker.Chosen();
+    if (chosen < 0) break;
+    const std::int64_t position = picker.DataAt(chosen);
+    RecordBuffer() = Record(image.substr(static_cast<std::size_t>(position - 1) * kRecordLength,
+                                         kRecordLength));
+    deleted.push_back(position);
+    picker("List1").RemoveItem(chosen);
+    picker("List1").SetListIndex(-1);
+    EmptyMainWindowEntry();
+    if (picker.Count() == 0) break;
+  }
+  picker.Unload();
+  if (deleted.empty()) {
+    CloseBook();
+    return;
+  }
+
+  const std::string rebuilt = RebuildBook(image, count, deleted);
+  image.clear();
+  CloseBook();
+  try {
+    BusyPointer busy;
+    platform::ReplaceFile(BookFileName(book), rebuilt);
+  } catch (const platform::FileError& e) {
+    app::ShowMessage("The names could not be deleted." + app::CR + e.what() + app::CR +
+                         "The file " + BookFileName(book) + " is unchanged.",
+                     0, "");
+    return;
+  }
+  Settings& settings = GetSettings();
+  if (settings.return_book == book) {
+    // The entries behind a deleted one have moved: the return address is
+    // forgotten whichever entry was deleted.
+    settings.return_record = 0;
+    Record rec = ReadSettingsRecord(1);
+    rec.SetInt(kReturnAddressOffset, 0);
+    WriteSettingsRecord(1, rec);
+  }
+  if (OpenBookNumber() != 0) CloseBook();
+}
+
+}  // namespace books

@@ -1,0 +1,22 @@
+#pragma once
+// Deleting names from a book ("Name Delete Mode").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace books {
+
+// The handler of Bk1DelMenu (book 1) and Bk2DelMenu (book 2): the user picks
+// one name after another; when the picker is cancelled the book file is
+// rebuilt without them in one step.
+void DeleteNames(int book);
+
+// The bytes of a book after deleting the records at the given positions
+// (1-based, any order) from an image of `count` records: the other records
+// keep their order; every record behind a deleted one takes its new
+// position as RecNum; the records before the first deleted one are left
+// byte for byte as they were.
+std::string RebuildBook(const std::string& image, std::int64_t count,
+                        const std::vector<std::int64_t>& deleted);
+
+}  // namespace books

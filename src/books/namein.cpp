@@ -1,0 +1,139 @@
+// The add-name form `NameIn`: contacts typed one after another, each
+// stored as a new entry at the end of the book.
+#include "books/namein.h"
+
+#include "app/msgbox.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "books/entryform.h"
+#include "help/help.h"
+
+namespace books {
+
+namespace {
+
+class NameInForm : public forms::Form {
+ public:
+  NameInForm() : forms::Form("NameIn") {}
+  void Build() override;
+
+  int book_ = 0;
+  std::int64_t next_record_ = 0;
+
+ private:
+  bool Valid();
+  void Store();
+  void Finish();
+};
+
+NameInForm& Instance() {
+  static NameInForm form;
+  return form;
+}
+
+void NameInForm::Build() {
+  using forms::Kind;
+  SetCaption("Input Data");
+  SetBorderStyle(forms::kBorderFixed);
+  Move(0, 0, kEntryClientWidth + 2, kEntryButtonRow + 3);
+  BuildEntryFields(*this);
+  forms::Control& done = Add(Kind::CommandButton, "OkBut");
+  done.SetCaption("&Done");
+  done.Move(1, kEntryButtonRow, 10, 1);
+  forms::Control& more = Add(Kind::CommandButton, "MoreBut");
+  more.SetCaption("&More");
+  more.Move(13, kEntryButtonRow, 10, 1);
+  forms::Control& cancel = Add(Kind::CommandButton, "CancelBut");
+  cancel.SetCaption("&Cancel");
+  cancel.Move(25, kEntryButtonRow, 10, 1);
+  cancel.SetCancel(true);
+  forms::Control& help = Add(Kind::CommandButton, "HelpBut");
+  help.SetCaption("&Help");
+  help.Move(37, kEntryButtonRow, 10, 1);
+  LinkEnter(*Find("JobCodeOpt"), more);
+
+  for (const EntryField& field : EntryFields()) {
+    forms::Control* box = Find(field.control);
+    const int width = field.field.width;
+    box->OnChange = [box, width] { app::CheckLength(box->Text(), width); };
+  }
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    PlaceEntryForm(*this);
+    ColourEntryForm(*this);
+  };
+  OnUnload = [this](int&) {
+    // However the form closes, the book it adds to is closed with it.
+    if (book_ != 0 && OpenBookNumber() == book_) CloseBook();
+    book_ = 0;
+  };
+  more.OnClick = [this] {
+    if (!Valid()) return;
+    (*this)("NameInTxt").SetFocus();
+    Store();
+    TextsToForm(*this, EntryTexts{});
+    ++next_record_;
+  };
+  done.OnClick = [this] {
+    if (!Valid()) return;
+    Store();
+    Finish();
+  };
+  cancel.OnClick = [this] {
+    (*this)("NameInTxt").SetText("");
+    (*this)("NumberInTxt").SetText("");
+    Finish();
+  };
+  help.OnClick = [this] {
+    help::ShowHelp("Add Name", 1);
+    (*this)("NameInTxt").SetFocus();
+  };
+}
+
+bool NameInForm::Valid() {
+  if (!(*this)("NameInTxt").Text().empty()) return true;
+  app::ShowMessage("No Name entered", 0, "");
+  (*this)("NameInTxt").SetFocus();
+  return false;
+}
+
+void NameInForm::Store() {
+  if (OpenBookNumber() != book_) OpenBook(book_);
+  Record rec = RecordOfTexts(TextsOfForm(*this), Record());
+  rec.SetInt(kRecNumOffset, RecNumFor(next_record_));
+  RecordBuffer() = rec;
+  WriteRecord(next_record_);
+}
+
+void NameInForm::Finish() {
+  if (OpenBookNumber() == book_) CloseBook();
+  book_ = 0;
+  Unload();
+}
+
+}  // namespace
+
+forms::Form& NameIn() { return Instance(); }
+
+std::int64_t NewEntryPosition(int book, std::int64_t proposed) {
+  const std::int64_t count = RecordCount(book);
+  std::int64_t position = std::max<std::int64_t>(proposed, FirstEntryRecord(book));
+  if (position <= count && !IsVacantRecord(ReadRecordCopy(position))) position = count + 1;
+  return std::max<std::int64_t>(position, FirstEntryRecord(book));
+}
+
+void AddName(int book) {
+  app::ResetIdle();
+  OpenBook(book);
+  NameInForm& form = Instance();
+  form.Unload();
+  const std::int64_t next = NewEntryPosition(book, NextRecordNumber(book));
+  form.Load();
+  form.book_ = book;
+  form.next_record_ = next;
+  form.Show(true);
+  if (OpenBookNumber() == book) CloseBook();
+}
+
+}  // namespace books

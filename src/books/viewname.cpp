@@ -1,0 +1,235 @@
+// The view and edit form `ViewName`: one entry of a book at a time, paged in
+// name order, changes written back to the entry's own record on request.
+#include "books/viewname.h"
+
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "books/entryform.h"
+#include "books/namelist.h"
+#include "help/help.h"
+
+namespace books {
+
+namespace {
+
+class ViewNameForm : public forms::Form {
+ public:
+  ViewNameForm() : forms::Form("ViewName") {}
+  void Build() override;
+
+  // Shows the entry in the record buffer, read from the given position.
+  void RecordToViewForm(std::int64_t position);
+
+  int book_ = 0;
+  bool return_address_changed_ = false;
+
+ private:
+  bool ValidateViewForm();
+  void SaveChangesPrompt();
+  void ViewFormToRecord();
+  void Step(int step);
+  bool EnsureBookOpen();
+
+  std::int64_t position_ = 0;  // where the shown entry lives in the file
+  Record shown_;               // the shown entry as it was read
+  bool changed_ = false;
+  bool filling_ = false;
+};
+
+ViewNameForm& Instance() {
+  static ViewNameForm form;
+  return form;
+}
+
+void ViewNameForm::Build() {
+  using forms::Kind;
+  SetCaption("Address Book");
+  SetBorderStyle(forms::kBorderFixed);
+  Move(0, 0, kEntryClientWidth + 2, kEntryButtonRow + 3);
+  BuildEntryFields(*this);
+  struct ButtonDesign {
+    const char* name;
+    const char* caption;
+  };
+  const ButtonDesign designs[] = {{"DoneBut", "&Done"},
+                                  {"PrevBut", "&Prev"},
+                                  {"NextBut", "&Next"},
+                                  {"EnvBut", "&Env"},
+                                  {"HelpBut", "&Help"}};
+  int column = 1;
+  for (const ButtonDesign& d : designs) {
+    forms::Control& button = Add(Kind::CommandButton, d.name);
+    button.SetCaption(d.caption);
+    button.Move(column, kEntryButtonRow, 10, 1);
+    column += 12;
+  }
+  forms::Control& done = *Find("DoneBut");
+  done.SetCancel(true);
+  LinkEnter(*Find("JobCodeOpt"), *Find("NextBut"));
+
+  for (const EntryField& field : EntryFields()) {
+    forms::Control* box = Find(field.control);
+    const int width = field.field.width;
+    box->OnChange = [this, box, width] {
+      if (filling_) return;
+      changed_ = true;
+      app::CheckLength(box->Text(), width);
+    };
+  }
+  for (const char* name : {"LogItOpt", "JobCodeOpt"}) {
+    Find(name)->OnClick = [this] {
+      if (!filling_) changed_ = true;
+    };
+  }
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    PlaceEntryForm(*this);
+    ColourEntryForm(*this);
+    changed_ = false;
+    return_address_changed_ = false;
+  };
+  OnUnload = [this](int&) {
+    if (book_ != 0 && OpenBookNumber() == book_) CloseBook();
+    book_ = 0;
+  };
+  done.OnClick = [this] {
+    if (changed_ && !ValidateViewForm()) return;
+    SaveChangesPrompt();
+    if (return_address_changed_) {
+      const Settings& settings = GetSettings();
+      Record rec = ReadSettingsRecord(1);
+      rec.SetInt(kReturnAddressOffset,
+                 static_cast<std::int16_t>(settings.return_book + 4 * settings.return_record));
+      WriteSettingsRecord(1, rec);
+      return_address_changed_ = false;
+    }
+    if (OpenBookNumber() != 0) CloseBook();
+    book_ = 0;
+    Unload();
+  };
+  Find("NextBut")->OnClick = [this] { Step(+1); };
+  Find("PrevBut")->OnClick = [this] { Step(-1); };
+  Find("EnvBut")->OnClick = [this] {
+    if (changed_ && !ValidateViewForm()) return;
+    SaveChangesPrompt();
+    if (EnvelopePrinter()) {
+      EnvelopePrinter()();
+      EnsureBookOpen();
+    } else {
+      app::ShowMessage("Envelope printing is not available yet.", 0, "");
+    }
+  };
+  Find("HelpBut")->OnClick = [this] {
+    help::ShowHelp("Address Books", 1);
+    (*this)("NameInTxt").SetFocus();
+  };
+}
+
+void ViewNameForm::RecordToViewForm(std::int64_t position) {
+  position_ = position;
+  shown_ = RecordBuffer();
+  filling_ = true;
+  TextsToForm(*this, TextsOfRecord(shown_));
+  filling_ = false;
+  changed_ = false;
+}
+
+void ViewNameForm::ViewFormToRecord() {
+  Record rec = RecordOfTexts(TextsOfForm(*this), shown_);
+  // The record is written where it was read; its RecNum says so again.
+  rec.SetInt(kRecNumOffset, RecNumFor(position_));
+  RecordBuffer() = rec;
+}
+
+bool ViewNameForm::ValidateViewForm() {
+  if ((*this)("NameInTxt").Text().empty()) {
+    app::ShowMessage("No Name entered", 0, "");
+    (*this)("NameInTxt").SetFocus();
+    return false;
+  }
+  if ((*this)("NumberInTxt").Text().empty()) {
+    app::ShowMessage("No Number entered", 0, "");
+    (*this)("NumberInTxt").SetFocus();
+    return false;
+  }
+  return true;
+}
+
+bool ViewNameForm::EnsureBookOpen() {
+  if (book_ == 0) return false;
+  if (OpenBookNumber() != book_) OpenBook(book_);
+  return true;
+}
+
+void ViewNameForm::SaveChangesPrompt() {
+  if (!changed_) return;
+  const int answer = app::ShowMessage(
+      "You made changes to this record." + app::CR + "Do you wish to save them?", 4, "");
+  changed_ = false;
+  if (answer != 6) return;
+  ViewFormToRecord();
+  shown_ = RecordBuffer();
+  if (EnsureBookOpen()) WriteRecord(position_);
+  // The main window may show the entry that was just changed.
+  app::ClearMainWindow();
+}
+
+void ViewNameForm::Step(int step) {
+  if (changed_ && !ValidateViewForm()) return;
+  SaveChangesPrompt();
+  NameListForm& picker = NameList();
+  int& position = picker.BrowsePosition();
+  if (step > 0 && position >= picker.Count() - 1) {
+    app::ShowMessage("End of List - Use <Prev>", 0, "");
+    return;
+  }
+  if (step < 0 && position <= 0) {
+    app::ShowMessage("Start of List - Use <Next>", 0, "");
+    return;
+  }
+  const long record = picker.DataAt(position + step);
+  if (!EnsureBookOpen() || record < FirstEntryRecord(book_)) return;
+  position += step;
+  ReadRecord(record);
+  RecordToViewForm(record);
+  (*this)("NameInTxt").SetFocus();
+}
+
+}  // namespace
+
+forms::Form& ViewName() { return Instance(); }
+
+std::function<void()>& EnvelopePrinter() {
+  static std::function<void()> printer;
+  return printer;
+}
+
+void ReturnAddressChanged() { Instance().return_address_changed_ = true; }
+
+void ViewBook(int book) {
+  app::ResetIdle();
+  if (book == 2 && app::FileExists(BookFileName(2)) == 0) {
+    app::ShowMessage("No Book2 File exists." + app::CR + app::CR +
+                         "You must create it first with <Add Name> on the <File> menu.",
+                     0, "");
+    return;
+  }
+  ShowNameList(book, 0, book == 1 ? "Book1" : "Book2");
+  NameListForm& picker = NameList();
+  const int chosen = picker.Chosen();
+  if (chosen != -1) {
+    ViewNameForm& form = Instance();
+    form.Unload();
+    form.Load();
+    form.book_ = book;
+    form.RecordToViewForm(picker.DataAt(chosen));
+    form.Show(true);
+  }
+  if (OpenBookNumber() == book) CloseBook();
+  picker.Unload();
+}
+
+}  // namespace books

@@ -1,0 +1,24 @@
+#pragma once
+// The view and edit form `ViewName`.
+#include <functional>
+
+#include "forms/forms.h"
+
+namespace books {
+
+// The handler of AddrBk1Menu (book 1) and AddrBk2Menu (book 2): pick a name,
+// then see and change its entry, paging through the book in name order.
+void ViewBook(int book);
+
+// The form itself (loaded only while ViewBook runs).
+forms::Form& ViewName();
+
+// Prints an envelope for the entry the view form shows (the record buffer).
+// Until one is set, the Env button says that envelopes are not available.
+std::function<void()>& EnvelopePrinter();
+
+// Set by the envelope printing when it chose a new return address; Done then
+// stores it in settings record 1.
+void ReturnAddressChanged();
+
+}  // namespace books
