@@ -20,6 +20,11 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
   }
   // Everything the child needs is prepared before fork: after it, only
   // calls that are safe in a copy of a threaded program are made.
+  const std::string program = FindExecutable(argv[0]);
+  if (program.empty()) {
+    if (error) *error = "The program " + argv[0] + " was not found.";
+    return -1;
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -53,7 +58,7 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execvp(args[0], args.data());
+    execv(program.c_str(), args.data());
     const int err = errno;
     ssize_t ignored = write(status_pipe[1], &err, sizeof err);
     (void)ignored;

@@ -1,5 +1,5 @@
 #pragma once
-// Starting outside programs with fork and execvp (never through a shell),
+// Starting outside programs with fork and exec (never through a shell),
 // shared by the printer and process services.
 #include <sys/types.h>
 
