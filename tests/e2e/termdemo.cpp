@@ -2,12 +2,15 @@
 // a frame with code-page glyphs and writes every input event it receives
 // as a line of text, so a test can read from the screen what arrived.
 //   Esc ends it (status 0); SIGTERM or SIGHUP end it (status 128 + signal);
-//   F2 hands the terminal to an outside shell command and takes it back.
+//   F2 hands the terminal to an outside shell command and takes it back;
+//   F3 throws an exception nobody catches; F4 exits without giving the
+//   terminal back itself; F6 is busy for ten seconds without reading input.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "forms/keys.h"
@@ -93,6 +96,15 @@ int main() {
           const int rc = std::system("echo 'outside program ran'; read answer");
           term->Resume();
           note("outside program returned " + std::to_string(rc));
+          break;
+        }
+        if (ev.key_code == forms::kKeyF3 && ev.shift == 0) throw std::runtime_error("termdemo gave up");
+        if (ev.key_code == forms::kKeyF4 && ev.shift == 0) std::exit(3);  // without shutting the terminal
+        if (ev.key_code == forms::kKeyF6 && ev.shift == 0) {
+          note("busy for ten seconds");
+          draw();
+          clock.Sleep(std::chrono::seconds(10));
+          note("no longer busy");
           break;
         }
         std::snprintf(line, sizeof line, "key %d ch %d shift %d", ev.key_code, ev.ch, ev.shift);

@@ -91,4 +91,32 @@ e2e_wait_exit
 [[ "$E2E_STATUS" != 0 ]] || e2e_fail "the demo ended with status 0 after SIGSEGV"
 e2e_expect_terminal_restored
 
+# An exception nobody catches, and exit() without shutting the terminal:
+# the terminal is given back all the same.
+for key in F3 F4; do
+  e2e_tmux kill-server
+  e2e_start "$E2E_TERMDEMO"
+  e2e_wait_for "Telvox terminal demo"
+  e2e_send_keys "$key"
+  e2e_wait_exit
+  [[ "$E2E_STATUS" != 0 ]] || e2e_fail "the demo ended with status 0 after $key"
+  e2e_expect_terminal_restored
+done
+
+# Asked twice to stop while busy: the second request ends the program at
+# once, and the terminal is given back.
+e2e_tmux kill-server
+e2e_start "$E2E_TERMDEMO"
+e2e_wait_for "Telvox terminal demo"
+e2e_send_keys F6
+e2e_wait_for "busy for ten seconds"
+pid="$(e2e_pid)"
+kill -TERM "$pid"
+sleep 0.2
+kill -TERM "$pid"
+e2e_wait_exit 5
+[[ "$E2E_STATUS" == 143 ]] || e2e_fail "the demo ended with status $E2E_STATUS after two SIGTERMs"
+e2e_screen_has "termdemo ended by signal" && e2e_fail "the busy demo handled the first SIGTERM itself"
+e2e_expect_terminal_restored
+
 echo "PASS"
