@@ -1,0 +1,94 @@
+// Writing a finished call into its book's call log.
+#include "calllog/calllog.h"
+
+#include "app/msgbox.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "calllog/jobcodes.h"
+#include "calllog/logline.h"
+#include "platform/files.h"
+
+namespace calllog {
+
+namespace {
+
+int BookOf(int book) { return book == 2 ? 2 : 1; }
+
+// The line's content as labelled lines, for the user to note by hand.
+std::string Readable(const LineData& d, bool extended) {
+  const auto trim = [](const std::string& s) { return platform::RTrim(CleanText(s)); };
+  std::string text = "Date: " + LogDate(d.start) + "   Time: " + LogTime(d.start) + app::CR;
+  text += "Name: " + trim(d.name) + app::CR;
+  text += "Number: " + trim(d.number) + app::CR;
+  text += "Minutes:" + app::NumberText(static_cast<long>(CallMinutes(d.elapsed_seconds)));
+  if (d.job_code_asked) text += app::CR + "Job Code: " + trim(d.job_code);
+  if (extended) {
+    text += app::CR + "Company: " + trim(d.company);
+    text += app::CR + "City: " + trim(d.city) + "   State: " + trim(d.state);
+    text += app::CR + "Purpose: " + trim(d.purpose);
+  }
+  return text;
+}
+
+}  // namespace
+
+int LogMode(int book) { return books::GetSettings().log_mode[BookOf(book)] & 1; }
+
+CallLogFile::CallLogFile(int book)
+    : book_(BookOf(book)), name_(LogFileName(book_)), existed_(app::FileExists(name_) != 0) {}
+
+void CallLogFile::Append(const std::string& line) {
+  std::string content;
+  if (!existed_) {
+    const books::Settings& settings = books::GetSettings();
+    content = HeaderBlock(settings.log_title[book_], LogMode(book_) == 1);
+  }
+  content += line + "\r\n";
+  platform::AppendToFile(name_, content);
+  existed_ = true;
+}
+
+CallLogFile OpenCallLog(int book) { return CallLogFile(book); }
+
+bool WriteCallLogLine(const CallInfo& call) {
+  const int book = BookOf(call.book);
+  LineData d;
+  d.start = call.start;
+  d.name = call.name;
+  d.number = call.number;
+  d.elapsed_seconds = call.elapsed_seconds;
+  d.company = call.company;
+  d.city = call.city;
+  d.state = call.state;
+  if (call.job_code) {
+    d.job_code_asked = true;
+    d.job_code = PickJobCode("Job Codes");
+  }
+  const bool extended = LogMode(book) == 1;
+  if (extended) d.purpose = app::ShowInput("Enter purpose of call", "");
+  const std::string line = CallLine(d, extended);
+
+  for (;;) {
+    try {
+      OpenCallLog(book).Append(line);
+      return true;
+    } catch (const platform::FileError& e) {
+      const int answer = app::ShowMessage(
+          "The call could not be written to the log file " + LogFileName(book) + "." + app::CR +
+              e.what() + app::CR + app::CR + "Try again?",
+          4, "");
+      if (answer == 6) continue;
+    }
+    app::ShowMessage("The call was not logged. Please note it by hand:" + app::CR + app::CR +
+                         Readable(d, extended),
+                     0, "");
+    return false;
+  }
+}
+
+void EndCall(const CallInfo& call) {
+  if (!call.logging) return;
+  WriteCallLogLine(call);
+}
+
+}  // namespace calllog

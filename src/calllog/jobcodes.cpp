@@ -1,0 +1,218 @@
+#include "calllog/jobcodes.h"
+
+#include <memory>
+
+#include "app/msgbox.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "books/namelist.h"
+#include "platform/files.h"
+
+namespace calllog {
+
+namespace {
+
+const std::string kBlankCode(12, ' ');
+
+bool EmptyCode(const std::string& code) {
+  for (char c : code) {
+    if (c != ' ' && c != '\0') return false;
+  }
+  return true;
+}
+
+void NoJobCodesMessage() {
+  app::ShowMessage("There are no records in the Job Code file." + app::CR + app::CR +
+                       "Select <File> and <Job Codes> from menu to create it," +
+                       " or select <No JobCode> in the address book.",
+                   0, "");
+}
+
+// Shows the codes in the picker; the index of the chosen one, -1 when the
+// user chose none. There is at least one code.
+int PickIndex(const std::string& title, const std::vector<std::string>& codes) {
+  books::NameListForm& picker = JobCodePicker();
+  picker.Unload();  // starts empty
+  {
+    forms::Control& list = picker("List1");
+    list.Clear();
+    for (const std::string& code : codes) list.AddItem(code);
+  }
+  picker.SetCaption(title);
+  picker.Show(true);
+  if (!picker.Loaded()) return -1;
+  forms::Control* list = picker.Find("List1");
+  if (list == nullptr || list->ListIndex() < 0) return -1;
+  const std::string sel = list->Text().substr(0, 12);
+  return FindJobCode(codes, sel);
+}
+
+}  // namespace
+
+std::int64_t JobCodeRecordCount(std::int64_t file_length) {
+  if (file_length <= 0) return 0;
+  return (file_length + kJobCodeRecordLength / 2) / kJobCodeRecordLength;
+}
+
+std::vector<JobCodeRecord> ParseJobCodeFile(const std::string& bytes) {
+  const std::int64_t count = JobCodeRecordCount(static_cast<std::int64_t>(bytes.size()));
+  std::vector<JobCodeRecord> records;
+  records.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * kJobCodeRecordLength;
+    std::string raw = at < bytes.size() ? bytes.substr(at, kJobCodeRecordLength) : std::string();
+    raw.resize(kJobCodeRecordLength, '\0');
+    records.push_back({raw.substr(0, 12), platform::GetInt16(raw, 12)});
+  }
+  return records;
+}
+
+bool IsUnusedSlot(const JobCodeRecord& record) {
+  return record.stored_number == 0 && EmptyCode(record.code);
+}
+
+std::vector<std::string> JobCodesOf(const std::vector<JobCodeRecord>& records) {
+  std::vector<std::string> codes;
+  for (const JobCodeRecord& r : records) {
+    if (!IsUnusedSlot(r)) codes.push_back(r.code);
+  }
+  return codes;
+}
+
+std::string JobCodeRecordBytes(const std::string& code, int position) {
+  std::string bytes = platform::FixedField(code, 12);
+  platform::PutInt16(bytes, 12, static_cast<std::int16_t>(position));
+  return bytes;
+}
+
+std::string JobCodeFileBytes(const std::vector<std::string>& codes) {
+  std::string bytes;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    bytes += JobCodeRecordBytes(codes[i], static_cast<int>(i + 1));
+  }
+  return bytes;
+}
+
+std::string JobCodeFromText(const std::string& typed) {
+  return platform::FixedField(platform::RTrim(typed).substr(0, 12), 12);
+}
+
+int NextJobCodePosition(const std::vector<JobCodeRecord>& records) {
+  if (records.empty()) return 1;
+  const int count = static_cast<int>(records.size());
+  return IsUnusedSlot(records.back()) ? count : count + 1;
+}
+
+int FindJobCode(const std::vector<std::string>& codes, const std::string& sel) {
+  const std::string key = platform::FixedField(sel, 12);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (platform::FixedField(codes[i], 12) == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<std::string> ReadJobCodes() {
+  if (platform::FileExists(kJobCodeFile) == 0) return {};
+  return JobCodesOf(ParseJobCodeFile(platform::ReadWholeFile(kJobCodeFile)));
+}
+
+void WriteJobCodes(const std::vector<std::string>& codes) {
+  platform::ReplaceFile(kJobCodeFile, JobCodeFileBytes(codes));
+}
+
+// ------------------------------------------------------------ JobCodeWriter
+
+void JobCodeWriter::Open() {
+  platform::RecordFile file(kJobCodeFile, kJobCodeRecordLength);
+  const std::int64_t count = JobCodeRecordCount(file.Length());
+  // Only the last record decides where the next code goes.
+  std::vector<JobCodeRecord> records(static_cast<std::size_t>(count));
+  if (count > 0) {
+    const std::string last = file.Read(count);
+    records.back() = {last.substr(0, 12), platform::GetInt16(last, 12)};
+  }
+  file.Close();
+  next_ = NextJobCodePosition(records);
+  open_ = true;
+}
+
+void JobCodeWriter::Close() { open_ = false; }
+
+void JobCodeWriter::Write(const std::string& code, bool advance) {
+  platform::RecordFile file(kJobCodeFile, kJobCodeRecordLength);
+  file.Write(next_, JobCodeRecordBytes(code, next_));
+  file.Flush();
+  file.Close();
+  if (advance) ++next_;
+}
+
+// ------------------------------------------------------------------ windows
+
+books::NameListForm& JobCodePicker() {
+  static std::unique_ptr<books::NameListForm> picker;
+  if (!picker) picker = std::make_unique<books::NameListForm>();
+  return *picker;
+}
+
+std::string PickJobCode(const std::string& title) {
+  std::vector<std::string> codes;
+  try {
+    codes = ReadJobCodes();
+  } catch (const platform::FileError& e) {
+    app::ShowMessage(std::string("The job codes could not be read.") + app::CR + e.what(), 0, "");
+    return kBlankCode;
+  }
+  if (codes.empty()) {
+    NoJobCodesMessage();
+    return kBlankCode;
+  }
+  const int chosen = PickIndex(title, codes);
+  JobCodePicker().Unload();
+  if (chosen < 0) return kBlankCode;
+  return platform::FixedField(codes[static_cast<std::size_t>(chosen)], 12);
+}
+
+void AddJobCodes() {
+  JobCodeWriter writer;
+  try {
+    writer.Open();
+  } catch (const platform::FileError& e) {
+    app::ShowMessage(std::string("Job codes cannot be added.") + app::CR + e.what(), 0, "");
+    return;
+  }
+  ShowJobCodeIn(writer);
+  writer.Close();
+}
+
+void DeleteJobCodes() {
+  std::vector<std::string> codes;
+  try {
+    codes = ReadJobCodes();
+  } catch (const platform::FileError& e) {
+    app::ShowMessage(std::string("The job codes could not be read.") + app::CR + e.what(), 0, "");
+    return;
+  }
+  if (codes.empty()) {
+    NoJobCodesMessage();
+    return;
+  }
+  int removed = 0;
+  while (!codes.empty()) {
+    const int chosen = PickIndex("Delete Job Codes", codes);
+    if (chosen < 0) break;
+    codes.erase(codes.begin() + chosen);
+    ++removed;
+  }
+  JobCodePicker().Unload();
+  if (removed == 0) return;
+  books::CloseBook();
+  try {
+    WriteJobCodes(codes);
+  } catch (const platform::FileError& e) {
+    app::ShowMessage(std::string("The job codes could not be deleted.") + app::CR + e.what() +
+                         app::CR + "The file " + kJobCodeFile + " is unchanged.",
+                     0, "");
+  }
+}
+
+}  // namespace calllog

@@ -1,0 +1,111 @@
+// The `JobCodeIn` form: typing job codes into the job-code file.
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "calllog/jobcodes.h"
+#include "forms/forms.h"
+#include "help/help.h"
+#include "platform/files.h"
+
+namespace calllog {
+
+namespace {
+
+class JobCodeInForm : public forms::Form {
+ public:
+  explicit JobCodeInForm(JobCodeWriter& writer) : forms::Form("JobCodeIn"), writer_(writer) {}
+
+  void Build() override {
+    SetCaption("Job Code Data");
+    SetBorderStyle(forms::kBorderDialog);
+    SetWidth(46);
+    SetHeight(7);
+
+    forms::Control& label = Add(forms::Kind::Label, "Label1");
+    label.SetCaption("JobCode");
+    label.Move(2, 1, 8, 1);
+
+    forms::Control& text = Add(forms::Kind::TextBox, "JobInTxt");
+    text.Move(11, 1, 16, 1);
+
+    forms::Control& done = Add(forms::Kind::CommandButton, "OkBut");
+    done.SetCaption("&Done");
+    done.Move(1, 3, 10, 1);
+    done.SetDefault(true);
+
+    forms::Control& more = Add(forms::Kind::CommandButton, "MoreBut");
+    more.SetCaption("&More");
+    more.Move(12, 3, 10, 1);
+
+    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
+    cancel.SetCaption("&Cancel");
+    cancel.Move(23, 3, 10, 1);
+    cancel.SetCancel(true);
+
+    forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
+    help.SetCaption("&Help");
+    help.Move(34, 3, 10, 1);
+
+    OnLoad = [this] {
+      app::ResetIdle();
+      app::PhoneForm& phone = app::Phone();
+      SetLeft(phone.Left() + 1);
+      SetTop(phone.Top() + 6);
+      app::ApplyScheme(*this);
+      (*this)("Label1").SetForeColor(app::LabelColour());
+    };
+    more.OnClick = [this] {
+      app::ResetIdle();
+      Focus();
+      if (Store(true)) (*this)("JobInTxt").SetText("");
+    };
+    done.OnClick = [this] {
+      app::ResetIdle();
+      if (Store(false)) Unload();
+    };
+    cancel.OnClick = [this] {
+      app::ResetIdle();
+      (*this)("JobInTxt").SetText("");
+      Unload();
+    };
+    help.OnClick = [this] {
+      app::ResetIdle();
+      help::ShowHelp("Job Codes", 1);
+      if (Loaded()) Focus();
+    };
+  }
+
+ private:
+  void Focus() { (*this)("JobInTxt").SetFocus(); }
+
+  // Writes the typed code; false (and the user told why) when nothing was
+  // typed or the file cannot be written, the typed text kept.
+  bool Store(bool advance) {
+    const std::string text = (*this)("JobInTxt").Text();
+    if (text.empty()) {
+      app::ShowMessage("No Job Code entered", 0, "");
+      if (Loaded()) Focus();
+      return false;
+    }
+    try {
+      writer_.Write(JobCodeFromText(text), advance);
+    } catch (const platform::FileError& e) {
+      app::ShowMessage(std::string("The job code could not be saved.") + app::CR + e.what(), 0, "");
+      if (Loaded()) Focus();
+      return false;
+    }
+    return true;
+  }
+
+  JobCodeWriter& writer_;
+};
+
+}  // namespace
+
+void ShowJobCodeIn(JobCodeWriter& writer) {
+  JobCodeInForm form(writer);
+  form.Show(true);
+  if (form.Loaded()) form.Unload();
+}
+
+}  // namespace calllog

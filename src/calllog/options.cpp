@@ -1,0 +1,259 @@
+// The `Options` form: the titles and layouts of both call logs and the
+// call-active beep.
+#include <cmath>
+#include <cstdio>
+
+#include "app/msgbox.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "calllog/calllog.h"
+#include "calllog/logline.h"
+#include "calllog/options.h"
+#include "forms/forms.h"
+#include "help/help.h"
+#include "platform/files.h"
+
+namespace calllog {
+
+namespace {
+
+std::string IntervalText(double seconds) {
+  if (std::isfinite(seconds) && seconds == std::floor(seconds) && std::fabs(seconds) < 1e9) {
+    return app::NumberText(static_cast<long>(seconds));
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%g", seconds < 0 ? "" : " ", seconds);
+  return buffer;
+}
+
+class OptionsForm : public forms::Form {
+ public:
+  OptionsForm() : forms::Form("Options") {}
+
+  void Build() override {
+    SetCaption("Telvox Options");
+    SetBorderStyle(forms::kBorderDialog);
+    SetWidth(66);
+    SetHeight(18);
+
+    BuildLogFrame(1, "Frame1", "Log 1", "Log1Text", "Norm1Option", "&Normal", "Ext1Option",
+                  "&Extended", "Title1", "&Title", 1);
+    BuildLogFrame(2, "Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option",
+                  "E&xtended", "Title2", "T&itle", 33);
+
+    forms::Control& frame3 = Add(forms::Kind::Frame, "Frame3");
+    frame3.SetCaption("Call-Active Beep");
+    frame3.Move(1, 7, 31, 5);
+    forms::Control& on = Add(forms::Kind::OptionButton, "BeepOn");
+    on.SetContainer(&frame3);
+    on.SetCaption("&On");
+    on.Move(1, 0, 8, 1);
+    forms::Control& off = Add(forms::Kind::OptionButton, "BeepOff");
+    off.SetContainer(&frame3);
+    off.SetCaption("O&ff");
+    off.Move(1, 1, 8, 1);
+    forms::Control& interval = Add(forms::Kind::TextBox, "BeepIntvl");
+    interval.SetContainer(&frame3);
+    interval.Move(12, 0, 8, 1);
+    forms::Control& seconds = Add(forms::Kind::CommandButton, "Seconds");
+    seconds.SetContainer(&frame3);
+    seconds.SetCaption("secon&ds");
+    seconds.Move(12, 2, 13, 1);
+
+    forms::Control& set = Add(forms::Kind::CommandButton, "OkBut");
+    set.SetCaption("&Set");
+    set.Move(35, 8, 12, 1);
+    set.SetDefault(true);
+    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
+    cancel.SetCaption("&Cancel");
+    cancel.Move(50, 8, 12, 1);
+    cancel.SetCancel(true);
+    forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
+    help.SetCaption("&Help");
+    help.Move(35, 10, 12, 1);
+
+    forms::Control& notice = Add(forms::Kind::Label, "Label2");
+    notice.SetCaption("New Log Titles take effect when creating a new log file.");
+    notice.Move(2, 13, 60, 1);
+
+    OnLoad = [this] { LoadSettings(); };
+    set.OnClick = [this] {
+      app::ResetIdle();
+      SetOptions();
+    };
+    cancel.OnClick = [this] {
+      app::ResetIdle();
+      Unload();
+    };
+    help.OnClick = [this] {
+      app::ResetIdle();
+      help::ShowHelp("Telvox Options", 1);
+      if (Loaded()) (*this)("Log1Text").SetFocus();
+    };
+    seconds.OnClick = [this] { SelectAll("BeepIntvl"); };
+    interval.OnGotFocus = [this] { SelectAll("BeepIntvl"); };
+  }
+
+ private:
+  void BuildLogFrame(int book, const std::string& frame_name, const std::string& frame_caption,
+                     const std::string& text_name, const std::string& norm_name,
+                     const std::string& norm_caption, const std::string& ext_name,
+                     const std::string& ext_caption, const std::string& title_name,
+                     const std::string& title_caption, int left) {
+    forms::Control& frame = Add(forms::Kind::Frame, frame_name);
+    frame.SetCaption(frame_caption);
+    frame.Move(left, 0, 31, 6);
+    forms::Control& text = Add(forms::Kind::TextBox, text_name);
+    text.SetContainer(&frame);
+    text.Move(1, 0, 27, 1);
+    forms::Control& title = Add(forms::Kind::CommandButton, title_name);
+    title.SetContainer(&frame);
+    title.SetCaption(title_caption);
+    title.Move(17, 2, 11, 1);
+    forms::Control& norm = Add(forms::Kind::OptionButton, norm_name);
+    norm.SetContainer(&frame);
+    norm.SetCaption(norm_caption);
+    norm.Move(1, 2, 14, 1);
+    forms::Control& ext = Add(forms::Kind::OptionButton, ext_name);
+    ext.SetContainer(&frame);
+    ext.SetCaption(ext_caption);
+    ext.Move(1, 3, 14, 1);
+
+    text.OnChange = [this, text_name] {
+      if (!loading_) app::CheckLength((*this)(text_name).Text(), 25);
+    };
+    text.OnGotFocus = [this, text_name] { SelectAll(text_name); };
+    title.OnClick = [this, text_name] { SelectAll(text_name); };
+    (void)book;
+  }
+
+  void SelectAll(const std::string& name) {
+    forms::Control& box = (*this)(name);
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    if (!box.HasFocus()) box.SetFocus();
+  }
+
+  void LoadSettings() {
+    app::ResetIdle();
+    forms::Runtime& rt = forms::Runtime::Get();
+    SetLeft((rt.ScreenWidth() - Width()) / 2);
+    SetTop((rt.ScreenHeight() - Height()) / 2);
+    app::ApplyScheme(*this);
+    for (const char* name : {"Frame1", "Frame2", "Frame3", "Norm1Option", "Ext1Option",
+                             "Norm2Option", "Ext2Option", "BeepOn", "BeepOff", "Label2"}) {
+      (*this)(name).SetForeColor(app::LabelColour());
+    }
+    const books::Settings& s = books::GetSettings();
+    loading_ = true;
+    (*this)("Log1Text").SetText(s.log_title[1]);
+    (*this)("Log2Text").SetText(s.log_title[2]);
+    loading_ = false;
+    (*this)(LogMode(1) == 0 ? "Norm1Option" : "Ext1Option").SetValue(1);
+    (*this)(LogMode(2) == 0 ? "Norm2Option" : "Ext2Option").SetValue(1);
+    (*this)("BeepOn").SetValue(s.beep_on != 0 ? 1 : 0);
+    (*this)("BeepOff").SetValue(s.beep_on != 0 ? 0 : 1);
+    (*this)("BeepIntvl").SetText(IntervalText(s.beep_interval));
+  }
+
+  // Asks to delete the book's log before its layout changes; false when
+  // the layout stays as it was.
+  bool ChangeLogMode(int book, int mode) {
+    const std::string name = LogFileName(book);
+    books::Settings& s = books::GetSettings();
+    if (app::FileExists(name) != 0) {
+      forms::Runtime::Get().Beep();
+      const int answer = app::ShowMessage("In order to change logging modes you must " + app::CR +
+                                              "first delete the present logging file." + app::CR +
+                                              app::CR + "OK to delete file " + name + "?",
+                                          260, "");
+      if (answer != 6) return false;
+      try {
+        platform::DeleteFile(name);
+      } catch (const platform::FileError& e) {
+        app::ShowMessage(std::string("The logging mode stays as it was.") + app::CR + e.what(), 0,
+                         "");
+        return false;
+      }
+    }
+    s.log_mode[book] = mode;
+    return true;
+  }
+
+  void ModeOf(int book, bool& keep_open) {
+    const std::string n = std::to_string(book);
+    const bool norm = (*this)("Norm" + n + "Option").Value() != 0;
+    const int want = norm ? 0 : 1;
+    const int now = LogMode(book);
+    if (want == now) return;
+    if (!ChangeLogMode(book, want)) {
+      keep_open = true;
+      (*this)((now == 0 ? "Norm" : "Ext") + n + "Option").SetValue(1);
+    }
+  }
+
+  void SetOptions() {
+    const std::optional<int> interval = ParseBeepInterval((*this)("BeepIntvl").Text());
+    if (!interval) {
+      app::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0,
+                       "");
+      if (Loaded()) SelectAll("BeepIntvl");
+      return;
+    }
+    books::Settings& s = books::GetSettings();
+    s.log_title[1] = (*this)("Log1Text").Text();
+    s.log_title[2] = (*this)("Log2Text").Text();
+    bool keep_open = false;
+    ModeOf(1, keep_open);
+    ModeOf(2, keep_open);
+    s.beep_on = (*this)("BeepOn").Value() != 0 ? -1 : 0;
+    s.beep_interval = *interval;
+    try {
+      StoreOptions();
+    } catch (const platform::FileError& e) {
+      app::ShowMessage(std::string("The options could not be saved.") + app::CR + e.what() +
+                           app::CR + "They apply until Telvox ends.",
+                       0, "");
+    }
+    if (!keep_open && Loaded()) Unload();
+  }
+
+  bool loading_ = false;
+};
+
+}  // namespace
+
+std::optional<int> ParseBeepInterval(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  if (begin == end || end - begin > 5) return std::nullopt;
+  long value = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (value < 1 || value > 32767) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+void StoreOptions() {
+  const books::Settings& s = books::GetSettings();
+  books::Record rec = books::ReadSettingsRecord(2);
+  rec.Set(books::kLog1Title, s.log_title[1]);
+  rec.Set(books::kLog2Title, s.log_title[2]);
+  rec.SetInt(books::kLogModesOffset, LogModesValue(LogMode(1), LogMode(2)));
+  rec.SetInt(books::kBeepOnOffset, static_cast<std::int16_t>(s.beep_on != 0 ? -1 : 0));
+  rec.SetInt(books::kBeepIntervalOffset,
+             static_cast<std::int16_t>(std::nearbyint(std::fmin(std::fmax(s.beep_interval, -32768), 32767))));
+  books::WriteSettingsRecord(2, rec);
+  books::CloseBook();
+}
+
+void ShowOptions() {
+  OptionsForm form;
+  form.Show(true);
+  if (form.Loaded()) form.Unload();
+}
+
+}  // namespace calllog
