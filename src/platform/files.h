@@ -33,6 +33,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 // Names (not paths) of the entries of a directory that match the pattern,
 // sorted without regard to case. dirs_only / files_only select the kind.
+// "." and ".." are never listed; names starting with a dot (hidden files)
+// only when the pattern starts with a dot. FileExists counts files only.
 std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern,
                                        bool dirs_only, bool files_only);
 

@@ -116,6 +116,11 @@ void PtyModem::Send(const std::string& text) {
   }
 }
 
+void PtyModem::ScriptReply(const std::string& prefix, const std::string& reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  script[prefix] = reply;
+}
+
 void PtyModem::Hold() {
   if (holder_ >= 0) return;
   holder_ = open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

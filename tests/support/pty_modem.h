@@ -45,7 +45,11 @@ class PtyModem {
   std::vector<Line> Lines() const;
   std::vector<std::string> Texts() const;  // only the texts of Lines()
 
-  // Automatic replies: line prefix to reply text; set before the program runs.
+  // Adds an automatic reply: a drained line starting with prefix gets it.
+  void ScriptReply(const std::string& prefix, const std::string& reply);
+
+  // Automatic replies: line prefix to reply text; set before the program
+  // runs (or through ScriptReply while it runs).
   std::map<std::string, std::string> script;
   // Every line read so far; read it while the program is idle (or use Lines()).
   std::vector<Line> lines;

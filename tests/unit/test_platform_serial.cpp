@@ -99,7 +99,8 @@ TEST_F(SerialTest, OpensRawAt2400WithoutFlowControl) {
 
 TEST_F(SerialTest, CommandLinesReachTheModemAndRepliesComeBack) {
   PtyModem modem;
-  modem.script["ATDT"] = "7\r";
+  modem.ScriptReply("ATDT", "7\r");
+  modem.ScriptReply("ATDT9", "6\r");  // the longest matching prefix wins
   Env("TELVOX_COM1", modem.SlavePath().c_str());
   auto port = platform::OpenSerialPort("COM1:");
 
@@ -115,6 +116,10 @@ TEST_F(SerialTest, CommandLinesReachTheModemAndRepliesComeBack) {
   EXPECT_EQ(modem.RawBytes(), "ATQ0X4V0E1M1L3\rATDT555\r");  // CR alone, nothing translated
 
   EXPECT_EQ(ReadUntil(*port, 2), "7\r");  // the scripted answer to the dial line
+  port->Write("ATDT9,555\r");
+  ASSERT_EQ(DrainUntil(modem, 1, platform::Nanos{900}), 1);
+  EXPECT_EQ(ReadUntil(*port, 2), "6\r");
+  EXPECT_EQ(modem.RawBytes(), "ATDT9,555\r");
 
   // Every byte value passes unchanged both ways.
   std::string all;
