@@ -26,4 +26,11 @@ void FocusNumberDisplay();
 // "No Modem", or "Modem Off Line (COM1:)".
 std::string ModemStatusText();
 
+// Seconds counted towards the next call-active beep (0 when a call is
+// connected; it stops growing at a large bound, so no call is too long).
+long long& BeepTickCount();
+// Seconds of the call being timed, or of the call last timed, taken from
+// the monotonic clock.
+double ElapsedSeconds();
+
 }  // namespace dialer

@@ -1,0 +1,208 @@
+// The SetUp window: the modem's port (or no modem), tone or pulse, the
+// set-up lines sent before and after a dial, the prefix and the speaker
+// volumes. Done writes them to settings record 1 and to memory.
+#include <cctype>
+
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "dialer/dialer.h"
+#include "dialer/dialsequence.h"
+#include "dialer/modem.h"
+#include "help/help.h"
+
+namespace dialer {
+
+namespace {
+
+void SelectAll(forms::Control& box) {
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+void SelectAndFocus(forms::Control& box) {
+  box.SetFocus();
+  SelectAll(box);
+}
+
+// Refuses a volume that is not a whole number from 0 to 99 and puts the
+// user back into its box.
+bool TakeVolume(SetUpForm& form, const char* box, const char* which, int* volume) {
+  if (ParseVolume(form(box).Text(), volume)) return true;
+  app::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.",
+                   0, "");
+  SelectAndFocus(form(box));
+  return false;
+}
+
+void Done(SetUpForm& form) {
+  app::ResetIdle();
+  int hi = 0, lo = 0;
+  if (!TakeVolume(form, "HiVol", "Hi", &hi) || !TakeVolume(form, "LoVol", "Lo", &lo)) return;
+
+  std::string port;
+  for (int i = 0; i < 4; ++i) {
+    if (form("PortOpt", i).Value()) {
+      port = "COM" + std::to_string(i + 1) + ":";
+      break;
+    }
+  }
+  const bool no_modem = form("PortOpt", 4).Value() != 0;
+  const std::string mode = form("DialOption", 0).Value() ? "DT" : "DP";
+
+  books::Record rec = books::ReadSettingsRecord(1);
+  rec.Set(books::kComPortName, port);
+  rec.Set(books::kPreModemSetUpStr, form("PreModemSetUp").Text());
+  rec.Set(books::kPostModemSetUpStr, form("PostModemSetUp").Text());
+  rec.Set(books::kDialPrefix, form("Prefix").Text());
+  rec.SetInt(books::kNoModemOffset, static_cast<std::int16_t>(no_modem ? -1 : 0));
+  rec.Set(books::kDialMode, mode);
+  rec.SetInt(books::kRedialVolumeOffset, static_cast<std::int16_t>(hi != 0 ? hi * 100 + lo : 0));
+  books::WriteSettingsRecord(1, rec);
+  books::CloseBook();
+
+  // Memory holds what the record holds, so the next start reads the same.
+  books::Settings& s = books::GetSettings();
+  s.port_name = rec.Get(books::kComPortName);
+  s.pre_modem = rec.Get(books::kPreModemSetUpStr);
+  s.post_modem = rec.Get(books::kPostModemSetUpStr);
+  s.dial_prefix = rec.Get(books::kDialPrefix);
+  s.no_modem = no_modem ? -1 : 0;
+  s.dial_command = "AT" + mode;
+  s.redial_hi = hi;
+  s.redial_lo = lo;
+
+  app::Phone()("ModemStatus").SetCaption(ModemStatusText());
+  form.Unload();
+}
+
+}  // namespace
+
+bool ParseVolume(const std::string& text, int* volume) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+  const std::string digits = text.substr(first, last - first);
+  if (digits.size() > 2) return false;
+  for (const char c : digits)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  *volume = digits.empty() ? 0 : std::stoi(digits);
+  return true;
+}
+
+SetUpForm::SetUpForm() : forms::Form("SetUp") {}
+
+void SetUpForm::Build() {
+  SetCaption("Setup");
+  Move(0, 0, 52, 16);
+
+  forms::Control& frame1 = Add(forms::Kind::Frame, "Frame1");
+  frame1.Move(1, 0, 17, 7);
+  frame1.SetCaption("ComPort:");
+  const char* ports[] = {"&1", "&2", "&3", "&4", "&No Modem"};
+  for (int i = 0; i < 5; ++i) {
+    forms::Control& opt = Add(forms::Kind::OptionButton, "PortOpt", i);
+    opt.SetContainer(&frame1);
+    opt.Move(1, i, 14, 1);
+    opt.SetCaption(ports[i]);
+  }
+  forms::Control& frame2 = Add(forms::Kind::Frame, "Frame2");
+  frame2.Move(1, 7, 17, 4);
+  const char* modes[] = {"&Tone", "&Pulse"};
+  for (int i = 0; i < 2; ++i) {
+    forms::Control& opt = Add(forms::Kind::OptionButton, "DialOption", i);
+    opt.SetContainer(&frame2);
+    opt.Move(1, i, 14, 1);
+    opt.SetCaption(modes[i]);
+  }
+
+  struct Line {
+    const char* button;
+    const char* caption;
+    const char* box;
+    int max;
+    int top;
+  } lines[] = {{"PreModemBut", "Pr&e-Modem Setup", "PreModemSetUp", 20, 0},
+               {"PostModemBut", "P&ost-Modem Setup", "PostModemSetUp", 25, 3},
+               {"PrefixBut", "P&refix", "Prefix", 20, 6}};
+  for (const Line& line : lines) {
+    forms::Control& button = Add(forms::Kind::CommandButton, line.button);
+    button.Move(20, line.top, 20, 1);
+    button.SetCaption(line.caption);
+    forms::Control& box = Add(forms::Kind::TextBox, line.box);
+    box.Move(20, line.top + 1, 28, 1);
+    const std::string name = line.box;
+    const int max = line.max;
+    button.OnClick = [this, name] {
+      app::ResetIdle();
+      SelectAndFocus((*this)(name));
+    };
+    box.OnGotFocus = [this, name] { SelectAll((*this)(name)); };
+    box.OnChange = [this, name, max] { app::CheckLength((*this)(name).Text(), max); };
+  }
+
+  forms::Control& label3 = Add(forms::Kind::Label, "Label3");
+  label3.Move(20, 9, 11, 1);
+  label3.SetCaption("Redial Vol");
+  forms::Control& hi = Add(forms::Kind::TextBox, "HiVol");
+  hi.Move(31, 9, 4, 1);
+  forms::Control& label1 = Add(forms::Kind::Label, "Label1");
+  label1.Move(36, 9, 3, 1);
+  label1.SetCaption("Hi ");
+  forms::Control& lo = Add(forms::Kind::TextBox, "LoVol");
+  lo.Move(40, 9, 4, 1);
+  forms::Control& label2 = Add(forms::Kind::Label, "Label2");
+  label2.Move(45, 9, 3, 1);
+  label2.SetCaption("Lo");
+
+  forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut");
+  ok.Move(3, 12, 12, 1);
+  ok.SetCaption("&Done");
+  ok.OnClick = [this] { Done(*this); };
+  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
+  cancel.Move(19, 12, 12, 1);
+  cancel.SetCaption("&Cancel");
+  cancel.SetCancel(true);
+  cancel.OnClick = [this] {
+    app::ResetIdle();
+    Unload();
+  };
+  forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
+  help.Move(35, 12, 12, 1);
+  help.SetCaption("&Help");
+  help.OnClick = [] {
+    app::ResetIdle();
+    help::ShowHelp("Com Port Setup", 1);
+  };
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    forms::Form& phone = app::Phone();
+    Move(phone.Left() + 4, phone.Top() > 0 ? phone.Top() - 1 : 0);
+    app::ApplyScheme(*this);
+    for (const char* name : {"Label1", "Label2", "Label3"}) (*this)(name).SetForeColor(app::LabelColour());
+
+    const books::Settings& s = books::GetSettings();
+    const std::string port = TrimRight(s.port_name);
+    if (port.find("COM") != std::string::npos && port.size() >= 4 && port[3] >= '1' &&
+        port[3] <= '4')
+      (*this)("PortOpt", port[3] - '1').SetValue(1);
+    if (s.no_modem != 0) (*this)("PortOpt", 4).SetValue(1);
+    else (*this)("PortOpt", 4).SetValue(0);
+    const bool tone = s.dial_command.size() >= 4 && s.dial_command.substr(2, 2) == "DT";
+    (*this)("DialOption", tone ? 0 : 1).SetValue(1);
+    (*this)("HiVol").SetText(app::NumberText(s.redial_hi));
+    (*this)("LoVol").SetText(app::NumberText(s.redial_lo));
+    (*this)("PreModemSetUp").SetText(TrimRight(s.pre_modem));
+    (*this)("PostModemSetUp").SetText(TrimRight(s.post_modem));
+    (*this)("Prefix").SetText(TrimRight(s.dial_prefix));
+  };
+}
+
+SetUpForm& SetUp() {
+  static SetUpForm form;
+  return form;
+}
+
+}  // namespace dialer

@@ -1,0 +1,69 @@
+// The Connect window: shown while a number is dialed, until the user says
+// the call was answered (Connected) or gives it up (Cancel).
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "dialer/dialer.h"
+#include "dialer/dialsequence.h"
+
+namespace dialer {
+
+ConnectForm::ConnectForm() : forms::Form("Connect") {}
+
+void ConnectForm::Build() {
+  SetCaption("Connect");
+  Move(0, 0, 46, 9);
+  SetControlBox(false);
+
+  forms::Control& spec = Add(forms::Kind::Label, "SpecNum");
+  spec.Move(2, 0, 42, 1);
+  spec.SetCaption("");
+  forms::Control& label = Add(forms::Kind::Label, "ConnectLabel");
+  label.Move(2, 1, 42, 1);
+  label.SetCaption("    Lift Receiver");
+  forms::Control& hint = Add(forms::Kind::Label, "Label1");
+  hint.Move(2, 3, 42, 1);
+  hint.SetCaption("Press Button when connected");
+
+  forms::Control& connected = Add(forms::Kind::CommandButton, "ConnectKey");
+  connected.Move(6, 5, 14, 1);
+  connected.SetCaption("&Connected");
+  connected.OnClick = [] { ConnectedClick(); };
+  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelKey");
+  cancel.Move(24, 5, 14, 1);
+  cancel.SetCaption("Cance&l");
+  cancel.SetCancel(true);
+  cancel.OnClick = [] { CancelClick(); };
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    forms::Form& phone = app::Phone();
+    Move(phone.Left() + 5, phone.Top() + 7);
+    app::ApplyScheme(*this);
+    for (const char* name : {"SpecNum", "ConnectLabel", "Label1"}) {
+      forms::Control& c = (*this)(name);
+      c.SetBackColor(app::SchemeBack());
+      c.SetForeColor(app::SchemeText());
+    }
+    for (const char* name : {"ConnectKey", "CancelKey"}) (*this)(name).SetBackColor(app::SchemeBack());
+    (*this)("SpecNum").SetCaption("");
+    const books::Settings& s = books::GetSettings();
+    if (s.no_modem != 0) {
+      (*this)("ConnectLabel").SetCaption("   Dial Number");
+      if (State().SpecialNumberActive) (*this)("SpecNum").SetCaption(State().SpecialNumberText);
+    } else {
+      std::string text = "Lift Receiver";
+      if (s.dial_command == "ATDP") text += " after dialing is completed";
+      (*this)("ConnectLabel").SetCaption(text);
+    }
+  };
+  // Closed other than by its buttons: the dial is given up as by Cancel.
+  OnUnload = [](int&) { ConnectUnloading(); };
+}
+
+ConnectForm& Connect() {
+  static ConnectForm form;
+  return form;
+}
+
+}  // namespace dialer

@@ -1,0 +1,556 @@
+// The telephone side of the main window: the key pad, the number display,
+// dialing by modem and by hand with busy redial, Start and Stop, the status
+// labels and the one-second clock with the elapsed time and the beep.
+#include "dialer/dialer.h"
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "calllog/calllog.h"
+#include "dialer/dialsequence.h"
+#include "dialer/modem.h"
+#include "forms/forms.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/serial.h"
+
+namespace dialer {
+
+namespace {
+
+constexpr int kRed = 4, kWhite = 15, kLightGreen = 10;
+constexpr int kClearKey = 12, kDialKey = 14, kStartKey = 15, kStopKey = 16;
+const std::string kTimerRunning = "Timer running - Stop it first";
+const std::string kNoNumber = "No Number to dial";
+const std::string kProblem = "Problem communicating over ";
+const std::string kRedialing = "  Redialing - hang up receiver";
+
+// Everything about the call besides the shared flags.
+struct Call {
+  long long beep_ticks = 0;
+  platform::DateTime start_wall;     // shown and logged
+  platform::Nanos start_mono{0};     // the elapsed time is measured from here
+  double elapsed_seconds = 0;
+  calllog::CallInfo info;            // taken when the call is dialed
+  // The link of one dial cycle.
+  std::unique_ptr<platform::SerialPort> port;
+  std::string working_name;
+  ResultCodeReader reader;
+  bool connect_decided = false;      // Connected or Cancel was pressed
+};
+
+Call& TheCall() {
+  static Call call;
+  return call;
+}
+
+forms::Control& PhoneCtl(const std::string& name, int index = -1) { return app::Phone()(name, index); }
+
+void SchemeColours(forms::Control& c) {
+  c.SetBackColor(app::SchemeBack());
+  c.SetForeColor(app::SchemeText());
+}
+
+void Alert(forms::Control& c, const std::string& caption) {
+  c.SetBackColor(kRed);
+  c.SetForeColor(kWhite);
+  c.SetCaption(caption);
+}
+
+std::string ElapsedText(double seconds) {
+  // Hours of the day only, as the display has always shown them.
+  long long s = seconds < 0 ? 0 : static_cast<long long>(seconds);
+  const int hh = static_cast<int>((s / 3600) % 24), mm = static_cast<int>((s / 60) % 60),
+            ss = static_cast<int>(s % 60);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hh, mm, ss);
+  return text;
+}
+
+double MonotonicSecondsSince(platform::Nanos start) {
+  const platform::Nanos d = platform::GetClock().Monotonic() - start;
+  return std::chrono::duration<double>(d).count();
+}
+
+void ResetElapsed() {
+  TheCall().elapsed_seconds = 0;
+  forms::Control& e = PhoneCtl("ElapsedWindow");
+  SchemeColours(e);
+  e.SetCaption("00:00:00");
+}
+
+void StartTiming() {
+  Call& call = TheCall();
+  call.start_wall = platform::GetClock().Now();
+  call.start_mono = platform::GetClock().Monotonic();
+  call.elapsed_seconds = 0;
+  State().TimingOn = true;
+}
+
+void ShowModemIdle() {
+  forms::Control& m = PhoneCtl("ModemStatus");
+  SchemeColours(m);
+  m.SetCaption(ModemStatusText());
+}
+
+std::string NumberText() { return PhoneCtl("NumberDisplay").Text(); }
+bool NameShown() { return !TrimRight(PhoneCtl("NameDisplay").Text()).empty(); }
+
+// What the log will say about the call: taken when it is dialed, so that
+// whatever is typed or chosen during the call does not change it.
+void TakeCallSnapshot() {
+  calllog::CallInfo& info = TheCall().info;
+  const books::Record& entry = books::CurrentEntry();
+  info = calllog::CallInfo{};
+  info.book = books::CurrentBook();
+  info.name = TrimRight(PhoneCtl("NameDisplay").Text());
+  info.number = TrimRight(NumberText());
+  info.company = entry.Get(books::kCompany);
+  info.city = entry.Get(books::kCity);
+  info.state = entry.Get(books::kState);
+  info.logging = books::EntryLogging();
+  info.job_code = books::EntryJobCode();
+}
+
+// ---- the serial link of one dial cycle ----
+
+bool OpenModemPort() {
+  Call& call = TheCall();
+  call.working_name = TrimRight(books::GetSettings().port_name);
+  try {
+    call.port = platform::OpenSerialPort(call.working_name);
+  } catch (const std::exception& e) {
+    call.port.reset();
+    State().PortOpen = false;
+    app::ShowMessage(kProblem + call.working_name + app::CR + e.what(), 0, "");
+    return false;
+  }
+  call.reader.Reset();
+  State().PortOpen = true;
+  return true;
+}
+
+void CloseModemPort() {
+  Call& call = TheCall();
+  if (call.port) {
+    try {
+      call.port->Close();
+    } catch (const std::exception&) {
+      // Closing a port that has gone away leaves nothing to undo.
+    }
+    call.port.reset();
+  }
+  State().PortOpen = false;
+}
+
+void SendModemLine(const std::string& line) {
+  Call& call = TheCall();
+  try {
+    if (!call.port) throw std::runtime_error("The port is not open.");
+    call.port->Write(line);
+  } catch (const std::exception& e) {
+    app::ShowMessage(kProblem + call.working_name + app::CR + e.what(), 0, "");
+  }
+  app::Pause(0.5);
+}
+
+bool ConnectShown() { return Connect().Loaded() && Connect().Visible(); }
+
+// The Connect window's decision is made; closing it must not cancel again.
+void DecideConnect() { TheCall().connect_decided = true; }
+
+}  // namespace
+
+// ---- shared state and small routines ----
+
+CallState& State() {
+  static CallState state;
+  return state;
+}
+
+bool CallRunning() { return State().DialActive || State().TimerActive; }
+
+void TimerRunningMessage() {
+  app::ShowMessage(kTimerRunning, 0, "");
+  PhoneCtl("DialKey", kStopKey).SetFocus();
+}
+
+void FocusNumberDisplay() {
+  forms::Control& n = PhoneCtl("NumberDisplay");
+  n.SetSelStart(static_cast<int>(n.Text().size()));
+  n.SetSelLength(0);
+  n.SetFocus();
+}
+
+std::string ModemStatusText() {
+  const books::Settings& s = books::GetSettings();
+  return ModemStatusText(s.no_modem != 0, s.port_name);
+}
+
+long long& BeepTickCount() { return TheCall().beep_ticks; }
+
+double ElapsedSeconds() {
+  if (State().TimingOn) return MonotonicSecondsSince(TheCall().start_mono);
+  return TheCall().elapsed_seconds;
+}
+
+ModemSetup CurrentModemSetup() {
+  const books::Settings& s = books::GetSettings();
+  ModemSetup setup;
+  setup.port_name = TrimRight(s.port_name);
+  setup.dial_command = s.dial_command;
+  setup.pre_modem = s.pre_modem;
+  setup.post_modem = s.post_modem;
+  setup.prefix = s.dial_prefix;
+  setup.hi_volume = s.redial_hi;
+  setup.lo_volume = s.redial_lo;
+  setup.no_modem = s.no_modem != 0;
+  return setup;
+}
+
+// ---- key pad ----
+
+void DialKeyClick(int index) {
+  app::ResetIdle();
+  CallState& st = State();
+  if (index >= 0 && index <= 11) {
+    if (st.DialActive) {
+      TimerRunningMessage();
+      return;
+    }
+    if (!NameShown()) {
+      books::EntryLogging() = false;
+      st.SpecialNumberActive = false;
+    }
+    const char ch = index <= 9 ? static_cast<char>('0' + index) : index == 10 ? '*' : '#';
+    // The box is what is dialed; the typed number follows it.
+    st.TypedNumber = NumberText() + ch;
+    PhoneCtl("NumberDisplay").SetText(st.TypedNumber);
+    PhoneCtl("DialKey", kClearKey).SetVisible(true);
+    PhoneCtl("DialKey", kDialKey).SetVisible(true);
+    FocusNumberDisplay();
+    return;
+  }
+  switch (index) {
+    case kClearKey:
+      if (st.DialActive) {
+        TimerRunningMessage();
+        return;
+      }
+      app::ClearMainWindow();
+      PhoneCtl("NumberDisplay").SetFocus();
+      books::EntryLogging() = false;
+      st.SpecialNumberActive = false;
+      return;
+    case kDialKey:
+      DialNumber();
+      return;
+    case kStartKey:
+      StartTimer();
+      return;
+    case kStopKey:
+      if (CallRunning()) EndCall();
+      else FocusNumberDisplay();
+      return;
+    default:
+      return;
+  }
+}
+
+void NumberKeyPress(int& key) {
+  app::ResetIdle();
+  CallState& st = State();
+  forms::Control& box = PhoneCtl("NumberDisplay");
+  const std::string text = box.Text();
+  st.TypedNumber = text;
+  if (key == 13) {
+    key = 0;
+    if (!st.TypedNumber.empty()) {
+      DialNumber();
+      return;
+    }
+  } else if (key == 5) {
+    key = 0;
+    if (app::HasCommand("EditorMenu")) app::RunCommand("EditorMenu");
+  } else if (key == 8 || key >= 32) {
+    // What the box will hold once it has handled the key, wherever the
+    // caret is and whatever is selected.
+    int start = box.SelStart(), length = box.SelLength();
+    const int size = static_cast<int>(text.size());
+    if (start < 0) start = 0;
+    if (start > size) start = size;
+    if (length < 0 || start + length > size) length = size - start;
+    std::string after = text;
+    if (key == 8) {
+      if (length > 0) after.erase(start, length);
+      else if (start > 0) after.erase(start - 1, 1);
+    } else {
+      const int limit = box.MaxLength() > 0 ? box.MaxLength() : 32767;
+      if (size - length + 1 <= limit) after = text.substr(0, start) + static_cast<char>(key) +
+                                              text.substr(start + length);
+    }
+    st.TypedNumber = after;
+  } else {
+    key = 0;
+  }
+  if (!st.TypedNumber.empty()) {
+    PhoneCtl("DialKey", kClearKey).SetVisible(true);
+    PhoneCtl("DialKey", kDialKey).SetVisible(true);
+  } else {
+    app::ClearMainWindow();
+  }
+}
+
+// ---- dialing ----
+
+void DialNumber() {
+  CallState& st = State();
+  if (!NameShown()) {
+    // A number typed without an entry is never logged, and an earlier
+    // entry's special number is never dialed after it.
+    books::EntryLogging() = false;
+    st.SpecialNumberActive = false;
+  }
+  bool changed = false;
+  const std::string digits = LettersToDigits(NumberText(), &changed);
+  if (changed) {
+    PhoneCtl("NumberDisplay").SetText(digits);
+    st.TypedNumber = digits;
+  }
+  const books::Settings& settings = books::GetSettings();
+  if (settings.no_modem != 0) {
+    DialManually();
+    return;
+  }
+  if (StripControlBytes(TrimRight(NumberText())).empty()) {
+    app::ShowMessage(kNoNumber, 0, "");
+    FocusNumberDisplay();
+    return;
+  }
+  if (TrimRight(settings.port_name).empty()) {
+    app::ShowMessage("No COM Port selected." + app::CR + app::CR +
+                         "Select <File> and then <ComPort Setup> from menu.",
+                     0, "Dial Problem");
+    return;
+  }
+  ModemDialCycle();
+  while (Connect().Loaded() && Connect().Tag() == kBusyText) {
+    Connect().SetTag("");
+    Connect()("ConnectLabel").SetCaption(kRedialing);
+    st.DialActive = false;
+    ModemDialCycle();
+  }
+  // A redial whose port could not be opened leaves no dial running.
+  Connect().Unload();
+  forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default);
+}
+
+void DialManually() {
+  CallState& st = State();
+  if (TrimRight(NumberText()).empty()) {
+    app::ShowMessage(kNoNumber, 0, "");
+    FocusNumberDisplay();
+    return;
+  }
+  if (CallRunning()) {
+    TimerRunningMessage();
+    return;
+  }
+  Alert(PhoneCtl("ModemStatus"), "Dialing Manually");
+  ResetElapsed();
+  st.TimingOn = false;
+  TakeCallSnapshot();
+  st.DialActive = true;
+  TheCall().connect_decided = false;
+  Connect().SetTag("");
+  Connect().Show(true);
+  // Its own buttons unload it; anything else counts as Cancel.
+  Connect().Unload();
+}
+
+void ModemDialCycle() {
+  CallState& st = State();
+  if (CallRunning()) {
+    TimerRunningMessage();
+    return;
+  }
+  if (!OpenModemPort()) return;
+  const ModemSetup setup = CurrentModemSetup();
+  Alert(PhoneCtl("ModemStatus"), "Modem Dialing");
+  ResetElapsed();
+  st.TimingOn = false;
+  TakeCallSnapshot();
+  st.DialActive = true;
+  TheCall().connect_decided = false;
+
+  const bool special = st.SpecialNumberActive;
+  const std::vector<std::string> opening = OpeningLines(setup, NumberText(), special);
+  SendModemLine(opening.front());
+  if (opening.size() == 3) {
+    PhoneCtl("ModemStatus").Refresh();
+    SendModemLine(opening[1]);
+  }
+  SendModemLine(opening.back());
+
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.SetMousePointer(forms::MousePointer::Default);
+  Connect().Show(true);
+  app::Phone().Refresh();
+  const bool busy = Connect().Loaded() && Connect().Tag() == kBusyText;
+  if (busy) rt.SetMousePointer(forms::MousePointer::Busy);
+
+  if (!busy && st.SpecialNumberActive && st.DialActive) {
+    int pause = st.TildePause;
+    if (pause < 0 || pause > 9) pause = 0;
+    for (const std::string& line : SpecialNumberLines(setup.dial_command, st.SpecialNumberText)) {
+      SendModemLine(line);
+      app::Pause(pause + 6);
+    }
+  }
+  for (const std::string& line : ClosingLines(setup)) SendModemLine(line);
+  CloseModemPort();
+}
+
+// ---- the Connect window's buttons ----
+
+void ConnectedClick() {
+  app::ResetIdle();
+  DecideConnect();
+  StartTiming();
+  TheCall().beep_ticks = 0;
+  Connect().Unload();
+  Alert(PhoneCtl("CallStatus"), "Call in Progress");
+  ShowModemIdle();
+  PhoneCtl("ElapsedWindow").SetForeColor(kLightGreen);
+  PhoneCtl("DialKey", kStopKey).SetFocus();
+}
+
+void CancelClick() {
+  app::ResetIdle();
+  DecideConnect();
+  Connect().Unload();
+  ConnectClosed();
+}
+
+void ConnectUnloading() {
+  if (!TheCall().connect_decided) ConnectClosed();
+}
+
+void ConnectClosed() {
+  CallState& st = State();
+  DecideConnect();
+  st.TimingOn = false;
+  ShowModemIdle();
+  ResetElapsed();
+  st.DialActive = false;
+  FocusNumberDisplay();
+}
+
+// ---- Start and Stop ----
+
+void StartTimer() {
+  CallState& st = State();
+  if (CallRunning()) {
+    TimerRunningMessage();
+    PhoneCtl("DialKey", kStopKey).SetFocus();
+    return;
+  }
+  StartTiming();
+  st.TimerActive = true;
+  forms::Control& e = PhoneCtl("ElapsedWindow");
+  e.SetBackColor(app::SchemeBack());
+  e.SetForeColor(kLightGreen);
+  e.SetCaption("00:00:00");
+  Alert(PhoneCtl("CallStatus"), "Timer running");
+  if (books::GetSettings().no_modem != 0) {
+    forms::Control& m = PhoneCtl("ModemStatus");
+    SchemeColours(m);
+    m.SetCaption("No Modem");
+  }
+  PhoneCtl("DialKey", kStopKey).SetFocus();
+}
+
+void EndCall() {
+  CallState& st = State();
+  Call& call = TheCall();
+  if (st.TimingOn) {
+    call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
+    PhoneCtl("ElapsedWindow").SetCaption(ElapsedText(call.elapsed_seconds));
+  }
+  st.TimingOn = false;
+  forms::Control& e = PhoneCtl("ElapsedWindow");
+  e.SetBackColor(kRed);
+  e.SetForeColor(kWhite);
+  if (st.DialActive && call.info.logging) {
+    calllog::CallInfo info = call.info;
+    info.start = call.start_wall;
+    info.elapsed_seconds = call.elapsed_seconds;
+    calllog::EndCall(info);
+  }
+  if (CallRunning()) {
+    st.DialActive = false;
+    st.TimerActive = false;
+    call.beep_ticks = 0;
+    forms::Control& c = PhoneCtl("CallStatus");
+    SchemeColours(c);
+    c.SetCaption("No Call in Progress");
+  }
+  FocusNumberDisplay();
+}
+
+// ---- timers ----
+
+void Timer1Tick() {
+  const platform::DateTime now = platform::GetClock().Now();
+  CallState& st = State();
+  Call& call = TheCall();
+  if (st.TimingOn) {
+    call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
+    PhoneCtl("ElapsedWindow").SetCaption(ElapsedText(call.elapsed_seconds));
+    const books::Settings& s = books::GetSettings();
+    if (call.beep_ticks >= s.beep_interval && s.beep_on != 0) {
+      forms::Runtime::Get().Beep();
+      call.beep_ticks = 0;
+    }
+    // Counts on with the beep off too, but never past its bound.
+    if (call.beep_ticks < std::numeric_limits<long long>::max() / 2) ++call.beep_ticks;
+  }
+  PhoneCtl("DateWindow").SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
+  PhoneCtl("TimeWindow").SetCaption(platform::LongTime(now));
+}
+
+void Timer2Poll() {
+  CallState& st = State();
+  Call& call = TheCall();
+  // Result codes matter only while the Connect window waits for them;
+  // anything that arrives at another time stays for the next poll.
+  if (!st.PortOpen || !call.port || !ConnectShown()) return;
+  std::string bytes;
+  try {
+    bytes = call.port->ReadAvailable();
+  } catch (const std::exception&) {
+    return;
+  }
+  if (bytes.empty()) return;
+  for (const int code : call.reader.Feed(bytes)) {
+    const std::string text = ModemResultText(code);
+    if (text.empty()) continue;
+    if (text == kBusyText && books::GetSettings().redial_hi != 0) {
+      Connect().SetTag(kBusyText);
+      Connect().Hide();
+      return;  // the rest belongs to the attempt that just ended
+    }
+    Connect()("ConnectLabel").SetCaption(text);
+    Connect()("Label1").SetCaption("");
+    forms::Runtime::Get().Beep();
+  }
+}
+
+}  // namespace dialer
