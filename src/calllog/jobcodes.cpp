@@ -1,7 +1,5 @@
 #include "calllog/jobcodes.h"
 
-#include <memory>
-
 #include "app/msgbox.h"
 #include "app/shell.h"
 #include "books/bookfile.h"
@@ -33,17 +31,15 @@ void NoJobCodesMessage() {
 int PickIndex(const std::string& title, const std::vector<std::string>& codes) {
   books::NameListForm& picker = JobCodePicker();
   picker.Unload();  // starts empty
-  {
-    forms::Control& list = picker("List1");
-    list.Clear();
-    for (const std::string& code : codes) list.AddItem(code);
-  }
+  std::vector<long> positions;
+  for (std::size_t i = 0; i < codes.size(); ++i) positions.push_back(static_cast<long>(i + 1));
+  picker.Fill(codes, positions);
   picker.SetCaption(title);
   picker.Show(true);
-  if (!picker.Loaded()) return -1;
-  forms::Control* list = picker.Find("List1");
-  if (list == nullptr || list->ListIndex() < 0) return -1;
-  const std::string sel = list->Text().substr(0, 12);
+  const int chosen = picker.Chosen();
+  if (chosen < 0) return -1;
+  // Equal codes are one code: the first of them in the file is taken.
+  const std::string sel = picker("List1").List(chosen).substr(0, 12);
   return FindJobCode(codes, sel);
 }
 
@@ -149,9 +145,8 @@ void JobCodeWriter::Write(const std::string& code, bool advance) {
 // ------------------------------------------------------------------ windows
 
 books::NameListForm& JobCodePicker() {
-  static std::unique_ptr<books::NameListForm> picker;
-  if (!picker) picker = std::make_unique<books::NameListForm>();
-  return *picker;
+  static books::NameListForm picker("JobCodeList");
+  return picker;
 }
 
 std::string PickJobCode(const std::string& title) {

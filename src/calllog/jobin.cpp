@@ -13,7 +13,8 @@ namespace {
 
 class JobCodeInForm : public forms::Form {
  public:
-  explicit JobCodeInForm(JobCodeWriter& writer) : forms::Form("JobCodeIn"), writer_(writer) {}
+  JobCodeInForm() : forms::Form("JobCodeIn") {}
+  void SetWriter(JobCodeWriter* writer) { writer_ = writer; }
 
   void Build() override {
     SetCaption("Job Code Data");
@@ -88,7 +89,8 @@ class JobCodeInForm : public forms::Form {
       return false;
     }
     try {
-      writer_.Write(JobCodeFromText(text), advance);
+      if (writer_ == nullptr) throw platform::FileError("The job-code file is not open.");
+      writer_->Write(JobCodeFromText(text), advance);
     } catch (const platform::FileError& e) {
       app::ShowMessage(std::string("The job code could not be saved.") + app::CR + e.what(), 0, "");
       if (Loaded()) Focus();
@@ -97,15 +99,22 @@ class JobCodeInForm : public forms::Form {
     return true;
   }
 
-  JobCodeWriter& writer_;
+  JobCodeWriter* writer_ = nullptr;
 };
+
+JobCodeInForm& JobCodeIn() {
+  static JobCodeInForm form;
+  return form;
+}
 
 }  // namespace
 
 void ShowJobCodeIn(JobCodeWriter& writer) {
-  JobCodeInForm form(writer);
+  JobCodeInForm& form = JobCodeIn();
+  form.SetWriter(&writer);
   form.Show(true);
   if (form.Loaded()) form.Unload();
+  form.SetWriter(nullptr);
 }
 
 }  // namespace calllog

@@ -251,7 +251,7 @@ void StoreOptions() {
 }
 
 void ShowOptions() {
-  OptionsForm form;
+  static OptionsForm form;
   form.Show(true);
   if (form.Loaded()) form.Unload();
 }
