@@ -66,6 +66,8 @@ int main() {
     PutText(grid, 2, 1, "smiley \x01 note \x0D heart \x03 house \x7F", 15, 1);
     PutText(grid, 2, 2, "shades \xB0\xB1\xB2\xDB e-acute \x82 pi \xE3 escape \x1B bytes", 15, 1);
     PutText(grid, 2, 3, "ticks " + std::to_string(ticks), 10, 1);
+    // The last cell of the screen, which auto-margin terminals make awkward.
+    grid.Put(grid.Width() - 1, grid.Height() - 1, {0x04, 14, 1});
     int y = 6;
     for (const auto& line : log) PutText(grid, 2, y++, line, 0, 7);
     term->Present(grid);

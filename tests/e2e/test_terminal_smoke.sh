@@ -13,6 +13,7 @@ e2e_expect_screen "╔═ Telvox terminal demo ═"
 e2e_expect_screen "smiley ☺ note ♪ heart ♥ house ⌂"
 e2e_expect_screen "shades ░▒▓█ e-acute é pi π escape ← bytes"
 e2e_expect_screen "╚══════"
+[[ "$(e2e_screen | tail -n 1)" == *"♦" ]] || e2e_fail "the bottom right cell is not drawn"
 # The deadline of the wait passes: the demo counts seconds.
 e2e_wait_for "ticks 1" 5
 
