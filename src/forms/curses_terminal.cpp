@@ -281,6 +281,7 @@ class CursesTerminal : public Terminal {
   }
 
   void SetCursor(int x, int y, bool visible) override {
+    if (x == cursor_x_ && y == cursor_y_ && visible == cursor_visible_) return;
     cursor_x_ = x;
     cursor_y_ = y;
     cursor_visible_ = visible;
