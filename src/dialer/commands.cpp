@@ -7,6 +7,7 @@
 namespace dialer {
 
 void RegisterCommands() {
+  ResetDialer();
   app::RegisterCommand("ComPortMenu", [] {
     app::ResetIdle();
     SetUp().Show(true);

@@ -170,6 +170,19 @@ void DecideConnect() { TheCall().connect_decided = true; }
 
 // ---- shared state and small routines ----
 
+void ResetDialer() {
+  CloseModemPort();
+  Call& call = TheCall();
+  call.beep_ticks = 0;
+  call.start_wall = platform::DateTime{};
+  call.start_mono = platform::Nanos{0};
+  call.elapsed_seconds = 0;
+  call.info = calllog::CallInfo{};
+  call.reader.Reset();
+  call.connect_decided = false;
+  State() = CallState{};
+}
+
 CallState& State() {
   static CallState state;
   return state;

@@ -5,6 +5,9 @@
 
 namespace dialer {
 
+// Back to the state of a fresh start (no call, no port open).
+void ResetDialer();
+
 // Main window hooks.
 void DialKeyClick(int index);
 void NumberKeyPress(int& key_ascii);

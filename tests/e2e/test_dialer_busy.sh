@@ -1,0 +1,148 @@
+# Dialing a contact through a modem on a pseudo-terminal with the real
+# program: the modem answers busy once, the program redials with a
+# complete new cycle, the user presses Connected and the call is timed.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v python3 >/dev/null || e2e_fail "python3 is needed for the modem stand-in"
+
+# Book 1 with its two settings records (port COM1:, tone, Hi 3, Lo 1) and
+# one contact with logging on.
+python3 - "$E2E_DIR/DialLst1.Dat" <<'EOF'
+import struct, sys
+
+def text(rec, offset, width, value):
+    rec[offset:offset + width] = value.encode("cp437")[:width].ljust(width, b" ")
+
+def num(rec, offset, value):
+    rec[offset:offset + 2] = struct.pack("<h", value)
+
+def settings1():
+    rec = bytearray(b" " * 309)
+    text(rec, 125, 2, "DT")
+    text(rec, 127, 10, "COM1:")
+    text(rec, 137, 12, "2.12")
+    text(rec, 169, 20, "-10")
+    rec[189:239] = bytes(50)
+    rec[279:299] = bytes(20)
+    num(rec, 299, 0)      # a modem is used
+    num(rec, 301, 0)
+    num(rec, 303, 1)
+    num(rec, 305, 0)
+    num(rec, 307, 301)    # Hi 3, Lo 1
+    return rec
+
+def settings2(first):
+    rec = bytearray(first)
+    text(rec, 0, 25, "Phone Log for Book 1")
+    text(rec, 25, 55, "")
+    text(rec, 80, 25, "Phone Log for Book 2")
+    text(rec, 137, 12, "")
+    text(rec, 127, 10, "")
+    num(rec, 299, -1)     # beep on
+    num(rec, 301, 30)     # every 30 s
+    num(rec, 303, 2)
+    num(rec, 305, 0)      # both logs Normal
+    num(rec, 307, 0)
+    return rec
+
+def entry(position, name, number):
+    rec = bytearray(b" " * 309)
+    text(rec, 0, 25, name)
+    text(rec, 25, 20, number)
+    text(rec, 45, 35, "Acme Tools")
+    num(rec, 299, 1)      # calls are logged
+    num(rec, 301, 0)      # no job code
+    num(rec, 303, position)
+    num(rec, 305, 0)
+    num(rec, 307, 0)
+    return rec
+
+first = settings1()
+with open(sys.argv[1], "wb") as f:
+    f.write(first + settings2(first) + entry(3, "Alice Smith", "555-1234"))
+EOF
+
+# The modem: a pseudo-terminal whose slave the program opens as COM1:. It
+# echoes every command line and answers it, the echo and the answer in one
+# write; the first dial gets "Busy" (7), later ones no answer at all.
+cat >"$E2E_CTL/modem.py" <<'EOF'
+import os, sys, time, tty, select
+ctl = sys.argv[1]
+master, slave = os.openpty()
+tty.setraw(slave)
+with open(ctl + "/slave.tmp", "w") as f:
+    f.write(os.ttyname(slave))
+os.rename(ctl + "/slave.tmp", ctl + "/slave")
+log = open(ctl + "/lines", "w", buffering=1)
+pending = b""
+dials = 0
+deadline = time.time() + 170
+while time.time() < deadline:
+    ready, _, _ = select.select([master], [], [], 0.2)
+    if not ready:
+        continue
+    try:
+        pending += os.read(master, 4096)
+    except OSError:
+        time.sleep(0.05)
+        continue
+    while b"\r" in pending:
+        line, pending = pending.split(b"\r", 1)
+        line = line.lstrip(b"\n")
+        log.write(line.decode("latin-1") + "\n")
+        answer = b"0\r"
+        if line.startswith(b"ATD"):
+            dials += 1
+            answer = b"7\r" if dials == 1 else b""
+        os.write(master, line + b"\r" + answer)
+EOF
+python3 "$E2E_CTL/modem.py" "$E2E_CTL" &
+MODEM_PID=$!
+trap 'kill "$MODEM_PID" 2>/dev/null || true; e2e_cleanup' EXIT
+for _ in $(seq 50); do [[ -s "$E2E_CTL/slave" ]] && break; sleep 0.1; done
+[[ -s "$E2E_CTL/slave" ]] || e2e_fail "the modem stand-in did not start"
+
+e2e_start TELVOX_COM1="$(cat "$E2E_CTL/slave")" "$E2E_TELVOX"
+e2e_wait_for "Modem Off Line (COM1:)" 15
+
+# Pick the contact from Book1: the first letter and Enter in the picker.
+e2e_send_keys M-1
+e2e_wait_for "Select Name"
+e2e_type "A"
+e2e_send_keys Enter
+e2e_wait_for "Alice Smith"
+e2e_wait_for "555-1234"
+
+# Dial: Enter in the number display.
+e2e_send_keys Enter
+e2e_wait_for "Redialing - hang up receiver" 20
+e2e_wait_for "Modem Dialing"
+# The redial has sent its dial line before the user answers.
+for _ in $(seq 100); do (($(grep -c '^ATDT555-1234' "$E2E_CTL/lines" || true) >= 2)) && break; sleep 0.1; done
+e2e_send_keys M-c
+e2e_wait_for "Call in Progress" 20
+e2e_wait_gone "Redialing - hang up receiver"
+
+expected="ATQ0X4V0E1M1L3
+ATDT555-1234
+ATV1H0
+ATL1
+ATQ0X4V0E1M1L3
+ATDT555-1234
+ATV1H0
+ATL1"
+for _ in $(seq 50); do [[ "$(cat "$E2E_CTL/lines")" == "$expected" ]] && break; sleep 0.1; done
+[[ "$(cat "$E2E_CTL/lines")" == "$expected" ]] ||
+  e2e_fail "the modem received other lines:
+$(cat "$E2E_CTL/lines")"
+
+# The call is timed, then stopped and logged.
+e2e_wait_for "00:00:02" 10
+e2e_send_keys M-t
+e2e_wait_for "No Call in Progress"
+for _ in $(seq 50); do [[ -s "$E2E_DIR/Telvox1.txt" ]] && break; sleep 0.1; done
+grep -q "Alice Smith" "$E2E_DIR/Telvox1.txt" || e2e_fail "the call was not logged"
+
+e2e_send_keys M-f x
+e2e_wait_exit 10
+echo "PASS"
