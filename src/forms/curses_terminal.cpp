@@ -316,7 +316,10 @@ class CursesTerminal : public Terminal {
       if (ready < 0) {
         if (errno == EINTR) continue;
         // poll itself failed: wait out the deadline on the clock rather than spin.
-        if (!deadline) continue;
+        if (!deadline) {
+          platform::GetClock().Sleep(std::chrono::milliseconds(100));
+          continue;
+        }
         const platform::Nanos now = platform::GetClock().Monotonic();
         if (now < *deadline) platform::GetClock().Sleep(*deadline - now);
         return false;
