@@ -1,29 +1,35 @@
 #include "books/bookread.h"
 
 #include "books/bookfile.h"
+#include "platform/files.h"
 
 namespace books {
+
+// The open book's records read in one go rather than one call per record:
+// a book of many thousand entries is read as fast as the disk gives it.
+std::string ReadBookImage(std::int64_t count) {
+  if (count <= 0 || OpenBookNumber() == 0) return std::string();
+  std::string image = platform::ReadWholeFile(BookFileName(OpenBookNumber()));
+  // A record only partly present reads zero-padded; bytes beyond the
+  // counted records are not part of the book.
+  image.resize(static_cast<std::size_t>(count) * kRecordLength, '\0');
+  return image;
+}
 
 void ReadBookNames(std::int64_t first, std::int64_t count, std::vector<std::string>& names,
                    std::vector<long>& positions) {
   names.clear();
   positions.clear();
   if (count <= 0) return;
+  const std::string image = ReadBookImage(first - 1 + count);
   names.reserve(static_cast<std::size_t>(count));
   positions.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) {
     const std::int64_t record = first + i;
-    names.push_back(ReadRecordCopy(record).Raw(kName));
+    names.push_back(image.substr(static_cast<std::size_t>(record - 1) * kRecordLength,
+                                 static_cast<std::size_t>(kName.width)));
     positions.push_back(static_cast<long>(record));
   }
-}
-
-std::string ReadBookImage(std::int64_t count) {
-  std::string image;
-  if (count <= 0) return image;
-  image.reserve(static_cast<std::size_t>(count) * kRecordLength);
-  for (std::int64_t record = 1; record <= count; ++record) image += ReadRecordCopy(record).Bytes();
-  return image;
 }
 
 }  // namespace books

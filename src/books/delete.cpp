@@ -111,8 +111,13 @@ void DeleteNames(int book) {
     return;
   }
 
+  CommitDeletions(book, image, count, deleted);
+  if (OpenBookNumber() != 0) CloseBook();
+}
+
+bool CommitDeletions(int book, const std::string& image, std::int64_t count,
+                     const std::vector<std::int64_t>& deleted) {
   const std::string rebuilt = RebuildBook(image, count, deleted);
-  image.clear();
   CloseBook();
   try {
     BusyPointer busy;
@@ -121,7 +126,7 @@ void DeleteNames(int book) {
     app::ShowMessage("The names could not be deleted." + app::CR + e.what() + app::CR +
                          "The file " + BookFileName(book) + " is unchanged.",
                      0, "");
-    return;
+    return false;
   }
   Settings& settings = GetSettings();
   if (settings.return_book == book) {
@@ -132,7 +137,7 @@ void DeleteNames(int book) {
     rec.SetInt(kReturnAddressOffset, 0);
     WriteSettingsRecord(1, rec);
   }
-  if (OpenBookNumber() != 0) CloseBook();
+  return true;
 }
 
 }  // namespace books

@@ -11,6 +11,14 @@ namespace books {
 // rebuilt without them in one step.
 void DeleteNames(int book);
 
+// Writes the book without the deleted records (positions in the book of
+// `count` records whose bytes are `image`) beside the old file and puts it
+// in the old file's place in one step; forgets the envelope return address
+// when it was in this book. The open book is closed. False, after telling
+// the user, when the file could not be replaced (it is then unchanged).
+bool CommitDeletions(int book, const std::string& image, std::int64_t count,
+                     const std::vector<std::int64_t>& deleted);
+
 // The bytes of a book after deleting the records at the given positions
 // (1-based, any order) from an image of `count` records: the other records
 // keep their order; every record behind a deleted one takes its new

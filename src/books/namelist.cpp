@@ -117,24 +117,27 @@ std::string NoRecordsMessage() {
          "Select <File> and <Add Name> from menu.";
 }
 
-void ShowNameList(int book, int skip, const std::string& title) {
-  NameListForm& picker = NameList();
-  picker.Unload();
+bool FillNameList(NameListForm& picker, int book, int skip) {
   if (OpenBookNumber() != book) OpenBook(book);
   const int first = FirstEntryRecord(book);
   const std::int64_t n = static_cast<std::int64_t>(RecordCount(book)) - skip - (first - 1);
-  if (n <= 0) {
+  if (n <= 0) return false;
+  BusyPointer busy;
+  std::vector<std::string> names;
+  std::vector<long> positions;
+  ReadBookNames(first, n, names, positions);
+  picker.Fill(std::move(names), std::move(positions));
+  picker.SetListBook(book);
+  return true;
+}
+
+void ShowNameList(int book, int skip, const std::string& title) {
+  NameListForm& picker = NameList();
+  picker.Unload();
+  if (!FillNameList(picker, book, skip)) {
     app::ShowMessage(NoRecordsMessage(), 0, "");
     CloseBook();
     return;
-  }
-  {
-    BusyPointer busy;
-    std::vector<std::string> names;
-    std::vector<long> positions;
-    ReadBookNames(first, n, names, positions);
-    picker.Fill(std::move(names), std::move(positions));
-    picker.SetListBook(book);
   }
   picker.SetCaption(title);
   picker.Show(true);

@@ -45,6 +45,11 @@ NameListForm& NameList();
 // buffer and its book is open.
 void ShowNameList(int book, int skip, const std::string& title);
 
+// Fills a picker with the names of a book's entries (less the last `skip`
+// records), each carrying its record position, opening the book when it is
+// not open. False when there are none.
+bool FillNameList(NameListForm& picker, int book, int skip);
+
 // Reads the entry of the picker's selected item into the record buffer,
 // opening the book when it is not the open book. False when nothing is
 // selected.
