@@ -66,7 +66,7 @@ std::int16_t RecNumFor(std::int64_t position) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(position & 0xFFFF));
 }
 
-void BuildEntryFields(forms::Form& form, const std::string& last) {
+void BuildEntryFields(forms::Form& form) {
   using forms::Kind;
   const auto& fields = EntryFields();
   std::vector<forms::Control*> chain;
