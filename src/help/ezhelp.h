@@ -21,6 +21,23 @@ class EZHelpForm : public forms::Form {
  public:
   EZHelpForm();
   void Build() override;
+
+  // Loading found nothing to show (no file chosen, missing, too long).
+  bool Failed() const { return failed_; }
+  bool SubtopicsListed() const { return subtopics_; }
+  // The whole help file while the window is loaded.
+  const std::string& HelpText() const { return text_; }
+
+ private:
+  void LoadHelpFile();
+  void BuildList();
+  void ShowTopic();
+  void SwitchSubtopics();
+  void PrintTopic();
+
+  std::string text_;
+  bool subtopics_ = true;
+  bool failed_ = false;
 };
 EZHelpForm& EZHelp();
 
@@ -45,5 +62,7 @@ void SetTopicPrinter(TopicPrinter printer);
 // subtopics were switched on (it positions the list of every later help
 // window of the run).
 std::string& RememberedTopic();
+// Back to the state of a fresh start: no remembered topic, no request.
+void ResetHelpState();
 
 }  // namespace help

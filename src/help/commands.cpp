@@ -1,0 +1,40 @@
+// The Help menu of the main window and its Notes command.
+#include "app/commands.h"
+#include "help/ezhelp.h"
+#include "help/help.h"
+#include "help/notes.h"
+
+namespace help {
+
+void RegisterCommands() {
+  ResetHelpState();
+  struct Item {
+    const char* menu_item;
+    const char* topic;
+    int help_file;
+  };
+  static const Item kItems[] = {
+      {"HlpSpeedKeys", "Speed Keys", 1},
+      {"HlpNavigate", "Navigate Windows", 1},
+      {"HlpOverviewMenu", "Overview", 1},
+      {"HlpGetStarted", "Getting Started", 1},
+      {"HlpDisclaimer", "Disclaimer", 2},
+      {"HlpAlarm", "Alarm Clock", 3},
+      {"HlpCalculator", "Calculator", 3},
+      {"HlpControlp", "Control Panel", 3},
+      {"HlpEditor", "Editor", 3},
+      {"HelpSpeller", "Spell Checker", 3},
+      {"HlpDosShell", "MS-DOS Shell", 3},
+      {"HelpScrSaver", "Screen Saver", 3},
+      {"HlpReadMe", "***** Note! *****", 2},
+      {"HlpMyHelp", "", 4},
+  };
+  for (const Item& item : kItems) {
+    const std::string topic = item.topic;
+    const int file = item.help_file;
+    app::RegisterCommand(item.menu_item, [topic, file] { ShowHelp(topic, file); });
+  }
+  app::RegisterCommand("NotesMenu", [] { ShowNotes(); });
+}
+
+}  // namespace help

@@ -1,0 +1,68 @@
+// The help-file picker `HelpFileForm`: the user's own "My*.hlp" files of
+// the current directory.
+#include "app/phone.h"
+#include "app/shell.h"
+#include "help/ezhelp.h"
+
+namespace help {
+
+HelpFileFormType::HelpFileFormType() : forms::Form("HelpFileForm") {}
+
+void HelpFileFormType::Build() {
+  SetCaption("My Help System");
+  SetBorderStyle(forms::kBorderDialog);
+  Move(0, 0, 38, 12);
+
+  forms::Control& label = Add(forms::Kind::Label, "Label1");
+  label.SetCaption("Select file");
+  label.Move(1, 0, 20, 1);
+  forms::Control& files = Add(forms::Kind::FileListBox, "File1");
+  files.SetPattern("My*.hlp");
+  files.Move(1, 1, 22, 8);
+  forms::Control& ok = Add(forms::Kind::CommandButton, "OkButton");
+  ok.SetCaption("&OK");
+  ok.SetDefault(true);
+  ok.Move(25, 1, 10, 1);
+  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelButton");
+  cancel.SetCaption("&Cancel");
+  cancel.SetCancel(true);
+  cancel.Move(25, 3, 10, 1);
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    const forms::Form& main = app::Phone();
+    SetLeft(main.Left() + 5);
+    SetTop(main.Top() + 3);
+    app::ApplyScheme(*this);
+    (*this)("Label1").SetForeColor(app::LabelColour());
+  };
+  auto choose = [this] {
+    app::ResetIdle();
+    SetTag("OK");
+    Hide();
+  };
+  ok.OnClick = choose;
+  files.OnDblClick = choose;
+  cancel.OnClick = [this] {
+    app::ResetIdle();
+    (*this)("File1").SetListIndex(-1);
+    SetTag("");
+    Hide();
+  };
+}
+
+HelpFileFormType& HelpFileForm() {
+  static HelpFileFormType form;
+  return form;
+}
+
+std::string PickUserHelpFile() {
+  HelpFileFormType& form = HelpFileForm();
+  form.Show(true);
+  std::string name;
+  if (form.Loaded() && form.Tag() == "OK") name = form("File1").FileName();
+  if (form.Loaded()) form.Unload();
+  return name;
+}
+
+}  // namespace help

@@ -1,0 +1,226 @@
+// The notes pad `Notes`.
+#include "help/notes.h"
+
+#include <cstdio>
+
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "help/help.h"
+#include "platform/datetime.h"
+#include "platform/files.h"
+
+namespace help {
+
+namespace {
+
+const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool Digits(const std::string& s, std::size_t pos, std::size_t count, int low, int high) {
+  int value = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return value >= low && value <= high;
+}
+
+bool OneOf(const std::string& s, std::size_t pos, const char* const* names, int count) {
+  for (int i = 0; i < count; ++i)
+    if (s.compare(pos, 3, names[i]) == 0) return true;
+  return false;
+}
+
+// A stamp longer than this could not go into the text box with the notes.
+constexpr std::size_t kTextLimit = 32767;
+
+}  // namespace
+
+std::string NoteStamp(const platform::DateTime& t) {
+  const int weekday = platform::WeekDay(t.year, t.month, t.day);
+  const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s %s %02d %04d  %02d:%02d:%02d %s", kDays[weekday % 7],
+                kMonths[(t.month + 11) % 12], t.day % 100, t.year % 10000, hour12, t.minute % 100,
+                t.second % 100, t.hour < 12 ? "AM" : "PM");
+  return buffer;
+}
+
+bool IsNoteStamp(const std::string& s) {
+  return s.size() == 28 && OneOf(s, 0, kDays, 7) && s[3] == ' ' && OneOf(s, 4, kMonths, 12) &&
+         s[7] == ' ' && Digits(s, 8, 2, 1, 31) && s[10] == ' ' && Digits(s, 11, 4, 0, 9999) &&
+         s.compare(15, 2, "  ") == 0 && Digits(s, 17, 2, 1, 12) && s[19] == ':' &&
+         Digits(s, 20, 2, 0, 59) && s[22] == ':' && Digits(s, 23, 2, 0, 59) && s[25] == ' ' &&
+         (s.compare(26, 2, "AM") == 0 || s.compare(26, 2, "PM") == 0);
+}
+
+std::string NotesTextAtOpening(const std::vector<std::string>& file_lines,
+                               const std::string& stamp) {
+  std::string text;
+  for (const std::string& line : file_lines) text += line + app::CRLF;
+  // A separating empty line under the old notes; a file of at most two very
+  // short lines counts as empty.
+  if (text.size() > 4) {
+    text += app::CRLF;
+  } else {
+    text.clear();
+  }
+  // The stamp of an earlier opening that nothing was written under: the
+  // stamp on a line of its own, its line end, the one added by Save and the
+  // separating line.
+  const std::string three = app::CRLF + app::CRLF + app::CRLF;
+  const std::size_t n = text.size();
+  if (n >= 34 && text.compare(n - 6, 6, three) == 0 && IsNoteStamp(text.substr(n - 34, 28)) &&
+      (n == 34 || text[n - 35] == '\n')) {
+    text.erase(n - 34);
+  }
+  return text + stamp + app::CRLF;
+}
+
+NotesForm::NotesForm() : forms::Form("Notes") {}
+
+void NotesForm::Build() {
+  SetCaption("Notes");
+  Move(0, 0, 62, 18);
+
+  forms::Control& text = Add(forms::Kind::TextBox, "Text1");
+  text.SetMultiLine(true);
+  text.Move(0, 0, 60, 14);
+  const char* const buttons[4][2] = {
+      {"ClearBut", "&Clear"}, {"SaveBut", "&Save"}, {"ExitBut", "E&xit"}, {"HelpBut", "&Help"}};
+  for (int i = 0; i < 4; ++i) {
+    forms::Control& b = Add(forms::Kind::CommandButton, buttons[i][0]);
+    b.SetCaption(buttons[i][1]);
+    b.Move(3 + 15 * i, 15, 10, 1);
+  }
+
+  OnLoad = [this] {
+    app::ResetIdle();
+    loading_ = false;
+    changed_ = false;
+    failed_ = false;
+    // Beside the main window, kept on the screen.
+    forms::Runtime& rt = forms::Runtime::Get();
+    const forms::Form& main = app::Phone();
+    int left = main.Left() - 11;
+    int top = main.Top();
+    if (left < 0) left = 0;
+    if (left + Width() > rt.ScreenWidth()) left = rt.ScreenWidth() - Width();
+    if (top + Height() > rt.ScreenHeight()) top = rt.ScreenHeight() - Height();
+    SetLeft(left);
+    SetTop(top);
+    app::ApplyScheme(*this);
+    for (const char* b : {"ClearBut", "SaveBut", "ExitBut", "HelpBut"})
+      (*this)(b).SetBackColor(app::SchemeBack());
+
+    std::vector<std::string> lines;
+    if (platform::FileExists(kNotesFile) > 0) {
+      try {
+        lines = platform::ReadLines(kNotesFile);
+      } catch (const platform::FileError& e) {
+        failed_ = true;
+        app::ShowMessage(std::string(e.what()) + app::CR + app::CR +
+                             "The notes pad stays closed, so that the notes are not lost.",
+                         0, "Notes");
+        return;
+      }
+    }
+    const std::string opening =
+        NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
+    if (opening.size() > kTextLimit) {
+      failed_ = true;
+      app::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
+                           std::to_string(kTextLimit) + " characters)." + app::CR + app::CR +
+                           "The notes pad stays closed, so that the notes are not lost.",
+                       0, "Notes");
+      return;
+    }
+    forms::Control& t = (*this)("Text1");
+    loading_ = true;
+    t.SetText(opening);
+    t.SetSelStart(static_cast<int>(opening.size()));
+    loading_ = false;
+    changed_ = false;
+  };
+
+  text.OnChange = [this] {
+    app::ResetIdle();
+    if (!loading_) changed_ = true;
+  };
+
+  (*this)("ClearBut").OnClick = [this] {
+    app::ResetIdle();
+    forms::Control& t = (*this)("Text1");
+    const std::string fresh = NoteStamp(platform::GetClock().Now()) + app::CRLF;
+    t.SetText(fresh);
+    t.SetSelStart(static_cast<int>(fresh.size()));
+    changed_ = true;
+    t.SetFocus();
+  };
+  (*this)("SaveBut").OnClick = [this] {
+    app::ResetIdle();
+    Save();
+    if (Loaded()) (*this)("Text1").SetFocus();
+  };
+  (*this)("ExitBut").OnClick = [this] {
+    app::ResetIdle();
+    Unload();
+  };
+  (*this)("HelpBut").OnClick = [this] {
+    app::ResetIdle();
+    ShowHelp("NOTES", 1);
+    if (Loaded()) (*this)("Text1").SetFocus();
+  };
+
+  OnUnload = [this](int& cancel) {
+    if (failed_) return;
+    if (changed_) {
+      const int answer = app::ShowMessage("Text has changed, save it first?", 4, "Notes");
+      // Esc keeps the pad open rather than throwing the changes away.
+      if (answer == 2 || (answer == 6 && !Save())) {
+        cancel = 1;
+        return;
+      }
+    }
+    loading_ = true;
+    if (forms::Control* t = Find("Text1")) t->SetText("");
+    loading_ = false;
+    changed_ = false;
+  };
+}
+
+bool NotesForm::Save() {
+  const std::string text = (*this)("Text1").Text();
+  try {
+    platform::ReplaceFile(kNotesFile, text + app::CRLF);
+  } catch (const platform::FileError& e) {
+    app::ShowMessage(std::string("The notes could not be saved.") + app::CR + app::CR + e.what() +
+                         app::CR + app::CR + "They are still in the notes pad.",
+                     0, "Notes");
+    return false;
+  }
+  changed_ = false;
+  return true;
+}
+
+NotesForm& Notes() {
+  static NotesForm form;
+  return form;
+}
+
+void ShowNotes() {
+  NotesForm& form = Notes();
+  if (!form.Loaded()) {
+    form.Load();
+    if (form.failed_) {
+      form.Unload();
+      return;
+    }
+  }
+  form.Show();
+  if (form.Loaded()) form("Text1").SetFocus();
+}
+
+}  // namespace help

@@ -1,0 +1,47 @@
+#pragma once
+// The notes pad `Notes`: one page of free text kept in "DialNote.txt",
+// with a date stamp added at every opening.
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "platform/clock.h"
+
+namespace help {
+
+inline const std::string kNotesFile = "DialNote.txt";
+
+// The stamp of a moment: "ddd mmm dd yyyy  hh:mm:ss AM/PM", 28 characters.
+std::string NoteStamp(const platform::DateTime& t);
+// Whether 28 characters have the layout of a stamp.
+bool IsNoteStamp(const std::string& text);
+
+// The text the pad opens with: the lines of the notes file (none when it
+// is missing), an empty separating line, the stale stamp of an opening
+// that nothing was written under taken away, and the new stamp line.
+std::string NotesTextAtOpening(const std::vector<std::string>& file_lines,
+                               const std::string& stamp);
+
+class NotesForm : public forms::Form {
+ public:
+  NotesForm();
+  void Build() override;
+
+  bool Changed() const { return changed_; }
+  // Writes the text to the notes file; false (and the user told why) when
+  // it could not be written; the text and the changed flag then stay.
+  bool Save();
+
+ private:
+  bool loading_ = false;
+  bool changed_ = false;
+  bool failed_ = false;  // the notes file could not be read at load
+  friend void ShowNotes();
+};
+NotesForm& Notes();
+
+// The main window's Notes command: shows the pad beside the main window,
+// or brings it to the front with its text when it is open.
+void ShowNotes();
+
+}  // namespace help
