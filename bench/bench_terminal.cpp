@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "forms/curses_terminal.h"
+#include "forms/forms.h"
 #include "platform/clock.h"
 
 namespace {
@@ -53,6 +54,12 @@ class PtySink {
   }
 
   int Slave() const { return slave_; }
+
+  // Sends bytes to the program as typed keys.
+  void Type(const std::string& bytes) {
+    ssize_t r = write(master_, bytes.data(), bytes.size());
+    (void)r;
+  }
 
   // Waits until everything written so far has been read; returns the count.
   std::uint64_t Settle() {
@@ -187,5 +194,83 @@ void BM_IdleWait(benchmark::State& state) {
   state.counters["timeouts"] = timeouts;
 }
 BENCHMARK(BM_IdleWait)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The whole path of a typed character: the key read by the curses terminal,
+// dispatched by the event loop to a text box of a window on an 80 by 25
+// screen, the screen composed and only the changed cells sent.
+void BM_EventLoopTypedCharacter(benchmark::State& state) {
+  PtySink pty;
+  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.Attach(term.get());
+  {
+    forms::Form form("Bench");
+    form.SetCaption("Add a Name");
+    form.Move(10, 3, 60, 17);
+    forms::Control& text = form.Add(forms::Kind::TextBox, "NameInTxt");
+    text.Move(8, 2, 40, 1);
+    text.SetMaxLength(30000);
+    form.Show();
+    rt.DoEvents();
+    rt.Redraw();
+    const std::uint64_t start = pty.Settle();
+    std::int64_t typed = 0;
+    for (auto _ : state) {
+      pty.Type("x");
+      // Wait for the key to arrive, then let the loop dispatch and draw it.
+      while (text.Text().size() < static_cast<std::size_t>(typed + 1)) rt.RunOnce();
+      if (!rt.GetTerminal()) break;
+      rt.Redraw();
+      ++typed;
+    }
+    const std::uint64_t bytes = pty.Settle() - start;
+    state.counters["bytes_per_key"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    // A full redraw of the same screen for comparison.
+    term->Present(forms::CellGrid(80, 25));
+    pty.Settle();
+    const std::uint64_t before_full = pty.Settle();
+    rt.Invalidate();
+    rt.Redraw();
+    state.counters["bytes_full_redraw"] = static_cast<double>(pty.Settle() - before_full);
+    form.Unload();
+  }
+  rt.Detach();
+  term->Shutdown();
+}
+BENCHMARK(BM_EventLoopTypedCharacter)->Iterations(200);
+
+// The event loop while idle, with a window whose one-second timer keeps
+// running: processor time per second of wall time.
+void BM_EventLoopIdleWithTimer(benchmark::State& state) {
+  PtySink pty;
+  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.Attach(term.get());
+  platform::Clock& clock = platform::GetClock();
+  double cpu_seconds = 0, wall_seconds = 0;
+  int ticks = 0;
+  for (auto _ : state) {
+    forms::Form form("Idle");
+    form.Move(10, 3, 60, 17);
+    forms::Control& timer = form.Add(forms::Kind::Timer, "Timer1");
+    timer.SetInterval(1000);
+    timer.OnTimer = [&] {
+      if (++ticks % 3 == 0) rt.End(0);
+    };
+    form.Show();
+    const auto wall_start = clock.Monotonic();
+    const double cpu_start = ProcessCpuSeconds();
+    rt.Run();
+    cpu_seconds += ProcessCpuSeconds() - cpu_start;
+    wall_seconds += std::chrono::duration<double>(clock.Monotonic() - wall_start).count();
+    form.Unload();
+  }
+  rt.Detach();
+  term->Shutdown();
+  state.counters["cpu_ms_per_second"] = cpu_seconds * 1000.0 / wall_seconds;
+  state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_EventLoopIdleWithTimer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
