@@ -1,0 +1,155 @@
+#pragma once
+// Scenario fixture of the call-log tests: book files written before the
+// program starts, and the steps of choosing an entry and making a call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace calllogtest {
+
+struct Entry {
+  std::string name, number, company, city, state;
+  bool logging = true;
+  bool job_code = false;
+};
+
+inline std::string Field(const std::string& text, int width) {
+  return platform::FixedField(text, static_cast<std::size_t>(width));
+}
+
+inline std::string SettingsRecord1() {
+  std::string r(309, ' ');
+  r.replace(125, 2, "DT");
+  r.replace(137, 12, Field("2.12", 12));
+  r.replace(169, 20, Field("-10", 20));
+  r.replace(189, 50, std::string(50, '\0'));
+  r.replace(279, 20, std::string(20, '\0'));
+  platform::PutInt16(r, 299, -1);  // no modem
+  platform::PutInt16(r, 301, 0);
+  platform::PutInt16(r, 303, 1);
+  platform::PutInt16(r, 305, 0);
+  platform::PutInt16(r, 307, 0);
+  return r;
+}
+
+inline std::string SettingsRecord2(int log_modes, const std::string& title1 = "Phone Log for Book 1",
+                                   const std::string& title2 = "Phone Log for Book 2",
+                                   int beep_on = -1, int beep_interval = 30) {
+  std::string r = SettingsRecord1();
+  r.replace(0, 25, Field(title1, 25));
+  r.replace(25, 55, std::string(55, ' '));
+  r.replace(80, 25, Field(title2, 25));
+  r.replace(137, 12, std::string(12, ' '));
+  platform::PutInt16(r, 299, static_cast<std::int16_t>(beep_on));
+  platform::PutInt16(r, 301, static_cast<std::int16_t>(beep_interval));
+  platform::PutInt16(r, 303, 2);
+  platform::PutInt16(r, 305, static_cast<std::int16_t>(log_modes));
+  platform::PutInt16(r, 307, 0);
+  return r;
+}
+
+inline std::string EntryRecord(const Entry& e, int position) {
+  std::string r(309, ' ');
+  r.replace(0, 25, Field(e.name, 25));
+  r.replace(25, 20, Field(e.number, 20));
+  r.replace(45, 35, Field(e.company, 35));
+  r.replace(105, 20, Field(e.city, 20));
+  r.replace(279, 20, Field(e.state, 20));
+  platform::PutInt16(r, 299, e.logging ? 1 : 0);
+  platform::PutInt16(r, 301, e.job_code ? 1 : 0);
+  platform::PutInt16(r, 303, static_cast<std::int16_t>(position));
+  platform::PutInt16(r, 305, 0);
+  platform::PutInt16(r, 307, 0);
+  return r;
+}
+
+inline std::string Book1(const std::vector<Entry>& entries, int log_modes = 0,
+                         const std::string& title1 = "Phone Log for Book 1",
+                         const std::string& title2 = "Phone Log for Book 2") {
+  std::string bytes = SettingsRecord1() + SettingsRecord2(log_modes, title1, title2);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    bytes += EntryRecord(entries[i], static_cast<int>(i) + 3);
+  }
+  return bytes;
+}
+
+inline std::string Book2(const std::vector<Entry>& entries) {
+  std::string bytes;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    bytes += EntryRecord(entries[i], static_cast<int>(i) + 1);
+  }
+  return bytes;
+}
+
+inline std::string JobCodeFile(const std::vector<std::string>& codes) {
+  std::string bytes;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    std::string r = Field(codes[i], 12);
+    platform::PutInt16(r, 12, static_cast<std::int16_t>(i + 1));
+    bytes += r;
+  }
+  return bytes;
+}
+
+inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+class CallLogScenario : public ::testing::Test {
+ protected:
+  testsupport::Harness h;
+
+  void StartWith(const std::string& book1) {
+    h.Dir().Write("DialLst1.Dat", book1);
+    h.StartTelvox();
+  }
+
+  std::string ActiveName() {
+    forms::Form* f = h.ActiveForm();
+    return f ? f->Name() : std::string();
+  }
+
+  // Book1 or Book2 from the menu bar, then the name typed by its first
+  // letters in the picker and Enter.
+  void Choose(int book, const std::string& first_letters) {
+    h.Alt(book == 2 ? '2' : '1');
+    ASSERT_EQ(ActiveName(), "NameList");
+    h.Type(first_letters);
+    h.Enter();
+  }
+
+  // Dial without a modem, and Connected in the Connect window.
+  void DialAndConnect() {
+    h.ClickControl("Phone", "DialKey", 14);
+    ASSERT_EQ(ActiveName(), "Connect");
+    h.ClickControl("Connect", "ConnectKey");
+  }
+
+  void Stop() { h.ClickControl("Phone", "DialKey", 16); }
+
+  // The File menu and the letters of a submenu path.
+  void FileMenu(const std::string& letters) {
+    h.Alt('F');
+    for (char c : letters) h.Type(std::string(1, c));
+  }
+
+  std::vector<std::string> LogLines(const std::string& name) {
+    const std::string text = h.Dir().Read(name);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) {
+        lines.push_back(text.substr(at) + "<no CR LF>");
+        break;
+      }
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+};
+
+}  // namespace calllogtest

@@ -1,0 +1,259 @@
+// Calls made through the main window and the lines they leave in the logs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "calllog_fixture.h"
+#include "platform/datetime.h"
+
+namespace {
+
+using namespace calllogtest;
+
+const std::string kNormalHeadings =
+    "Date      Time      Name                Number          Minutes  Job Code";
+const std::string kExtendedHeadings =
+    kNormalHeadings + "      Company                  City           State   Purpose";
+
+platform::DateTime Wall(int day, int hour, int minute, int second = 0) {
+  platform::DateTime t;
+  t.year = 2024;
+  t.month = 1;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  t.weekday = platform::WeekDay(2024, 1, day);
+  return t;
+}
+
+class LoggedCalls : public CallLogScenario {};
+
+TEST_F(LoggedCalls, ManualCallWritesHeaderAndNormalLine) {
+  h.Clock().SetWallClock(Wall(15, 14, 4, 50));
+  StartWith(Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
+  Choose(1, "J");
+  EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "John Smith");
+  h.AdvanceSeconds(10);
+  DialAndConnect();  // just after 14:05:00
+  h.AdvanceSeconds(119);
+  Stop();
+  EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "No Call in Progress");
+
+  const auto lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], Blanks(29) + "Phone Log for Book 1");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], std::string(78, '='));
+  EXPECT_EQ(lines[3], kNormalHeadings);
+  EXPECT_EQ(lines[4], std::string(78, '='));
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], "01/15/24  02:05 PM  John Smith          555-1234              2" + Blanks(14));
+
+  // A second call is appended below, without a second header.
+  h.AdvanceSeconds(5);
+  DialAndConnect();
+  h.AdvanceSeconds(120);
+  Stop();
+  const auto more = LogLines("Telvox1.txt");
+  ASSERT_EQ(more.size(), 8u);
+  EXPECT_EQ(more[7].substr(0, 20), "01/15/24  02:07 PM  ");
+  EXPECT_EQ(more[7].substr(60, 3), "  3");
+}
+
+TEST_F(LoggedCalls, ExtendedCallAsksJobCodeThenPurpose) {
+  h.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME", "BETA"}));
+  Entry e{"Bartholomew Fitzgerald", "1-800-555-0199", "International Business Consolidated",
+          "Springfield Heights", "Illinois"};
+  e.job_code = true;
+  h.Clock().SetWallClock(Wall(15, 11, 59, 58));
+  StartWith(Book1({e}, /*log_modes=*/2));
+  Choose(1, "B");
+  h.AdvanceSeconds(3);
+  DialAndConnect();  // just after noon
+  h.AdvanceSeconds(30);
+  Stop();
+  // First the job code, in a picker of its own.
+  ASSERT_EQ(ActiveName(), "JobCodeList");
+  EXPECT_TRUE(h.ScreenHas("Job Codes"));
+  EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+  h.Type("B");
+  h.Enter();
+  // Then the purpose.
+  EXPECT_TRUE(h.ScreenHas("Enter purpose of call"));
+  EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+  h.Type("Quote for parts");
+  h.Enter();
+
+  const auto lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], Blanks(68) + "Phone Log for Book 1");
+  EXPECT_EQ(lines[2], std::string(155, '='));
+  EXPECT_EQ(lines[3], kExtendedHeadings);
+  EXPECT_EQ(lines[4], std::string(155, '='));
+  EXPECT_EQ(lines[6],
+            "01/15/24  12:00 PM  Bartholomew Fitzge  1-800-555-0199        1  BETA        "
+            "  International Business   Springfield Hei  Il    Quote for parts");
+}
+
+TEST_F(LoggedCalls, BookTwoLogWithOddTitleAndCancelledPurpose) {
+  h.Dir().Write("DialLst2.Dat", Book2({{"Zed", "42", "", "", ""}}));
+  h.Clock().SetWallClock(Wall(15, 0, 0, 30));
+  StartWith(Book1({}, /*log_modes=*/1, "Phone Log for Book 1", "Calls of the Book Two"));
+  Choose(2, "Z");
+  DialAndConnect();  // 00:00 in the night
+  h.AdvanceSeconds(10);
+  Stop();
+  EXPECT_TRUE(h.ScreenHas("Enter purpose of call"));
+  h.Esc();
+  EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+  const auto lines = LogLines("Telvox2.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], Blanks(67) + "Calls of the Book Two");  // (155 - 21) / 2
+  EXPECT_EQ(lines[6], "01/15/24  12:00 AM  Zed                 42                    1" +
+                          Blanks(14) + Blanks(2) + Blanks(23) + Blanks(2) + Blanks(15) +
+                          Blanks(2) + Blanks(2) + Blanks(4));
+}
+
+TEST_F(LoggedCalls, CallAcrossMidnightAndLongerThanADay) {
+  h.Clock().SetWallClock(Wall(15, 23, 49, 58));
+  StartWith(Book1({{"Night Owl", "999", "", "", ""}}));
+  Choose(1, "N");
+  h.AdvanceSeconds(5);
+  DialAndConnect();  // just after 23:50 on the 15th
+  h.AdvanceSeconds(1800);
+  Stop();
+  auto lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  // The date the call started, its time, and the minutes across midnight.
+  EXPECT_EQ(lines[6].substr(0, 20), "01/15/24  11:50 PM  ");
+  EXPECT_EQ(lines[6].substr(60, 3), " 31");
+
+  // 25 hours: the day counts, and four digits are written whole.
+  DialAndConnect();
+  h.Clock().Advance(std::chrono::seconds(25 * 3600));
+  h.AdvanceSeconds(1);
+  Stop();
+  lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[7].substr(60), "1501" + Blanks(14));
+}
+
+TEST_F(LoggedCalls, TimerOnlyAndTypedNumbersAreNotLogged) {
+  StartWith(Book1({{"John Smith", "555-1234", "", "", ""}}));
+  // A number typed without an entry.
+  h.ClickControl("Phone", "NumberDisplay");
+  h.Type("5551234");
+  DialAndConnect();
+  h.AdvanceSeconds(65);
+  Stop();
+  // An entry with logging on, but timed with Start only.
+  Choose(1, "J");
+  h.ClickControl("Phone", "DialKey", 15);
+  h.AdvanceSeconds(65);
+  Stop();
+  EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+  EXPECT_FALSE(h.Dir().Exists("Telvox2.txt"));
+}
+
+TEST_F(LoggedCalls, EntryWithLoggingOffIsNotLogged) {
+  Entry e{"Quiet One", "123", "", "", ""};
+  e.logging = false;
+  StartWith(Book1({e}));
+  Choose(1, "Q");
+  DialAndConnect();
+  h.AdvanceSeconds(5);
+  Stop();
+  EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+}
+
+TEST_F(LoggedCalls, UnwritableLogOffersRetryThenWrites) {
+  StartWith(Book1({{"John Smith", "555-1234", "", "", ""}}));
+  // A directory in the log's place: the log cannot be written.
+  std::filesystem::create_directory(h.Dir().Path() + "/Telvox1.txt");
+  Choose(1, "J");
+  DialAndConnect();
+  h.AdvanceSeconds(61);
+  Stop();
+  ASSERT_TRUE(h.Running());
+  EXPECT_TRUE(h.ScreenHas("The call could not be written to the log file Telvox1.txt."));
+  EXPECT_TRUE(h.ScreenHas("Try again?"));
+  // The user makes room and tries again: header and line are written.
+  std::filesystem::remove(h.Dir().Path() + "/Telvox1.txt");
+  h.Enter();  // Yes
+  const auto lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], Blanks(29) + "Phone Log for Book 1");
+  EXPECT_EQ(lines[6].substr(20, 10), "John Smith");
+  EXPECT_EQ(lines[6].substr(60, 3), "  2");
+  EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "No Call in Progress");
+}
+
+TEST_F(LoggedCalls, GivingUpShowsTheLineToNoteByHand) {
+  Entry e{"John Smith", "555-1234", "", "", ""};
+  e.job_code = true;
+  h.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME"}));
+  StartWith(Book1({e}));
+  std::filesystem::create_directory(h.Dir().Path() + "/Telvox1.txt");
+  Choose(1, "J");
+  DialAndConnect();
+  h.AdvanceSeconds(61);
+  Stop();
+  h.Type("A");
+  h.Enter();  // ACME
+  EXPECT_TRUE(h.ScreenHas("Try again?"));
+  h.Esc();  // give up
+  EXPECT_TRUE(h.ScreenHas("Please note it by hand"));
+  EXPECT_TRUE(h.ScreenHas("John Smith"));
+  EXPECT_TRUE(h.ScreenHas("555-1234"));
+  EXPECT_TRUE(h.ScreenHas("Minutes: 2"));
+  EXPECT_TRUE(h.ScreenHas("Job Code: ACME"));
+  h.Enter();
+  ASSERT_TRUE(h.Running());
+  EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "No Call in Progress");
+  EXPECT_TRUE(std::filesystem::is_directory(h.Dir().Path() + "/Telvox1.txt"));
+}
+
+TEST_F(LoggedCalls, PrevNextStillWalkTheBookAfterAJobCodePick) {
+  h.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME", "BETA"}));
+  Entry smith{"Smith", "1", "", "", ""}, adams{"Adams", "2", "", "", ""},
+      brown{"Brown", "3", "", "", ""};
+  brown.job_code = true;
+  StartWith(Book1({smith, adams, brown}));
+  Choose(1, "B");
+  ASSERT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Brown");
+  DialAndConnect();
+  h.AdvanceSeconds(5);
+  Stop();
+  ASSERT_EQ(ActiveName(), "JobCodeList");
+  h.Type("A");
+  h.Enter();
+  ASSERT_EQ(LogLines("Telvox1.txt").size(), 7u);
+  EXPECT_EQ(LogLines("Telvox1.txt")[6].substr(63), "  ACME        ");
+
+  h.ClickControl("Phone", "NextNameBut");
+  EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Smith");
+  h.ClickControl("Phone", "PrevNameBut");
+  h.ClickControl("Phone", "PrevNameBut");
+  EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Adams");
+  EXPECT_FALSE(h.ScreenHas("End of List"));
+}
+
+TEST_F(LoggedCalls, NoJobCodesStillLogsTheCall) {
+  Entry e{"John Smith", "555-1234", "", "", ""};
+  e.job_code = true;
+  StartWith(Book1({e}));
+  Choose(1, "J");
+  DialAndConnect();
+  h.AdvanceSeconds(5);
+  Stop();
+  EXPECT_TRUE(h.ScreenHas("There are no records in the Job Code file."));
+  h.Enter();
+  const auto lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[6].substr(63), Blanks(14));
+  EXPECT_FALSE(h.Dir().Exists("DialJbCd.Dat"));
+}
+
+}  // namespace
