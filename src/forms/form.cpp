@@ -241,7 +241,7 @@ Control& Form::Add(Kind kind, const std::string& name, int index) {
 }
 
 Control& Form::operator()(const std::string& name, int index) {
-  if (!loaded_ && !unloading_) Load();
+  if (!loaded_ && !unloading_ && !building_) Load();
   Control* c = Find(name, index);
   if (!c) {
     throw FormsError("Control " + name + (index >= 0 ? "(" + std::to_string(index) + ")" : "") +
@@ -257,7 +257,7 @@ Control* Form::Find(const std::string& name, int index) {
 }
 
 std::vector<Control*> Form::Array(const std::string& name) {
-  if (!loaded_ && !unloading_) Load();
+  if (!loaded_ && !unloading_ && !building_) Load();
   std::vector<Control*> out;
   for (auto& c : controls_)
     if (c->Name() == name) out.push_back(c.get());
@@ -266,7 +266,7 @@ std::vector<Control*> Form::Array(const std::string& name) {
 }
 
 MenuItem& Form::MenuNamed(const std::string& name, int index) {
-  if (!loaded_ && !unloading_) Load();
+  if (!loaded_ && !unloading_ && !building_) Load();
   MenuItem* m = menu_->Find(name, index);
   if (!m) throw FormsError("Menu item " + name + " not found on form " + name_ + ".");
   return *m;
