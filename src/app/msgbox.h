@@ -8,6 +8,9 @@ namespace app {
 // 3, 259, 515 No, Yes, Cancel (default Yes, No, Cancel); 4, 260 No, Yes
 // (default Yes, No). Results: 1 OK, 6 Yes, 7 No, 2 Cancel or Esc.
 int ShowMessage(const std::string& message, int mode, const std::string& title);
+// The next ShowMessage shows its lines aligned left instead of centred
+// (for that one use only).
+void AlignNextMessageLeft();
 
 // One line of text; the empty text after Cancel.
 std::string ShowInput(const std::string& prompt, const std::string& default_text);

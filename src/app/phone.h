@@ -14,6 +14,8 @@ class PhoneForm : public forms::Form {
 
 // The main window; it stays loaded for the whole run.
 PhoneForm& Phone();
+// A fresh main window for a new run of the program (start-up calls it).
+void ResetPhone();
 
 // Hooks through which the dialing and browsing modules take the main
 // window's key pad, number display, timers and Prev/Next buttons.

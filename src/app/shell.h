@@ -18,8 +18,18 @@ bool& ClosingFlag();
 // A whole number as text: a leading blank when not negative, else "-".
 std::string NumberText(long value);
 
+// The numeric value at the start of a text: leading blanks skipped, an
+// optional sign, digits with at most one decimal point; 0 when there are
+// no digits ("-10" gives -10, "2.12" gives 2.12, "" gives 0).
+double Val(const std::string& text);
+
 // Warns (beep and message) when a typed text is longer than its field.
 void CheckLength(const std::string& text, int max);
+// The warning CheckLength shows: " 30 characters entered." CR "max =  25".
+std::string LengthMessage(int length, int max);
+// Set by the view and edit form while it fills its text boxes from a
+// record; CheckLength then only resets the idle count.
+bool& FillingFlag();
 
 // Sleeps the given seconds on the monotonic clock; no event is handled.
 void Pause(double seconds);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace books {
 
 constexpr int kRecordLength = 309;
@@ -69,6 +71,8 @@ Settings& GetSettings();
 
 std::string BookFileName(int book);  // "DialLst1.Dat", "DialLst2.Dat"
 inline const std::string kScratchFile = "Dial.tmp";
+// Deletes "Dial.tmp" when it exists and opens it afresh for 309-byte records.
+platform::RecordFile OpenScratchFile();
 
 // Open book: 0 none, 1 or 2.
 int OpenBookNumber();

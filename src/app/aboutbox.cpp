@@ -1,0 +1,80 @@
+// The About box: program name, version and a line about the program.
+#include "app/aboutbox.h"
+
+#include <memory>
+
+#include "app/shell.h"
+
+namespace app {
+
+namespace {
+std::unique_ptr<AboutForm>& Slot() {
+  static std::unique_ptr<AboutForm> about;
+  return about;
+}
+}  // namespace
+
+AboutForm::AboutForm() : Form("Aboutbox") {}
+
+void AboutForm::Build() {
+  SetCaption("");
+  SetBorderStyle(forms::kBorderDialog);
+  SetControlBox(false);
+  Move(0, 0, 36, 11);
+  struct LabelDesign {
+    const char* name;
+    const char* caption;
+    int row;
+  };
+  for (const LabelDesign& l : {LabelDesign{"Label1", "Telvox for DOS", 1}, LabelDesign{"Version", "", 2},
+                               LabelDesign{"Label3", "A Phone Dialer and Logger", 4},
+                               LabelDesign{"Label6", "and more ...", 5}}) {
+    forms::Control& label = Add(forms::Kind::Label, l.name);
+    label.Move(1, l.row, 32, 1);
+    label.SetAlignment(forms::kAlignCenter);
+    label.SetCaption(l.caption);
+  }
+  forms::Control& ok = Add(forms::Kind::CommandButton, "Cmd_OK");
+  ok.Move(12, 7, 10, 1);
+  ok.SetCaption("OK");
+  ok.SetDefault(true);
+  ok.SetCancel(true);
+  ok.OnClick = [this] { Unload(); };
+
+  OnLoad = [this] {
+    ResetIdle();
+    Centre();
+    (*this)("Version").SetCaption(kVersion);
+    SetBackColor(SchemeBack());
+    SetForeColor(SchemeText());
+    forms::Control& title = (*this)("Label1");
+    title.SetBackColor(SchemeBack());
+    title.SetForeColor(SchemeText());
+    for (const char* name : {"Version", "Label3", "Label6"}) {
+      forms::Control& label = (*this)(name);
+      label.SetBackColor(SchemeBack());
+      label.SetForeColor(LabelColour());
+    }
+    (*this)("Cmd_OK").SetBackColor(SchemeBack());
+  };
+}
+
+AboutForm& AboutBox() {
+  if (!Slot()) Slot() = std::make_unique<AboutForm>();
+  return *Slot();
+}
+
+void ResetAboutBox() { Slot() = std::make_unique<AboutForm>(); }
+
+void ShowSplash() {
+  AboutForm& about = AboutBox();
+  forms::Control& ok = about("Cmd_OK");
+  ok.SetEnabled(false);
+  ok.SetVisible(false);
+  about.Show(false);
+  about.Refresh();
+  Pause(1);
+  about.Unload();
+}
+
+}  // namespace app

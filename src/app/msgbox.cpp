@@ -1,0 +1,291 @@
+// The program's message box `MymsgboxForm` and input box `MyInBoxForm`.
+#include "app/msgbox.h"
+
+#include <algorithm>
+
+#include "app/phone.h"
+#include "app/shell.h"
+#include "forms/forms.h"
+#include "platform/files.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kPieceLength = 44;
+constexpr int kButtonWidth = 10;
+
+// Rounds a whole number plus a half-step (value2 / 2) to the nearest whole
+// number, a half going to the even neighbour.
+int RoundHalves(int value2) {
+  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
+  if (value2 % 2 == 0) return down;
+  return down % 2 == 0 ? down : down + 1;
+}
+
+bool OkMode(int mode) { return mode == 0 || mode == 1 || mode == 257; }
+
+// Estimated extra lines of a message that does not fit one line.
+int EstimateLines(const std::string& message, int crs) {
+  const int length = static_cast<int>(message.size());
+  if (length <= 1) return 0;
+  int lines = 0;
+  std::size_t p = 0;  // 0-based start of the next piece
+  for (;;) {
+    const std::string piece = message.substr(std::min(p, message.size()), kPieceLength);
+    if (static_cast<int>(piece.size()) < kPieceLength || length == kPieceLength) {
+      return lines + crs;
+    }
+    const std::size_t cr = piece.find('\r');
+    if (cr != std::string::npos) {
+      if (cr == 0) ++lines;
+      p += cr + 2;  // passes over the character right after the CR
+      continue;
+    }
+    // Back to the last blank of the piece; a piece without any blank is
+    // cut at its full length, so that the walk always moves on.
+    std::size_t cut = piece.find_last_of(' ');
+    cut = cut == std::string::npos ? piece.size() : cut + 1;
+    ++lines;
+    p += cut;
+  }
+}
+
+class MessageForm : public forms::Form {
+ public:
+  MessageForm() : Form("MymsgboxForm") {}
+
+  void Build() override {
+    SetCaption("Message");
+    SetBorderStyle(forms::kBorderDialog);
+    SetControlBox(false);
+    Move(0, 0, 40, 8);
+    forms::Control& label = Add(forms::Kind::Label, "Label1");
+    label.Move(1, 0, 36, 3);
+    label.SetAlignment(forms::kAlignCenter);
+    label.SetWordWrap(true);
+    struct ButtonDesign {
+      const char* name;
+      const char* caption;
+      const char* tag;
+    };
+    for (const ButtonDesign& b : {ButtonDesign{"NoBut", "&No", "0"}, ButtonDesign{"YesBut", "&Yes", "1"},
+                                  ButtonDesign{"CancelBut", "&Cancel", "2"}}) {
+      forms::Control& button = Add(forms::Kind::CommandButton, b.name);
+      button.Move(0, 3, kButtonWidth, 1);
+      button.SetCaption(b.caption);
+      const std::string tag = b.tag;
+      button.OnClick = [this, tag] { Answer(tag); };
+      button.OnKeyPress = [this](int& key) {
+        if (key == 27) {
+          key = 0;
+          Answer("2");
+        }
+      };
+    }
+    OnLoad = [this] {
+      ResetIdle();
+      SetForeColor(SchemeText());
+      SetBackColor(SchemeBack());
+      forms::Control& l = (*this)("Label1");
+      l.SetForeColor(SchemeText());
+      l.SetBackColor(SchemeBack());
+      for (const char* name : {"NoBut", "YesBut", "CancelBut"}) (*this)(name).SetBackColor(SchemeBack());
+    };
+  }
+
+ private:
+  void Answer(const std::string& tag) {
+    SetTag(tag);
+    Hide();
+  }
+};
+
+class InputForm : public forms::Form {
+ public:
+  InputForm() : Form("MyInBoxForm") {}
+
+  void Build() override {
+    SetCaption("");
+    SetBorderStyle(forms::kBorderDialog);
+    SetControlBox(false);
+    Move(0, 0, 44, 9);
+    forms::Control& label = Add(forms::Kind::Label, "Label1");
+    label.Move(1, 0, 40, 2);
+    forms::Control& text = Add(forms::Kind::TextBox, "Text1");
+    text.Move(1, 3, 40, 1);
+    forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut");
+    ok.Move(8, 5, kButtonWidth, 1);
+    ok.SetCaption("&OK");
+    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
+    cancel.Move(24, 5, kButtonWidth, 1);
+    cancel.SetCaption("&Cancel");
+    cancel.SetCancel(true);
+
+    ok.OnClick = [this] { Hide(); };
+    cancel.OnClick = [this] {
+      (*this)("Text1").SetText("");
+      Hide();
+    };
+    text.OnKeyPress = [this](int& key) {
+      ResetIdle();
+      if (key == 13) {
+        key = 0;
+        Hide();
+      }
+    };
+    OnLoad = [this] {
+      ResetIdle();
+      forms::Runtime& rt = forms::Runtime::Get();
+      const forms::Form& main = Phone();
+      const int left = std::clamp(main.Left() - 3, 0, std::max(0, rt.ScreenWidth() - Width()));
+      const int top = std::clamp(main.Top() + 4, 0, std::max(0, rt.ScreenHeight() - Height()));
+      Move(left, top);
+      SetBackColor(SchemeBack());
+      SetForeColor(SchemeText());
+      forms::Control& t = (*this)("Text1");
+      t.SetBackColor(SchemeBack());
+      t.SetForeColor(SchemeText());
+      forms::Control& l = (*this)("Label1");
+      l.SetBackColor(SchemeBack());
+      l.SetForeColor(LabelColour());
+      (*this)("OkBut").SetBackColor(SchemeBack());
+      (*this)("CancelBut").SetBackColor(SchemeBack());
+    };
+  }
+};
+
+int& NextAlignment() {
+  static int alignment = forms::kAlignCenter;
+  return alignment;
+}
+
+}  // namespace
+
+void AlignNextMessageLeft() { NextAlignment() = forms::kAlignLeft; }
+
+MessageLayout LayoutMessage(const std::string& message, int mode) {
+  MessageLayout layout;
+  int q = 0;
+  switch (mode) {
+    case 0:
+      q = 15;
+      layout.yes_visible = true;
+      layout.yes_caption = "&OK";
+      break;
+    case 1:
+    case 257:
+      q = 9;
+      layout.yes_visible = layout.cancel_visible = true;
+      layout.yes_caption = "&OK";
+      break;
+    case 3:
+    case 259:
+    case 515:
+      q = 15;
+      layout.no_visible = layout.yes_visible = layout.cancel_visible = true;
+      layout.yes_caption = "&Yes";
+      break;
+    case 4:
+    case 260:
+      q = 21;
+      layout.no_visible = layout.yes_visible = true;
+      layout.yes_caption = "&Yes";
+      break;
+    default:
+      return layout;
+  }
+  layout.valid = true;
+
+  const int length = static_cast<int>(message.size());
+  const int crs = static_cast<int>(std::count(message.begin(), message.end(), '\r'));
+  int e = 0, n = 0;
+  if (crs == 0 && length <= kPieceLength) {
+    e = std::max(0, length - 34);
+  } else {
+    e = 10;
+    n = EstimateLines(message, crs);
+  }
+  layout.extra_width = e;
+  layout.extra_lines = n;
+  layout.width = 40 + e;
+  layout.height = 8 + n;
+  layout.label_width = 36 + e;
+  layout.label_height = 3 + n;
+  layout.button_row = 3 + n;
+  layout.no_left = RoundHalves(2 * (q - 12) + e);
+  layout.yes_left = RoundHalves(2 * q + e);
+  layout.cancel_left = RoundHalves(2 * (q + 12) + e);
+  return layout;
+}
+
+int ShowMessage(const std::string& message, int mode, const std::string& title) {
+  const int alignment = NextAlignment();
+  NextAlignment() = forms::kAlignCenter;
+
+  const MessageLayout layout = LayoutMessage(message, mode);
+  if (!layout.valid) {
+    forms::PlainMessageBox("Mode " + NumberText(mode) + " not available" + CR + CR + "Please report the problem");
+    return 2;
+  }
+
+  MessageForm box;
+  box.Load();
+  box.SetCaption(platform::RTrim(title));
+  box.SetTag("");
+  forms::Control& label = box("Label1");
+  forms::Control& no = box("NoBut");
+  forms::Control& yes = box("YesBut");
+  forms::Control& cancel = box("CancelBut");
+  no.SetVisible(layout.no_visible);
+  yes.SetVisible(layout.yes_visible);
+  cancel.SetVisible(layout.cancel_visible);
+  yes.SetCaption(layout.yes_caption);
+  switch (mode) {
+    case 257:
+    case 515: cancel.SetTabIndex(0); break;
+    case 259:
+    case 260: no.SetTabIndex(0); break;
+    default: yes.SetTabIndex(0); break;
+  }
+
+  box.SetWidth(layout.width);
+  box.SetHeight(layout.height);
+  label.Move(1, 0, layout.label_width, layout.label_height);
+  no.Move(layout.no_left, layout.button_row, kButtonWidth, 1);
+  yes.Move(layout.yes_left, layout.button_row, kButtonWidth, 1);
+  cancel.Move(layout.cancel_left, layout.button_row, kButtonWidth, 1);
+
+  forms::Runtime& rt = forms::Runtime::Get();
+  box.SetLeft(RoundHalves(rt.ScreenWidth() - layout.width));
+  box.SetTop(RoundHalves(rt.ScreenHeight() - layout.height) - 1);
+
+  label.SetAlignment(alignment);
+  label.SetCaption(message);
+
+  box.Show(true);
+
+  const std::string tag = box.Tag();
+  box.OnUnload = nullptr;
+  box.Unload();
+  if (tag == "1") return OkMode(mode) ? 1 : 6;
+  if (tag == "2") return 2;
+  return 7;
+}
+
+std::string ShowInput(const std::string& prompt, const std::string& default_text) {
+  InputForm box;
+  box.Load();
+  box("Label1").SetCaption(prompt);
+  forms::Control& text = box("Text1");
+  text.SetText(default_text);
+  text.SetSelStart(0);
+  text.SetSelLength(static_cast<int>(default_text.size()));
+  text.SetTabIndex(0);
+  box.Show(true);
+  const std::string result = box.Find("Text1") ? box.Find("Text1")->Text() : std::string();
+  box.Unload();
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,337 @@
+// The main window `Phone`: key pad, displays, status lines, clock and the
+// menu tree from which every function of the program is reached.
+#include "app/phone.h"
+
+#include <memory>
+
+#include "app/aboutbox.h"
+#include "app/commands.h"
+#include "app/shell.h"
+#include "app/telvox.h"
+#include "books/bookfile.h"
+#include "books/namelist.h"
+#include "dialer/dialer.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+
+namespace app {
+
+namespace {
+
+std::unique_ptr<PhoneForm>& Slot() {
+  static std::unique_ptr<PhoneForm> phone;
+  return phone;
+}
+
+// A whole number plus a half (value2 / 2), rounded half to even.
+int RoundHalves(int value2) {
+  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
+  if (value2 % 2 == 0) return down;
+  return down % 2 == 0 ? down : down + 1;
+}
+
+constexpr int kWindowWidth = 64;
+constexpr int kWindowHeight = 20;
+
+struct MenuDesign {
+  const char* name;
+  const char* caption;
+  std::vector<MenuDesign> items;
+};
+
+// The menu tree; items without sub-items are commands.
+const std::vector<MenuDesign>& MenuTree() {
+  static const std::vector<MenuDesign> tree = {
+      {"FileMenu", "&File",
+       {
+           {"Other", "Oth&er",
+            {
+                {"PasswordMenu", "&Password", {{"SetPwMenu", "&Set", {}}, {"ClrPwMenu", "&Clear", {}}}},
+                {"OptionsMenu", "Telvox &Options", {}},
+                {"sepreg", "-", {}},
+                {"MenuControlPanel", "Control &Panel\tCtrl+P", {}},
+                {"sepcn", "-", {}},
+                {"DosShell", "MS-DOS &Shell\tCtrl+S", {}},
+                {"sepsh", "-", {}},
+                {"ClockMenu", "&Alarm Clock\tCtrl+A", {}},
+                {"MenuCalc", "Calculato&r\tCtrl+C", {}},
+                {"MenuScrSaver", "Screen Sa&ver\tCtrl+V", {}},
+            }},
+           {"sepot", "-", {}},
+           {"AddNameMenu", "&Add Name", {{"Bk1AddMenu", "Book&1", {}}, {"Bk2AddMenu", "Book&2", {}}}},
+           {"DeleteNameMenu", "&Delete Name", {{"Bk1DelMenu", "Book&1", {}}, {"Bk2DelMenu", "Book&2", {}}}},
+           {"AddrBkMenu", "&View Addr Book", {{"AddrBk1Menu", "Book&1", {}}, {"AddrBk2Menu", "Book&2", {}}}},
+           {"PrintAddrBkMenu", "Print Addr &Book",
+            {{"PrntAddrBk1Menu", "Book&1", {}}, {"PrntAddrBk2Menu", "Book&2", {}}}},
+           {"seppr", "-", {}},
+           {"PhoneLogsMenu", "View &Phone Logs", {{"LogsBk1Menu", "Book&1", {}}, {"LogsBk2Menu", "Book&2", {}}}},
+           {"PhoneUtilsMenu", "Phone Logs &Utils",
+            {
+                {"PrntLg1Menu", "Print Log&1", {}},
+                {"PrntLg2Menu", "Print Log&2", {}},
+                {"SvLg1Menu", "&Save Log1", {}},
+                {"SvLg2Menu", "S&ave Log2", {}},
+                {"DelLg1Menu", "&Delete Log1", {}},
+                {"DelLg2Menu", "D&elete Log2", {}},
+            }},
+           {"JobCodeMenu", "&Job Codes", {{"JobCodeAddMenu", "&Add", {}}, {"JobCodeDelMenu", "&Delete", {}}}},
+           {"sepdel", "-", {}},
+           {"ComPortMenu", "&Com Port Setup", {}},
+           {"SystimeMenu", "Change System &Time", {}},
+           {"sepOp", "-", {}},
+           {"ExitMenu", "E&xit Telvox", {}},
+       }},
+      {"Bk1Menu", "Book&1", {}},
+      {"Bk2Menu", "Book&2", {}},
+      {"NotesMenu", "&Notes", {}},
+      {"EditorMenu", "&Editor", {}},
+      {"HelpMenu", "&Help",
+       {
+           {"HlpSpeedKeys", "Speed &Keys", {}},
+           {"HlpNavigate", "&Navigate Windows", {}},
+           {"sepn", "-", {}},
+           {"HlpOverviewMenu", "&Overview", {}},
+           {"HlpGetStarted", "&Getting Started", {}},
+           {"HlpDisclaimer", "&Disclaimer", {}},
+           {"sephelp", "-", {}},
+           {"HlpSpecFeatures", "&Special Features",
+            {
+                {"HlpAlarm", "&Alarm Clock", {}},
+                {"HlpCalculator", "&Calculator", {}},
+                {"HlpControlp", "Control &Panel", {}},
+                {"HlpEditor", "&Editor", {}},
+                {"HelpSpeller", "Spell Chec&ker", {}},
+                {"HlpDosShell", "MS-DOS &Shell", {}},
+                {"HelpScrSaver", "Screen Sa&ver", {}},
+            }},
+           {"seped", "-", {}},
+           {"HlpReadMe", "Read&Me", {}},
+           {"sepre", "-", {}},
+           {"HlpMyHelp", "M&yHelp", {}},
+           {"sepreadme", "-", {}},
+           {"HlpAboutMenu", "&About Telvox ....", {}},
+       }},
+  };
+  return tree;
+}
+
+void AddMenus(forms::MenuItem& parent, const std::vector<MenuDesign>& items) {
+  for (const MenuDesign& design : items) {
+    forms::MenuItem& item = parent.Add(design.name, design.caption);
+    if (!design.items.empty()) {
+      AddMenus(item, design.items);
+      continue;
+    }
+    if (item.IsSeparator()) continue;
+    const std::string name = design.name;
+    if (name == "ExitMenu") {
+      item.OnClick = [] { LeaveByExit(); };
+    } else if (name == "HlpAboutMenu") {
+      item.OnClick = [] { AboutBox().Show(true); };
+    } else {
+      item.OnClick = [name] { RunCommand(name); };
+    }
+  }
+}
+
+void ShowDateAndTime() {
+  if (!Slot() || !Slot()->Loaded()) return;
+  PhoneForm& phone = *Slot();
+  const platform::DateTime now = platform::GetClock().Now();
+  phone("DateWindow").SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
+  phone("TimeWindow").SetCaption(platform::FormatDateTime(now, "ttttt"));
+}
+
+forms::Control& AddLabel(forms::Form& form, const std::string& name, int left, int top, int width,
+                         const std::string& caption) {
+  forms::Control& label = form.Add(forms::Kind::Label, name);
+  label.Move(left, top, width, 1);
+  label.SetCaption(caption);
+  return label;
+}
+
+}  // namespace
+
+PhoneForm::PhoneForm() : Form("Phone") {}
+
+void PhoneForm::Build() {
+  SetCaption("Telvox");
+  SetBorderStyle(forms::kBorderFixed);
+  Move(0, 0, kWindowWidth, kWindowHeight);
+
+  // Displays and status lines on the left.
+  AddLabel(*this, "DateWindow", 1, 0, 20, "");
+  forms::Control& time = AddLabel(*this, "TimeWindow", 40, 0, 20, "");
+  time.SetAlignment(forms::kAlignRight);
+  forms::Control& name = Add(forms::Kind::TextBox, "NameDisplay");
+  name.Move(1, 2, 32, 1);
+  forms::Control& number = Add(forms::Kind::TextBox, "NumberDisplay");
+  number.Move(1, 3, 32, 1);
+  forms::Control& prev = Add(forms::Kind::CommandButton, "PrevNameBut");
+  prev.Move(1, 5, 10, 1);
+  prev.SetCaption("&Prev");
+  forms::Control& next = Add(forms::Kind::CommandButton, "NextNameBut");
+  next.Move(13, 5, 10, 1);
+  next.SetCaption("Ne&xt");
+  AddLabel(*this, "Label3", 1, 7, 7, " Timer");
+  AddLabel(*this, "ElapsedWindow", 9, 7, 10, "");
+  AddLabel(*this, "CallStatus", 1, 9, 32, "");
+  AddLabel(*this, "ModemStatus", 1, 10, 32, "");
+  AddLabel(*this, "PasswordStatus", 1, 11, 32, "");
+  forms::Control& hint = AddLabel(*this, "Label1", 1, 15, 60, "Use mouse or toggle <Alt> key for menu");
+  hint.SetAlignment(forms::kAlignCenter);
+
+  // The key pad on the right: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #.
+  static const char* const kCaptions[17] = {"0", "1", "2", "3",      "4",        "5",      "6",
+                                            "7", "8", "9", "*",      "#",        "&Clear", "Command1",
+                                            "&Dial", "&Start", "S&top"};
+  for (int i = 0; i < 17; ++i) {
+    forms::Control& key = Add(forms::Kind::CommandButton, "DialKey", i);
+    key.SetCaption(kCaptions[i]);
+    key.OnClick = [i] {
+      if (Hooks().dial_key_click) Hooks().dial_key_click(i);
+    };
+  }
+  auto place = [this](int index, int column, int row, int width) {
+    (*this)("DialKey", index).Move(37 + column, 2 + row, width, 1);
+  };
+  for (int digit = 1; digit <= 9; ++digit) place(digit, ((digit - 1) % 3) * 8, (digit - 1) / 3, 7);
+  place(10, 0, 3, 7);
+  place(0, 8, 3, 7);
+  place(11, 16, 3, 7);
+  place(12, 0, 5, 11);
+  place(14, 12, 5, 11);
+  place(15, 0, 6, 11);
+  place(16, 12, 6, 11);
+  place(13, 0, 8, 11);
+  forms::Control& unused = (*this)("DialKey", 13);
+  unused.SetVisible(false);
+  unused.SetEnabled(false);
+  (*this)("DialKey", 12).SetCancel(true);
+
+  forms::Control& timer1 = Add(forms::Kind::Timer, "Timer1");
+  timer1.SetInterval(1000);
+  timer1.OnTimer = [] {
+    if (Hooks().timer1) Hooks().timer1();
+    else ShowDateAndTime();
+  };
+  forms::Control& timer2 = Add(forms::Kind::Timer, "Timer2");
+  timer2.SetInterval(500);
+  timer2.OnTimer = [] {
+    if (Hooks().timer2) Hooks().timer2();
+  };
+
+  number.OnKeyPress = [](int& key) {
+    if (Hooks().number_key_press) Hooks().number_key_press(key);
+  };
+  prev.OnClick = [] {
+    if (Hooks().browse_step) Hooks().browse_step(-1);
+  };
+  next.OnClick = [] {
+    if (Hooks().browse_step) Hooks().browse_step(1);
+  };
+
+  AddMenus(Menu(), MenuTree());
+
+  OnLoad = [this] {
+    ResetIdle();
+    forms::Runtime& rt = forms::Runtime::Get();
+    SetLeft(RoundHalves(rt.ScreenWidth() - Width()));
+    SetTop(RoundHalves(rt.ScreenHeight() - Height()) - 1);
+    SetCaption(kProgramName);
+    (*this)("NumberDisplay").SetText("");
+    (*this)("NameDisplay").SetText("");
+    dialer::CallState& call = dialer::State();
+    call.TypedNumber.clear();
+    (*this)("ElapsedWindow").SetCaption("00:00:00");
+    call.TimingOn = call.DialActive = call.TimerActive = false;
+    (*this)("CallStatus").SetCaption("No Call in Progress");
+    if (books::GetSettings().no_modem == 0) call.PortOpen = false;
+    (*this)("ModemStatus").SetCaption(dialer::ModemStatusText());
+    ClearMainWindow();
+    // Undo the splash.
+    AboutForm& about = AboutBox();
+    if (about.Loaded()) {
+      about("Cmd_OK").SetVisible(true);
+      about("Cmd_OK").SetEnabled(true);
+      about.Unload();
+    }
+    rt.SetMousePointer(forms::MousePointer::Default);
+    ClosingFlag() = false;
+    ShowDateAndTime();
+    ColourMainWindow();
+  };
+
+  OnUnload = [](int& cancel) {
+    forms::Runtime& rt = forms::Runtime::Get();
+    if (dialer::CallRunning()) {
+      dialer::TimerRunningMessage();
+      cancel = 1;
+      rt.SetMousePointer(forms::MousePointer::Default);
+      return;
+    }
+    rt.SetMousePointer(forms::MousePointer::Busy);
+    cancel = 0;
+    UnloadAccessoryWindows();
+    ClosingFlag() = true;
+    ShutdownRoutine();
+    books::CloseBook();
+    rt.End(0);
+  };
+
+  OnResize = [this] {
+    if (ClosingFlag()) {
+      UnloadAccessoryWindows();
+      ShutdownRoutine();
+      forms::Runtime::Get().End(0);
+    }
+    if (GetWindowState() == forms::kNormal && Hooks().password_check) Hooks().password_check();
+  };
+}
+
+PhoneForm& Phone() {
+  if (!Slot()) Slot() = std::make_unique<PhoneForm>();
+  return *Slot();
+}
+
+void ResetPhone() { Slot() = std::make_unique<PhoneForm>(); }
+
+PhoneHooks& Hooks() {
+  static PhoneHooks hooks;
+  return hooks;
+}
+
+void ClearMainWindow() {
+  PhoneForm& phone = Phone();
+  phone("NameDisplay").SetText("");
+  dialer::State().TypedNumber.clear();
+  phone("NumberDisplay").SetText("");
+  phone("PrevNameBut").SetVisible(false);
+  phone("NextNameBut").SetVisible(false);
+  phone("DialKey", 12).SetVisible(false);
+  phone("DialKey", 14).SetVisible(false);
+  books::EntryShown() = false;
+}
+
+void ColourMainWindow() {
+  if (!Slot() || !Slot()->Loaded()) return;  // the window colours itself when it loads
+  PhoneForm& phone = *Slot();
+  const int back = SchemeBack(), text = SchemeText();
+  phone.SetBackColor(back);
+  phone.SetForeColor(text);
+  for (forms::Control* key : phone.Array("DialKey")) key->SetBackColor(back);
+  for (const char* name : {"Label1", "Label3", "PrevNameBut", "NextNameBut", "NameDisplay", "NumberDisplay",
+                           "ElapsedWindow", "CallStatus", "ModemStatus", "PasswordStatus", "DateWindow",
+                           "TimeWindow"}) {
+    phone(name).SetBackColor(back);
+  }
+  for (const char* name : {"Label1", "NameDisplay", "NumberDisplay", "ElapsedWindow", "CallStatus",
+                           "ModemStatus", "PasswordStatus", "DateWindow"}) {
+    phone(name).SetForeColor(text);
+  }
+  phone("Label3").SetForeColor(LabelColour());
+  phone("TimeWindow").SetForeColor(10);
+  phone.Refresh();
+}
+
+}  // namespace app

@@ -1,0 +1,203 @@
+// Start-up, the event loop, the ways of leaving the program and the
+// fatal-error handler.
+#include "app/telvox.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/aboutbox.h"
+#include "app/commands.h"
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "books/bookfile.h"
+#include "books/namelist.h"
+#include "dialer/dialer.h"
+#include "forms/forms.h"
+
+namespace app {
+
+namespace {
+
+// Sample 1: the 18 screen settings, the wallpaper, text and background colour.
+constexpr int kSample1[21] = {12, 11, 0, -1, 0, 7, 3, 178, 3, 7, 0, 8, 15, 7, 0, -1, 11, 0, 2, 15, 3};
+
+bool& InFatalError() {
+  static bool inside = false;
+  return inside;
+}
+
+[[noreturn]] void FatalError(const std::string& what) {
+  forms::Runtime& rt = forms::Runtime::Get();
+  // An error while the error is being reported ends the program at once.
+  if (InFatalError()) rt.End(1);
+  InFatalError() = true;
+  const std::string message = FatalErrorMessage(what);
+  rt.Beep();
+  ShowMessage(message, 0, kProgramName);
+  rt.End(1);
+}
+
+// SIGTERM, SIGHUP: leave as Exit does; during a call only the terminal is
+// given back (every record and log line is written whole inside one
+// handler, so nothing on disk is half-written).
+void Interrupted(int signal) {
+  forms::Runtime& rt = forms::Runtime::Get();
+  if (!dialer::CallRunning()) {
+    try {
+      UnloadAccessoryWindows();
+      ShutdownRoutine();
+    } catch (const forms::ProgramEnd&) {
+      throw;
+    } catch (const std::exception&) {
+      // Nobody may be there to answer a message: end all the same.
+    }
+  }
+  rt.End(128 + signal);
+}
+
+// Program-wide state starts afresh with every run.
+void ResetProgramState() {
+  ClosingFlag() = false;
+  FillingFlag() = false;
+  InFatalError() = false;
+  ResetIdle();
+  SetScheme(kSample1[20], kSample1[19]);
+  dialer::State() = dialer::CallState{};
+  books::CurrentBook() = 0;
+  books::SetCurrentEntry(books::Record());
+  books::ResetBrowsing();
+  ResetPhone();
+  ResetAboutBox();
+}
+
+void StartUpSequence() {
+  forms::Runtime& rt = forms::Runtime::Get();
+  // Book 1, the settings in memory and the format upgrade.
+  books::StartUpBooks();
+  // The stored colours (the control panel's load).
+  if (StartUp().control_panel) {
+    StartUp().control_panel();
+  } else {
+    ApplySample1();
+    ColourMainWindow();
+  }
+  // The editor's recent files and page format.
+  if (StartUp().editor) StartUp().editor();
+  // The screen saver: switched on by a negative setting.
+  const bool saver_on = Val(books::GetSettings().screen_saver) < 0;
+  if (StartUp().screen_saver) StartUp().screen_saver(saver_on);
+  books::CloseBook();
+
+  ShowSplash();
+  Phone().Show(false);
+  rt.SetMousePointer(forms::MousePointer::Default);
+  if (ClosingFlag()) rt.End(0);
+  const std::string& password = books::GetSettings().password;
+  Phone()("PasswordStatus")
+      .SetCaption(password.empty() || password[0] == ' ' ? "No Password Protection" : "Password active");
+  dialer::FocusNumberDisplay();
+}
+
+}  // namespace
+
+StartUpHooks& StartUp() {
+  static StartUpHooks hooks;
+  return hooks;
+}
+
+std::string FatalErrorMessage(const std::string& what) {
+  return what + CR + CR + "An unrecoverable error has occured." + CR +
+         "Please report the details to the author.  Thank you.";
+}
+
+void ApplySample1() {
+  forms::Runtime& rt = forms::Runtime::Get();
+  for (int i = 0; i < forms::kScreenSettingCount; ++i) rt.SetSetting(i, kSample1[i]);
+  SetScheme(kSample1[20], kSample1[19]);
+}
+
+void UnloadAccessoryWindows() {
+  forms::Runtime& rt = forms::Runtime::Get();
+  for (const char* name : {"frmSDINotePad", "frmControlPanel", "Notes"}) {
+    forms::Form* form = rt.FindForm(name);
+    if (form && form->Loaded()) form->Unload();
+  }
+}
+
+void ShutdownRoutine() {
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.HideAll();
+  rt.SetSetting(forms::kDesktopBack, 1);
+  rt.SetSetting(forms::kDesktopFore, 15);
+  rt.SetSetting(forms::kDesktopPattern, 32);
+  rt.TextLocate(1, 1);
+  rt.ShowAll();
+
+  books::OpenBook(1);
+  books::ReadRecord(1);
+  books::RecordBuffer().Set(books::kScreenSaverSetting, books::GetSettings().screen_saver);
+  books::WriteRecord(1);
+  books::CloseBook();
+}
+
+void LeaveByExit() {
+  if (dialer::CallRunning()) {
+    dialer::TimerRunningMessage();
+    return;
+  }
+  UnloadAccessoryWindows();
+  ShutdownRoutine();
+  forms::Runtime::Get().End(0);
+}
+
+int RunTelvoxOn(forms::Terminal& terminal) {
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.Attach(&terminal);
+  rt.fatal_error_handler = [](const std::string& what) { FatalError(what); };
+  rt.interrupt_handler = [](int signal) { Interrupted(signal); };
+  rt.activity_hook = [] { ResetIdle(); };
+
+  int status = 0;
+  try {
+    try {
+      ResetProgramState();
+      RegisterAllCommands();
+      StartUpSequence();
+      status = rt.Run();
+    } catch (const forms::ProgramEnd&) {
+      throw;
+    } catch (const std::exception& e) {
+      // An error of the start-up itself, before the event loop guards.
+      FatalError(e.what());
+    } catch (...) {
+      FatalError("An unknown error occurred.");
+    }
+  } catch (const forms::ProgramEnd& end) {
+    status = end.status;
+  } catch (...) {
+    status = 1;
+  }
+  try {
+    books::CloseBook();
+  } catch (const std::exception&) {
+    // Leaving: the system closes what is left.
+  }
+  terminal.Shutdown();
+  return status;
+}
+
+int RunTelvox() {
+  std::unique_ptr<forms::Terminal> terminal;
+  try {
+    terminal = forms::MakeCursesTerminal();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Telvox cannot start: %s\n", e.what());
+    return 1;
+  }
+  const int status = RunTelvoxOn(*terminal);
+  terminal->Shutdown();
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,363 @@
+// Book files: the bytes of a new book 1, the settings taken into memory,
+// the format upgrade, record counts and the number of a new entry.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "books/bookfile.h"
+#include "platform/files.h"
+#include "unit/platform_fixture.h"
+
+namespace {
+
+using books::Record;
+
+class BookFileTest : public platformtest::ScratchDirTest {
+ protected:
+  void TearDown() override {
+    try {
+      books::CloseBook();
+    } catch (...) {
+    }
+    ScratchDirTest::TearDown();
+  }
+
+  static std::string Bytes(const std::string& name) { return ReadBytes(name); }
+
+  // Settings records of an existing book 1 at a data version, and entries.
+  static std::string Book1(const std::string& version, const std::vector<Record>& entries) {
+    Record one;
+    one.Set(books::kDialMode, "DT");
+    one.Set(books::kDataVersionField, version);
+    one.Set(books::kScreenSaverSetting, "-10");
+    one.SetInt(books::kNoModemOffset, -1);
+    one.SetInt(books::kRecNumOffset, 1);
+    Record two;
+    two.Set(books::kLog1Title, "Calls of book one");
+    two.Set(books::kLog2Title, "Calls of book two");
+    two.SetInt(books::kBeepOnOffset, -1);
+    two.SetInt(books::kBeepIntervalOffset, 30);
+    two.SetInt(books::kRecNumOffset, 2);
+    std::string bytes = one.Bytes() + two.Bytes();
+    for (const Record& e : entries) bytes += e.Bytes();
+    return bytes;
+  }
+
+  static Record Entry(const std::string& name, const std::string& old_state, int rec_num) {
+    Record e;
+    e.Set(books::kName, name);
+    e.Set(books::kNumber, "555-0100");
+    e.Set(books::kOldState, old_state);
+    e.Set(books::kState, "leftover state text");
+    e.SetInt(books::kRecNumOffset, static_cast<std::int16_t>(rec_num));
+    return e;
+  }
+
+  static std::string Books(const std::vector<Record>& entries) {
+    std::string bytes;
+    for (const Record& e : entries) bytes += e.Bytes();
+    return bytes;
+  }
+};
+
+TEST_F(BookFileTest, NewBook1HasTwoSettingsRecordsWithTheirDefaults) {
+  books::StartUpBooks();
+  const std::string file = Bytes("DialLst1.Dat");
+  ASSERT_EQ(file.size(), 618u);
+
+  std::string one(309, ' ');
+  one.replace(125, 2, "DT");
+  one.replace(137, 12, "2.12        ");
+  one.replace(169, 20, "-10                 ");
+  one.replace(189, 50, std::string(50, '\0'));
+  one.replace(279, 20, std::string(20, '\0'));
+  one.replace(299, 10, std::string("\xff\xff\0\0\x01\0\0\0\0\0", 10));
+  EXPECT_EQ(file.substr(0, 309), one);
+
+  std::string two = one;
+  two.replace(0, 25, "Phone Log for Book 1     ");
+  two.replace(80, 25, "Phone Log for Book 2     ");
+  two.replace(137, 12, std::string(12, ' '));
+  two.replace(299, 10, std::string("\xff\xff\x1e\0\x02\0\0\0\0\0", 10));
+  EXPECT_EQ(file.substr(309), two);
+
+  EXPECT_EQ(books::OpenBookNumber(), 1);
+  EXPECT_EQ(books::RecordCount(1), 2);
+  EXPECT_EQ(books::EntryCount(1), 0);
+  EXPECT_EQ(books::RecordBuffer().Bytes(), one);
+
+  const books::Settings& s = books::GetSettings();
+  EXPECT_EQ(s.dial_command, "ATDT");
+  EXPECT_EQ(s.no_modem, -1);
+  EXPECT_EQ(s.beep_on, -1);
+  EXPECT_EQ(s.beep_interval, 30.0);
+  EXPECT_EQ(s.log_mode[1], 0);
+  EXPECT_EQ(s.log_mode[2], 0);
+  EXPECT_EQ(s.log_title[1], "Phone Log for Book 1");
+  EXPECT_EQ(s.log_title[2], "Phone Log for Book 2");
+  EXPECT_EQ(s.redial_hi, 0);
+  EXPECT_EQ(s.redial_lo, 0);
+  EXPECT_EQ(s.return_book, 0);
+  EXPECT_EQ(s.password, std::string(10, ' '));
+  EXPECT_EQ(platform::RTrim(s.screen_saver), "-10");
+}
+
+TEST_F(BookFileTest, StoredSettingsAreTakenIntoMemory) {
+  Record one;
+  one.Set(books::kPreModemSetUpStr, "ATM1");
+  one.Set(books::kPostModemSetUpStr, "ATZ");
+  one.Set(books::kDialPrefix, "9,");
+  one.Set(books::kDialMode, "DP");
+  one.Set(books::kComPortName, "COM2:");
+  one.Set(books::kDataVersionField, "2.12");
+  one.Set(books::kPasswordSlot, "secretpw12tail");
+  one.Set(books::kScreenSaverSetting, "15");
+  one.SetInt(books::kNoModemOffset, 0);
+  one.SetInt(books::kRecNumOffset, 1);
+  one.SetInt(books::kReturnAddressOffset, 2 + 4 * 7);
+  one.SetInt(books::kRedialVolumeOffset, 305);
+  Record two;
+  two.Set(books::kLog1Title, "Office calls");
+  two.Set(books::kLog2Title, "Home calls");
+  two.SetInt(books::kBeepOnOffset, 0);
+  two.SetInt(books::kBeepIntervalOffset, 45);
+  two.SetInt(books::kRecNumOffset, 2);
+  two.SetInt(books::kLogModesOffset, 2);
+  WriteBytes("DialLst1.Dat", one.Bytes() + two.Bytes());
+
+  books::StartUpBooks();
+  const books::Settings& s = books::GetSettings();
+  EXPECT_EQ(s.pre_modem, "ATM1");
+  EXPECT_EQ(s.post_modem, "ATZ");
+  EXPECT_EQ(s.dial_prefix, "9,");
+  EXPECT_EQ(s.dial_command, "ATDP");
+  EXPECT_EQ(s.port_name, "COM2:");
+  EXPECT_EQ(s.no_modem, 0);
+  EXPECT_EQ(s.password, "secretpw12");
+  EXPECT_EQ(s.screen_saver, "15                  ");
+  EXPECT_EQ(s.return_book, 2);
+  EXPECT_EQ(s.return_record, 7);
+  EXPECT_EQ(s.redial_hi, 3);
+  EXPECT_EQ(s.redial_lo, 5);
+  EXPECT_EQ(s.log_title[1], "Office calls");
+  EXPECT_EQ(s.log_title[2], "Home calls");
+  EXPECT_EQ(s.log_mode[1], 1);
+  EXPECT_EQ(s.log_mode[2], 0);
+  EXPECT_EQ(s.beep_on, 0);
+  EXPECT_EQ(s.beep_interval, 45.0);
+  // An existing book is not rewritten.
+  EXPECT_EQ(Bytes("DialLst1.Dat"), one.Bytes() + two.Bytes());
+}
+
+TEST_F(BookFileTest, RedialVolumeWithHiZeroHasLoZero) {
+  Record one;
+  one.Set(books::kDataVersionField, "2.12");
+  one.SetInt(books::kRedialVolumeOffset, 7);
+  WriteBytes("DialLst1.Dat", one.Bytes() + Record().Bytes());
+  books::StartUpBooks();
+  EXPECT_EQ(books::GetSettings().redial_hi, 0);
+  EXPECT_EQ(books::GetSettings().redial_lo, 0);
+}
+
+struct UpgradeCase {
+  const char* version;
+  bool converted;
+  bool version_rewritten;
+};
+
+class BookUpgradeTest : public BookFileTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
+  const UpgradeCase c = GetParam();
+  const std::string book1 = Book1(c.version, {Entry("Adams", "NY", 3), Entry("Baker", "CA", 4)});
+  const std::string book2 = Books({Entry("Clark", "TX", 1)});
+  WriteBytes("DialLst1.Dat", book1);
+  WriteBytes("DialLst2.Dat", book2);
+
+  books::StartUpBooks();
+  books::CloseBook();
+  const std::string after1 = Bytes("DialLst1.Dat");
+  const std::string after2 = Bytes("DialLst2.Dat");
+  ASSERT_EQ(after1.size(), book1.size());
+  ASSERT_EQ(after2.size(), book2.size());
+
+  const Record settings(after1.substr(0, 309));
+  EXPECT_EQ(settings.Raw(books::kDataVersionField), c.version_rewritten ? "2.12        " : Record(book1.substr(0, 309)).Raw(books::kDataVersionField));
+  // Everything but the data version stays as it was.
+  Record expected_settings(book1.substr(0, 309));
+  if (c.version_rewritten) expected_settings.Set(books::kDataVersionField, "2.12");
+  EXPECT_EQ(settings.Bytes(), expected_settings.Bytes());
+  EXPECT_EQ(after1.substr(309, 309), book1.substr(309, 309));
+
+  struct Where {
+    const std::string& before;
+    const std::string& after;
+    std::size_t offset;
+    const char* old_state;
+  };
+  for (const Where& w : {Where{book1, after1, 618, "NY"}, Where{book1, after1, 927, "CA"},
+                         Where{book2, after2, 0, "TX"}}) {
+    Record before(w.before.substr(w.offset, 309));
+    Record now(w.after.substr(w.offset, 309));
+    if (c.converted) before.Set(books::kState, w.old_state);
+    EXPECT_EQ(now.Bytes(), before.Bytes()) << "record at " << w.offset;
+    EXPECT_EQ(now.Raw(books::kOldState), w.old_state);
+  }
+  if (c.converted) {
+    EXPECT_EQ(Record(after2.substr(0, 309)).Raw(books::kState), "TX" + std::string(18, ' '));
+  }
+  // Book 1 is open again afterwards with settings record 1 in the buffer.
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BookUpgradeTest,
+                         ::testing::Values(UpgradeCase{"1.5", true, true}, UpgradeCase{"", true, true},
+                                           UpgradeCase{"2.05", false, true}, UpgradeCase{"2.12", false, false},
+                                           UpgradeCase{"2.1", false, false}));
+
+TEST_F(BookFileTest, UpgradeLeavesBook1OpenWithSettingsRecord1) {
+  WriteBytes("DialLst1.Dat", Book1("1.5", {}));
+  books::StartUpBooks();
+  EXPECT_EQ(books::OpenBookNumber(), 1);
+  EXPECT_EQ(books::RecordBuffer().Get(books::kDataVersionField), "2.12");
+  EXPECT_EQ(books::RecordBuffer().GetInt(books::kRecNumOffset), 1);
+  // The conversion opened book 2, which creates it empty.
+  EXPECT_TRUE(platform::FileLength("DialLst2.Dat").has_value());
+  EXPECT_EQ(*platform::FileLength("DialLst2.Dat"), 0);
+}
+
+TEST_F(BookFileTest, UpgradeCutShortKeepsTheOldVersionSoItRunsAgain) {
+  WriteBytes("DialLst1.Dat", Book1("1.5", {Entry("Adams", "NY", 3)}));
+  ASSERT_EQ(mkdir("DialLst2.Dat", 0755), 0);  // book 2 cannot be opened
+  EXPECT_THROW(books::StartUpBooks(), platform::FileError);
+  books::CloseBook();
+  const Record settings(Bytes("DialLst1.Dat").substr(0, 309));
+  EXPECT_EQ(settings.Get(books::kDataVersionField), "1.5");
+
+  ASSERT_EQ(rmdir("DialLst2.Dat"), 0);
+  books::StartUpBooks();
+  books::CloseBook();
+  const std::string after = Bytes("DialLst1.Dat");
+  EXPECT_EQ(Record(after.substr(0, 309)).Get(books::kDataVersionField), "2.12");
+  EXPECT_EQ(Record(after.substr(618, 309)).Raw(books::kState), "NY" + std::string(18, ' '));
+}
+
+TEST_F(BookFileTest, RecordCountIsRoundedAndAPartialRecordReadsZeroPadded) {
+  struct Case {
+    std::size_t length;
+    int count;
+  };
+  for (const Case c : {Case{0, 0}, Case{154, 0}, Case{155, 1}, Case{618, 2}, Case{1081, 3}, Case{1082, 4}}) {
+    WriteBytes("DialLst2.Dat", std::string(c.length, 'x'));
+    books::OpenBook(2);
+    EXPECT_EQ(books::RecordCount(2), c.count) << c.length << " bytes";
+    EXPECT_EQ(books::EntryCount(2), c.count);
+    books::CloseBook();
+  }
+  // 1082 bytes: record 4 holds 155 bytes, the rest reads as zero bytes.
+  books::OpenBook(2);
+  books::ReadRecord(4);
+  EXPECT_EQ(books::RecordBuffer().Bytes(), std::string(155, 'x') + std::string(154, '\0'));
+}
+
+TEST_F(BookFileTest, OneBookOpenAtATime) {
+  books::StartUpBooks();
+  books::OpenBook(2);
+  EXPECT_EQ(books::OpenBookNumber(), 2);
+  books::CloseBook();
+  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_THROW(books::ReadRecord(1), platform::FileError);
+}
+
+TEST_F(BookFileTest, RecordZeroIsNeverReadOrWritten) {
+  books::StartUpBooks();
+  const std::string before = Bytes("DialLst1.Dat");
+  EXPECT_THROW(books::ReadRecord(0), platform::FileError);
+  EXPECT_THROW(books::WriteRecord(0), platform::FileError);
+  EXPECT_EQ(Bytes("DialLst1.Dat"), before);
+}
+
+TEST_F(BookFileTest, NextRecordNumber) {
+  struct Case {
+    const char* what;
+    int book;
+    std::string book1, book2;
+    int expected;
+  };
+  Record settings_two_vacant;  // settings record 2 with RecNum 0 (damaged)
+  const std::vector<Case> cases = {
+      {"no book 2 yet", 2, "", "", 1},
+      {"book 2 whose last entry carries its number", 2, "", Books({Entry("A", "", 1), Entry("B", "", 2)}), 3},
+      {"book 2 whose last record is vacant", 2, "", Books({Entry("A", "", 1), Entry("B", "", 0)}), 2},
+      {"book 1 with its settings only", 1, Book1("2.12", {}), "", 3},
+      {"book 1 with entries", 1, Book1("2.12", {Entry("A", "", 3)}), "", 4},
+      {"book 1 whose last entry is vacant", 1, Book1("2.12", {Entry("A", "", 3), Entry("B", "", 0)}), "", 4},
+      {"book 1 whose settings record 2 has RecNum 0", 1, Book1("2.12", {}).substr(0, 309) + settings_two_vacant.Bytes(),
+       "", 3},
+      {"book 1 with settings record 1 only", 1, Book1("2.12", {}).substr(0, 309), "", 3},
+  };
+  for (const Case& c : cases) {
+    unlink("DialLst1.Dat");
+    unlink("DialLst2.Dat");
+    if (!c.book1.empty()) WriteBytes("DialLst1.Dat", c.book1);
+    if (!c.book2.empty()) WriteBytes("DialLst2.Dat", c.book2);
+    EXPECT_EQ(books::NextRecordNumber(c.book), c.expected) << c.what;
+    EXPECT_EQ(books::OpenBookNumber(), c.book) << c.what;
+    books::CloseBook();
+    EXPECT_TRUE(platform::FileLength(books::BookFileName(c.book)).has_value()) << c.what;
+  }
+}
+
+TEST_F(BookFileTest, FieldsAreCutOrBlankPadded) {
+  Record r;
+  r.Set(books::kName, "A name of thirty characters xx");
+  EXPECT_EQ(r.Raw(books::kName), "A name of thirty characte");
+  r.Set(books::kZip, "123");
+  EXPECT_EQ(r.Raw(books::kZip), "123       ");
+  EXPECT_EQ(r.Get(books::kZip), "123");
+  r.SetInt(books::kRecNumOffset, -2);
+  EXPECT_EQ(r.Bytes().substr(303, 2), std::string("\xfe\xff", 2));
+  EXPECT_EQ(r.GetInt(books::kRecNumOffset), -2);
+  EXPECT_EQ(Record("short").Bytes(), "short" + std::string(304, '\0'));
+}
+
+TEST_F(BookFileTest, SettingsRecordsAreWrittenWholeWithTheirNumber) {
+  books::StartUpBooks();
+  books::CloseBook();
+  Record two = books::ReadSettingsRecord(2);
+  EXPECT_EQ(books::OpenBookNumber(), 1);
+  two.Set(books::kLog1Title, "Changed");
+  two.SetInt(books::kRecNumOffset, 0);
+  books::WriteSettingsRecord(2, two);
+  books::CloseBook();
+  const Record stored(Bytes("DialLst1.Dat").substr(309, 309));
+  EXPECT_EQ(stored.Get(books::kLog1Title), "Changed");
+  EXPECT_EQ(stored.Get(books::kLog2Title), "Phone Log for Book 2");
+  EXPECT_EQ(stored.GetInt(books::kRecNumOffset), 2);
+}
+
+TEST_F(BookFileTest, ScratchFileStartsEmpty) {
+  WriteBytes("Dial.tmp", std::string(700, 'x'));
+  platform::RecordFile scratch = books::OpenScratchFile();
+  EXPECT_EQ(scratch.Length(), 0);
+  EXPECT_EQ(scratch.RecordLength(), 309u);
+}
+
+TEST_F(BookFileTest, BookThatCannotBeWrittenReportsTheFile) {
+  ASSERT_EQ(mkdir("DialLst1.Dat", 0755), 0);
+  try {
+    books::StartUpBooks();
+    FAIL() << "no error";
+  } catch (const platform::FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("DialLst1.Dat"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(BookFileTest, ReadOnlyBookReportsWhenWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteBytes("DialLst1.Dat", "");
+  ASSERT_EQ(chmod("DialLst1.Dat", 0444), 0);
+  EXPECT_THROW(books::StartUpBooks(), platform::FileError);
+}
+
+}  // namespace
