@@ -83,6 +83,8 @@ class DemoForm : public forms::Form {
     files.Move(40, 10, 15, 4);
     Control& dirs = Add(Kind::DirListBox, "Dir1");
     dirs.Move(40, 14, 15, 3);
+    Control& drive = Add(Kind::DriveListBox, "Drive1");
+    drive.Move(30, 13, 8, 1);
     Control& ok = Add(Kind::CommandButton, "OkBut");
     ok.Move(1, 15, 10, 1);
     ok.SetCaption("&OK");
@@ -237,6 +239,15 @@ TEST_F(FormsRuntime, SortedListFirstLetterAndMouse) {
   ASSERT_EQ(files.ListCount(), 2);
   EXPECT_EQ(files.List(0), "alpha.txt");
   EXPECT_EQ(files.List(1), "Beta.TXT");
+  // The drop-down list of a combo box: opened by mouse, chosen by mouse.
+  Control& combo = C("Combo1");
+  h.Click(combo.ScreenLeft() + combo.Width() - 1, combo.ScreenTop());
+  EXPECT_TRUE(combo.DroppedDown());
+  EXPECT_TRUE(h.ScreenHas("COM2:"));
+  h.Click(combo.ScreenLeft() + 1, combo.ScreenTop() + 2);
+  EXPECT_FALSE(combo.DroppedDown());
+  EXPECT_EQ(combo.Text(), "COM2:");
+  EXPECT_EQ(C("Drive1").Drive(), "/");
 }
 
 TEST_F(FormsRuntime, MenusByMouseAltF10AndShortcuts) {
