@@ -195,19 +195,8 @@ void Form::ResetDesign() {
   active_control_ = nullptr;
   built_ = false;
   next_tab_index_ = 0;
-  // Design values of the form itself come back with the next Build.
-  OnLoad = nullptr;
-  OnResize = nullptr;
-  OnActivate = nullptr;
-  OnDeactivate = nullptr;
-  OnClick = nullptr;
-  OnDblClick = nullptr;
-  OnUnload = nullptr;
-  OnKeyDown = nullptr;
-  OnKeyUp = nullptr;
-  OnKeyPress = nullptr;
-  OnMouseDown = nullptr;
-  OnMouseUp = nullptr;
+  // Design values of the form itself come back; its handlers stay, and
+  // Build sets them again.
   caption_ = design_caption_;
   left_ = design_left_;
   top_ = design_top_;
