@@ -1,0 +1,177 @@
+#pragma once
+// Address-book scenarios: Telvox started on prepared book files, driven
+// through its menus, with the book files read back record by record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "books/bookfile.h"
+#include "books/namelist.h"
+#include "dialer/dialer.h"
+#include "forms/forms.h"
+#include "platform/files.h"
+#include "support/harness.h"
+
+namespace bookstest {
+
+using books::Record;
+
+struct Contact {
+  std::string name, number;
+  std::string city = "";
+  std::string special = "";
+  std::string remarks = "";
+  int log_it = 1;
+  int job_code = 0;
+};
+
+inline Record EntryRecord(const Contact& c, int rec_num) {
+  Record r;
+  r.Set(books::kName, c.name);
+  r.Set(books::kNumber, c.number);
+  r.Set(books::kCity, c.city);
+  r.Set(books::kSpecial, c.special);
+  r.Set(books::kRemarks, c.remarks);
+  r.SetInt(books::kLogItOffset, static_cast<std::int16_t>(c.log_it));
+  r.SetInt(books::kJobCodeOffset, static_cast<std::int16_t>(c.job_code));
+  r.SetInt(books::kRecNumOffset, static_cast<std::int16_t>(rec_num));
+  return r;
+}
+
+// The two settings records of a book 1 at the current data version.
+inline std::string SettingsRecords(int return_address = 0) {
+  Record r1;
+  r1.Set(books::kDialMode, "DT");
+  r1.Set(books::kDataVersionField, "2.12");
+  r1.Set(books::kScreenSaverSetting, "-10");
+  r1.SetInt(books::kNoModemOffset, -1);
+  r1.SetInt(books::kRecNumOffset, 1);
+  r1.SetInt(books::kReturnAddressOffset, static_cast<std::int16_t>(return_address));
+  std::string b1 = r1.Bytes();
+  b1.replace(189, 50, 50, '\0');
+  b1.replace(279, 20, 20, '\0');
+  std::string b2 = b1;
+  b2.replace(137, 12, 12, ' ');
+  Record r2(b2);
+  r2.Set(books::kLog1Title, "Phone Log for Book 1");
+  r2.Set(books::Field{25, 55}, "");
+  r2.Set(books::kLog2Title, "Phone Log for Book 2");
+  r2.SetInt(books::kBeepOnOffset, -1);
+  r2.SetInt(books::kBeepIntervalOffset, 30);
+  r2.SetInt(books::kRecNumOffset, 2);
+  r2.SetInt(books::kLogModesOffset, 0);
+  r2.SetInt(books::kRedialVolumeOffset, 0);
+  return b1 + r2.Bytes();
+}
+
+// A book file: for book 1 the settings records first; entries numbered by
+// their positions.
+inline std::string BookBytes(int book, const std::vector<Contact>& contacts,
+                             int return_address = 0) {
+  std::string bytes = book == 1 ? SettingsRecords(return_address) : std::string();
+  int k = book == 1 ? 3 : 1;
+  for (const Contact& c : contacts) bytes += EntryRecord(c, k++).Bytes();
+  return bytes;
+}
+
+inline std::vector<Record> Records(const std::string& bytes) {
+  std::vector<Record> out;
+  for (std::size_t at = 0; at < bytes.size(); at += books::kRecordLength)
+    out.emplace_back(bytes.substr(at, books::kRecordLength));
+  return out;
+}
+
+inline std::vector<std::string> Names(const std::string& bytes, int first) {
+  std::vector<std::string> out;
+  auto records = Records(bytes);
+  for (std::size_t i = static_cast<std::size_t>(first - 1); i < records.size(); ++i)
+    out.push_back(records[i].Get(books::kName));
+  return out;
+}
+
+class BooksTest : public ::testing::Test {
+ protected:
+  testsupport::Harness h;
+
+  void Start(const std::vector<Contact>& book1 = {}, const std::vector<Contact>* book2 = nullptr) {
+    h.Dir().Write("DialLst1.Dat", BookBytes(1, book1));
+    if (book2) h.Dir().Write("DialLst2.Dat", BookBytes(2, *book2));
+    StartWithFiles();
+  }
+  void StartWithFiles() {
+    h.StartTelvox();
+    ASSERT_TRUE(h.Running());
+    ASSERT_EQ(Active(), "Phone");
+  }
+
+  std::string Active() {
+    forms::Form* f = h.ActiveForm();
+    return f ? f->Name() : std::string();
+  }
+
+  // File menu, a submenu by its access key, then Book1 or Book2.
+  void FileMenu(char submenu, int book) {
+    h.Alt('F');
+    h.Type(std::string(1, submenu));
+    h.Type(std::to_string(book));
+  }
+  void AddNames(int book) { FileMenu('A', book); }
+  void DeleteNames(int book) { FileMenu('D', book); }
+  void ViewBook(int book) { FileMenu('V', book); }
+  // Book1 / Book2 on the menu bar: F10, then the access key.
+  void ChooseFromMenuBar(int book) {
+    h.F10();
+    h.Type(std::to_string(book));
+  }
+
+  // The picker's list.
+  forms::Control& List() { return h.Ctl("NameList", "List1"); }
+  std::vector<std::string> ListItems() {
+    std::vector<std::string> items;
+    forms::Control& list = List();
+    for (int i = 0; i < list.ListCount(); ++i) items.push_back(platform::RTrim(list.List(i)));
+    return items;
+  }
+  // Picks the list item with that name (the first one at or after `from`).
+  void Pick(const std::string& name, int from = 0) {
+    forms::Control& list = List();
+    int at = -1;
+    for (int i = from; i < list.ListCount(); ++i)
+      if (platform::RTrim(list.List(i)) == name) { at = i; break; }
+    ASSERT_GE(at, 0) << name << " is not in the list";
+    // Home, then Down to the item, then Enter: as the user would.
+    h.Key(forms::kKeyHome);
+    for (int i = 0; i < at; ++i) h.Key(forms::kKeyDown);
+    ASSERT_EQ(list.ListIndex(), at);
+    h.Enter();
+  }
+
+  // The message box: its text, then OK (or another answer).
+  std::string MessageText() {
+    forms::Form* f = h.FindForm("MymsgboxForm");
+    if (!f || !f->Visible()) return std::string();
+    return f->Find("Label1") ? f->Find("Label1")->Caption() : std::string();
+  }
+  void Answer(const std::string& button = "YesBut") { h.ClickControl("MymsgboxForm", button); }
+  // Expects the message box with this text and closes it with OK.
+  void ExpectMessage(const std::string& text) {
+    EXPECT_EQ(Active(), "MymsgboxForm");
+    EXPECT_EQ(MessageText(), text);
+    if (Active() == "MymsgboxForm") h.Enter();
+  }
+
+  std::string Book(int book) { return h.Dir().Read(books::BookFileName(book)); }
+
+  // Types into the focused text box after selecting what it holds.
+  void SetField(const std::string& form, const std::string& control, const std::string& text) {
+    forms::Control& c = h.Ctl(form, control);
+    h.ClickControl(form, control);
+    c.SetSelStart(0);
+    c.SetSelLength(static_cast<int>(c.Text().size()));
+    if (text.empty()) h.Key(forms::kKeyDelete);
+    else h.Type(text);
+  }
+};
+
+}  // namespace bookstest
