@@ -7,7 +7,9 @@
 namespace help {
 
 void RegisterCommands() {
+  // Start-up: the windows of this module start afresh.
   ResetHelpState();
+  ResetNotes();
   struct Item {
     const char* menu_item;
     const char* topic;

@@ -1,6 +1,7 @@
 // The help viewer: `ShowHelp` and the help window `EZHelp`.
 #include "help/ezhelp.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/msgbox.h"
@@ -38,9 +39,18 @@ std::string& RememberedTopic() {
   return topic;
 }
 
+namespace {
+std::unique_ptr<EZHelpForm>& HelpSlot() {
+  static std::unique_ptr<EZHelpForm> form;
+  return form;
+}
+}  // namespace
+
 void ResetHelpState() {
   RememberedTopic().clear();
   Request() = HelpRequest{};
+  HelpSlot() = std::make_unique<EZHelpForm>();
+  ResetHelpFileForm();
 }
 
 void SetTopicPrinter(TopicPrinter printer) { Printer() = std::move(printer); }
@@ -189,8 +199,8 @@ void EZHelpForm::PrintTopic() {
 }
 
 EZHelpForm& EZHelp() {
-  static EZHelpForm form;
-  return form;
+  if (!HelpSlot()) HelpSlot() = std::make_unique<EZHelpForm>();
+  return *HelpSlot();
 }
 
 void ShowHelp(const std::string& topic, int help_file) {

@@ -47,6 +47,7 @@ class HelpFileFormType : public forms::Form {
   void Build() override;
 };
 HelpFileFormType& HelpFileForm();
+void ResetHelpFileForm();
 
 // Shows the picker modally; the chosen file name (no directory), or empty
 // when the user cancelled or chose nothing. The picker is unloaded again.
@@ -62,7 +63,8 @@ void SetTopicPrinter(TopicPrinter printer);
 // subtopics were switched on (it positions the list of every later help
 // window of the run).
 std::string& RememberedTopic();
-// Back to the state of a fresh start: no remembered topic, no request.
+// Back to the state of a fresh start: no remembered topic, no request,
+// the help window and the picker as designed and not loaded.
 void ResetHelpState();
 
 }  // namespace help

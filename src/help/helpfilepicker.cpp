@@ -1,5 +1,7 @@
 // The help-file picker `HelpFileForm`: the user's own "My*.hlp" files of
 // the current directory.
+#include <memory>
+
 #include "app/phone.h"
 #include "app/shell.h"
 #include "help/ezhelp.h"
@@ -51,10 +53,19 @@ void HelpFileFormType::Build() {
   };
 }
 
-HelpFileFormType& HelpFileForm() {
-  static HelpFileFormType form;
+namespace {
+std::unique_ptr<HelpFileFormType>& PickerSlot() {
+  static std::unique_ptr<HelpFileFormType> form;
   return form;
 }
+}  // namespace
+
+HelpFileFormType& HelpFileForm() {
+  if (!PickerSlot()) PickerSlot() = std::make_unique<HelpFileFormType>();
+  return *PickerSlot();
+}
+
+void ResetHelpFileForm() { PickerSlot() = std::make_unique<HelpFileFormType>(); }
 
 std::string PickUserHelpFile() {
   HelpFileFormType& form = HelpFileForm();

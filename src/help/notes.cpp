@@ -2,6 +2,7 @@
 #include "help/notes.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/msgbox.h"
 #include "app/phone.h"
@@ -205,10 +206,19 @@ bool NotesForm::Save() {
   return true;
 }
 
-NotesForm& Notes() {
-  static NotesForm form;
+namespace {
+std::unique_ptr<NotesForm>& NotesSlot() {
+  static std::unique_ptr<NotesForm> form;
   return form;
 }
+}  // namespace
+
+NotesForm& Notes() {
+  if (!NotesSlot()) NotesSlot() = std::make_unique<NotesForm>();
+  return *NotesSlot();
+}
+
+void ResetNotes() { NotesSlot() = std::make_unique<NotesForm>(); }
 
 void ShowNotes() {
   NotesForm& form = Notes();

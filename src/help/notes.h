@@ -39,6 +39,8 @@ class NotesForm : public forms::Form {
   friend void ShowNotes();
 };
 NotesForm& Notes();
+// A fresh, unloaded notes pad (at start-up).
+void ResetNotes();
 
 // The main window's Notes command: shows the pad beside the main window,
 // or brings it to the front with its text when it is open.
