@@ -131,9 +131,13 @@ void ViewNameForm::Build() {
 void ViewNameForm::RecordToViewForm(std::int64_t position) {
   position_ = position;
   shown_ = RecordBuffer();
-  filling_ = true;
+  // The program's own filling is no change and no typing to check.
+  struct Filling {
+    bool& mine;
+    Filling(bool& f) : mine(f) { mine = app::FillingFlag() = true; }
+    ~Filling() { mine = app::FillingFlag() = false; }
+  } filling(filling_);
   TextsToForm(*this, TextsOfRecord(shown_));
-  filling_ = false;
   changed_ = false;
 }
 
