@@ -5,6 +5,7 @@
 #include "app/msgbox.h"
 #include "app/shell.h"
 #include "app/telvox.h"
+#include "support/fake_clock.h"
 
 namespace {
 
@@ -107,6 +108,27 @@ TEST(FatalError, MessageHasTheErrorThenTheTwoFixedLines) {
   EXPECT_EQ(app::FatalErrorMessage("Disk full."),
             "Disk full.\r\rAn unrecoverable error has occured.\r"
             "Please report the details to the author.  Thank you.");
+}
+
+TEST(Pause, SleepsOnceOnTheMonotonicClockAlsoAcrossMidnight) {
+  platform::DateTime late;
+  late.year = 2024;
+  late.month = 1;
+  late.day = 15;
+  late.hour = 23;
+  late.minute = 59;
+  late.second = 59;
+  testsupport::FakeClock clock(late);
+  std::vector<platform::Nanos> sleeps;
+  clock.on_sleep = [&](platform::Nanos d) { sleeps.push_back(d); };
+  platform::SetClock(&clock);
+  app::Pause(1.5);
+  app::Pause(0);
+  platform::SetClock(nullptr);
+  ASSERT_EQ(sleeps.size(), 1u);
+  EXPECT_EQ(sleeps[0], std::chrono::milliseconds(1500));
+  EXPECT_EQ(clock.Monotonic(), std::chrono::milliseconds(1500));
+  EXPECT_EQ(clock.Now().day, 16);
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// The menus of the main window, the About box, the message box and the
+// input box, the length warning and menu items not built yet.
+#include "app/msgbox.h"
+#include "app/phone.h"
+#include "app/shell.h"
+#include "test_app_fixture.h"
+
+namespace {
+
+using apptest::AppTest;
+
+TEST_F(AppTest, MenusOpenByMouseByAltAndByF10) {
+  h.StartTelvox();
+  const auto file = Where(" File ");
+  ASSERT_GE(file.first, 0) << h.Screen();
+
+  h.Click(file.first + 2, file.second);
+  EXPECT_TRUE(forms::Runtime::Get().MenuOpen());
+  EXPECT_TRUE(h.ScreenHas("Exit Telvox"));
+  EXPECT_TRUE(h.ScreenHas("Change System Time"));
+  h.Esc();
+  h.Esc();
+  EXPECT_FALSE(h.ScreenHas("Exit Telvox"));
+
+  h.Alt('F');
+  EXPECT_TRUE(h.ScreenHas("Exit Telvox"));
+  h.Esc();
+  h.Esc();
+
+  h.F10();
+  EXPECT_TRUE(forms::Runtime::Get().MenuOpen());
+  h.Enter();  // the first menu, File
+  EXPECT_TRUE(h.ScreenHas("Exit Telvox"));
+  h.Esc();
+  h.Esc();
+
+  h.Alt('H');
+  for (const char* item : {"Speed Keys", "Navigate Windows", "Overview", "Getting Started", "Disclaimer",
+                           "Special Features", "ReadMe", "MyHelp", "About Telvox ...."}) {
+    EXPECT_TRUE(h.ScreenHas(item)) << item << "\n" << h.Screen();
+  }
+}
+
+TEST_F(AppTest, TheMenuTreeHasEveryCaptionAndShortcut) {
+  h.StartTelvox();
+  forms::Form& phone = h.Form("Phone");
+  struct Item {
+    const char* name;
+    const char* caption;
+  };
+  for (const Item& item : {Item{"FileMenu", "&File"}, Item{"Other", "Oth&er"}, Item{"PasswordMenu", "&Password"},
+                           Item{"SetPwMenu", "&Set"}, Item{"ClrPwMenu", "&Clear"},
+                           Item{"OptionsMenu", "Telvox &Options"}, Item{"MenuControlPanel", "Control &Panel\tCtrl+P"},
+                           Item{"DosShell", "MS-DOS &Shell\tCtrl+S"}, Item{"ClockMenu", "&Alarm Clock\tCtrl+A"},
+                           Item{"MenuCalc", "Calculato&r\tCtrl+C"}, Item{"MenuScrSaver", "Screen Sa&ver\tCtrl+V"},
+                           Item{"AddNameMenu", "&Add Name"}, Item{"Bk2AddMenu", "Book&2"},
+                           Item{"DeleteNameMenu", "&Delete Name"}, Item{"AddrBkMenu", "&View Addr Book"},
+                           Item{"PrintAddrBkMenu", "Print Addr &Book"}, Item{"PhoneLogsMenu", "View &Phone Logs"},
+                           Item{"PhoneUtilsMenu", "Phone Logs &Utils"}, Item{"SvLg2Menu", "S&ave Log2"},
+                           Item{"DelLg2Menu", "D&elete Log2"}, Item{"JobCodeMenu", "&Job Codes"},
+                           Item{"ComPortMenu", "&Com Port Setup"}, Item{"SystimeMenu", "Change System &Time"},
+                           Item{"ExitMenu", "E&xit Telvox"}, Item{"Bk1Menu", "Book&1"}, Item{"Bk2Menu", "Book&2"},
+                           Item{"NotesMenu", "&Notes"}, Item{"EditorMenu", "&Editor"}, Item{"HelpMenu", "&Help"},
+                           Item{"HlpSpecFeatures", "&Special Features"}, Item{"HelpSpeller", "Spell Chec&ker"},
+                           Item{"HlpReadMe", "Read&Me"}, Item{"HlpMyHelp", "M&yHelp"},
+                           Item{"HlpAboutMenu", "&About Telvox ...."}}) {
+    EXPECT_EQ(phone.MenuNamed(item.name).Caption(), item.caption) << item.name;
+  }
+  EXPECT_EQ(phone.MenuNamed("FileMenu").Items().size(), 15u);
+  EXPECT_EQ(phone.MenuNamed("Other").Items().size(), 10u);
+  EXPECT_EQ(phone.MenuNamed("HelpMenu").Items().size(), 14u);
+  EXPECT_EQ(phone.MenuNamed("HlpSpecFeatures").Items().size(), 7u);
+  EXPECT_EQ(phone.Menu().Items().size(), 6u);
+  EXPECT_EQ(phone.MenuNamed("MenuCalc").ShortcutText(), "Ctrl+C");
+}
+
+TEST_F(AppTest, AboutShowsTheVersionAndClosesWithOk) {
+  h.StartTelvox();
+  h.Alt('H');
+  h.Type("a");
+  ASSERT_EQ(h.ActiveForm()->Name(), "Aboutbox");
+  EXPECT_EQ(h.Ctl("Aboutbox", "Version").Caption(), "Version 2.12");
+  EXPECT_TRUE(h.ScreenHas("Version 2.12"));
+  EXPECT_TRUE(h.ScreenHas("A Phone Dialer and Logger"));
+  EXPECT_TRUE(h.Ctl("Aboutbox", "Cmd_OK").Visible());
+  EXPECT_EQ(h.Ctl("Aboutbox", "Label3").ForeColor(), forms::Runtime::Get().Setting(forms::kButtonFore));
+  h.ClickControl("Aboutbox", "Cmd_OK");
+  EXPECT_FALSE(h.Form("Aboutbox").Loaded());
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+  EXPECT_FALSE(h.ScreenHas("Version 2.12"));
+}
+
+TEST_F(AppTest, AMenuItemNotBuiltYetSaysSo) {
+  h.StartTelvox();
+  app::RegisterCommand("EditorMenu", nullptr);
+  ChooseFromMenuBar('E');
+  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), "This function is not available yet.");
+  EXPECT_EQ(h.Form("MymsgboxForm").Caption(), "");
+  h.Enter();
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+}
+
+// ShowMessage on the program's thread; the result lands in *result.
+struct MessageCase {
+  const char* what;
+  std::string message;
+  int mode;
+  bool enter;  // Enter, else Esc
+  int result;
+  const char* focused;
+};
+
+class MessageBoxTest : public AppTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(MessageBoxTest, ButtonsDefaultsAndResults) {
+  const MessageCase& c = GetParam();
+  h.StartTelvox();
+  int result = -1;
+  OnProgramThread([&] { result = app::ShowMessage(c.message, c.mode, "Title  "); });
+  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
+  forms::Form& box = h.Form("MymsgboxForm");
+  EXPECT_EQ(box.Caption(), "Title");
+  const app::MessageLayout layout = app::LayoutMessage(c.message, c.mode);
+  EXPECT_EQ(box.Width(), layout.width);
+  EXPECT_EQ(box.Height(), layout.height);
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Left(), layout.yes_left);
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Caption(), layout.yes_caption);
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "NoBut").Visible(), layout.no_visible);
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "CancelBut").Visible(), layout.cancel_visible);
+  EXPECT_TRUE(h.Ctl("MymsgboxForm", c.focused).HasFocus()) << c.what;
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), c.message);
+  if (c.enter) h.Enter();
+  else h.Esc();
+  EXPECT_EQ(result, c.result) << c.what;
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MessageBoxTest,
+    ::testing::Values(MessageCase{"OK, Enter", "No Name entered", 0, true, 1, "YesBut"},
+                      MessageCase{"OK, Esc", "No Name entered", 0, false, 2, "YesBut"},
+                      MessageCase{"OK Cancel, Enter", "Print?", 1, true, 1, "YesBut"},
+                      MessageCase{"Cancel first", "Print?", 257, true, 2, "CancelBut"},
+                      MessageCase{"Yes first", "Save?", 3, true, 6, "YesBut"},
+                      MessageCase{"No first", "Save?", 259, true, 7, "NoBut"},
+                      MessageCase{"Cancel first of three", "Save?", 515, true, 2, "CancelBut"},
+                      MessageCase{"No, Yes: Yes first", "Delete?", 4, true, 6, "YesBut"},
+                      MessageCase{"No, Yes: Esc without a Cancel button", "Delete?", 4, false, 2, "YesBut"},
+                      MessageCase{"No, Yes: No first", "Delete the file?", 260, true, 7, "NoBut"}));
+
+TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
+  h.StartTelvox();
+  int result = -1;
+  OnProgramThread([&] { result = app::ShowMessage("No Name entered", 0, ""); });
+  forms::Form& box = h.Form("MymsgboxForm");
+  EXPECT_EQ(box.Width(), 40);
+  EXPECT_EQ(box.Height(), 8);
+  EXPECT_EQ(box.Left(), 20);
+  EXPECT_EQ(box.Top(), 7);  // (25 - 8) / 2 = 8.5 goes to 8, less 1
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Left(), 15);
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Top(), 3);
+  EXPECT_TRUE(h.ScreenHas("No Name entered"));
+  EXPECT_TRUE(h.ScreenHas("OK"));
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").BackColor(), app::SchemeBack());
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").ForeColor(), app::SchemeText());
+  h.ClickControl("MymsgboxForm", "YesBut");
+  EXPECT_EQ(result, 1);
+
+  // Two CRs: 50 by 10, all three lines on the screen.
+  OnProgramThread([&] { result = app::ShowMessage("First line\rSecond line\rThird line", 3, ""); });
+  EXPECT_EQ(h.Form("MymsgboxForm").Width(), 50);
+  EXPECT_EQ(h.Form("MymsgboxForm").Height(), 10);
+  for (const char* line : {"First line", "Second line", "Third line"}) EXPECT_TRUE(h.ScreenHas(line)) << line;
+  h.ClickControl("MymsgboxForm", "NoBut");
+  EXPECT_EQ(result, 7);
+
+  // A long run without a blank still gets its box, and the whole text shows.
+  const std::string run(60, 'Q');
+  OnProgramThread([&] { result = app::ShowMessage(run, 0, ""); });
+  EXPECT_EQ(h.Form("MymsgboxForm").Width(), 50);
+  EXPECT_TRUE(h.ScreenHas(run.substr(0, 30)));
+  h.Enter();
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(AppTest, AModeOutsideTheTableIsReportedInThePlainBox) {
+  h.StartTelvox();
+  int result = -1;
+  OnProgramThread([&] { result = app::ShowMessage("Hello", 5, ""); });
+  EXPECT_EQ(h.FindForm("MymsgboxForm") ? h.FindForm("MymsgboxForm")->Visible() : false, false);
+  EXPECT_TRUE(h.ScreenHas("Mode  5 not available")) << h.Screen();
+  EXPECT_TRUE(h.ScreenHas("Please report the problem"));
+  h.Enter();
+  EXPECT_EQ(result, 2);
+}
+
+TEST_F(AppTest, LeftAlignmentLastsForOneMessage) {
+  h.StartTelvox();
+  OnProgramThread([&] {
+    app::AlignNextMessageLeft();
+    app::ShowMessage("Left", 0, "");
+  });
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Alignment(), forms::kAlignLeft);
+  h.Enter();
+  OnProgramThread([&] { app::ShowMessage("Centred", 0, ""); });
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Alignment(), forms::kAlignCenter);
+  h.Enter();
+}
+
+TEST_F(AppTest, InputBoxReplacesTheSelectedDefaultAndCancelGivesNothing) {
+  h.StartTelvox();
+  std::string answer = "unset";
+  OnProgramThread([&] { answer = app::ShowInput("Enter filename with ext", "LOG.TXT"); });
+  ASSERT_EQ(h.ActiveForm()->Name(), "MyInBoxForm");
+  forms::Control& text = h.Ctl("MyInBoxForm", "Text1");
+  EXPECT_EQ(text.Text(), "LOG.TXT");
+  EXPECT_EQ(text.SelStart(), 0);
+  EXPECT_EQ(text.SelLength(), 7);
+  EXPECT_TRUE(h.ScreenHas("Enter filename with ext"));
+  EXPECT_EQ(h.Form("MyInBoxForm").Left(), h.Form("Phone").Left() - 3);
+  EXPECT_EQ(h.Form("MyInBoxForm").Top(), h.Form("Phone").Top() + 4);
+  h.Type("new.txt");
+  h.Enter();
+  EXPECT_EQ(answer, "new.txt");
+
+  OnProgramThread([&] { answer = app::ShowInput("Enter filename with ext", "LOG.TXT"); });
+  h.ClickControl("MyInBoxForm", "CancelBut");
+  EXPECT_EQ(answer, "");
+
+  OnProgramThread([&] { answer = app::ShowInput("Enter purpose of call", ""); });
+  h.Type("Quote");
+  h.ClickControl("MyInBoxForm", "OkBut");
+  EXPECT_EQ(answer, "Quote");
+}
+
+TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
+  h.StartTelvox();
+  int beeps = h.Beeps();
+  OnProgramThread([] { app::CheckLength(std::string(25, 'n'), 25); });
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+  EXPECT_EQ(h.Beeps(), beeps);
+
+  OnProgramThread([] { app::CheckLength(std::string(26, 'n'), 25); });
+  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), " 26 characters entered.\rmax =  25");
+  EXPECT_TRUE(h.ScreenHas(" 26 characters entered."));
+  EXPECT_TRUE(h.ScreenHas("max =  25"));
+  EXPECT_EQ(h.Beeps(), beeps + 1);
+  h.Enter();
+
+  // While a form fills itself from a record nothing is said.
+  app::FillingFlag() = true;
+  OnProgramThread([] { app::CheckLength(std::string(40, 'n'), 25); });
+  app::FillingFlag() = false;
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+}
+
+TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowIsBackInItsNormalState) {
+  h.StartTelvox();
+  app::PhoneHooks saved = app::Hooks();
+  int checks = 0;
+  app::Hooks().password_check = [&] { ++checks; };
+  h.Form("Phone").SetWindowState(forms::kMinimized);
+  EXPECT_EQ(checks, 0);
+  h.Form("Phone").SetWindowState(forms::kMaximized);
+  EXPECT_EQ(checks, 0);
+  h.Form("Phone").SetWindowState(forms::kNormal);
+  EXPECT_EQ(checks, 1);
+  app::Hooks() = saved;
+}
+
+}  // namespace
