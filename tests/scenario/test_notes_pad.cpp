@@ -1,0 +1,204 @@
+// The notes pad in the running program: the stamp at every opening, Clear,
+// Save, the question at Exit, a save that fails and the help button.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/phone.h"
+#include "help/ezhelp.h"
+#include "help/notes.h"
+#include "support/harness.h"
+
+namespace {
+
+class NotesScenario : public ::testing::Test {
+ protected:
+  explicit NotesScenario(int width = 80, int height = 25) : h(width, height) {}
+
+  std::string Active() {
+    forms::Form* f = h.ActiveForm();
+    return f ? f->Name() : "";
+  }
+  void OpenNotes() {
+    h.Alt('N');
+    if (forms::Runtime::Get().MenuOpen()) h.Enter();
+  }
+  forms::Control& Text() { return h.Ctl("Notes", "Text1"); }
+  bool NotesLoaded() { return help::Notes().Loaded(); }
+  std::string Stamp() { return help::NoteStamp(h.Clock().Now()) + "\r\n"; }
+  std::string Message() { return h.Ctl("MymsgboxForm", "Label1").Caption(); }
+  std::string NotesFile() { return h.Dir().Read("DialNote.txt"); }
+
+  testsupport::Harness h;
+};
+
+TEST_F(NotesScenario, FirstOpeningHoldsOneStampAndLeavingWritesNothing) {
+  h.StartTelvox();
+  OpenNotes();
+  ASSERT_EQ(Active(), "Notes");
+  forms::Form& notes = h.Form("Notes");
+  EXPECT_EQ(notes.Caption(), "Notes");
+  EXPECT_EQ(Text().Text(), Stamp());
+  EXPECT_EQ(Text().SelStart(), static_cast<int>(Stamp().size()));
+  EXPECT_EQ(notes.ActiveControl(), &Text());
+  // Placed 11 columns left of the main window, but not off the screen.
+  const forms::Form& main = app::Phone();
+  EXPECT_EQ(notes.Left(), std::max(0, main.Left() - 11));
+  EXPECT_EQ(notes.Top(), main.Top());
+
+  h.Alt('X');
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_FALSE(NotesLoaded());
+  EXPECT_FALSE(h.Dir().Exists("DialNote.txt"));
+}
+
+class WideNotesScenario : public NotesScenario {
+ protected:
+  WideNotesScenario() : NotesScenario(120, 30) {}
+};
+
+TEST_F(WideNotesScenario, PlacedElevenColumnsLeftOfTheMainWindow) {
+  h.StartTelvox();
+  OpenNotes();
+  ASSERT_EQ(Active(), "Notes");
+  const forms::Form& main = app::Phone();
+  ASSERT_GE(main.Left(), 11);
+  EXPECT_EQ(h.Form("Notes").Left(), main.Left() - 11);
+  EXPECT_EQ(h.Form("Notes").Top(), main.Top());
+}
+
+TEST_F(NotesScenario, StampsWithoutTextUnderThemDoNotPileUp) {
+  h.StartTelvox();
+  OpenNotes();
+  const std::string first = Stamp();
+  h.Alt('S');
+  EXPECT_EQ(NotesFile(), first + "\r\n");
+  h.Alt('X');  // saved: no question
+  EXPECT_FALSE(NotesLoaded());
+
+  h.AdvanceSeconds(90);
+  OpenNotes();
+  ASSERT_EQ(Active(), "Notes");
+  ASSERT_NE(Stamp(), first);
+  EXPECT_EQ(Text().Text(), Stamp());
+}
+
+TEST_F(NotesScenario, TypedNotesAreSavedAtExitAndShownUnderTheirStamp) {
+  h.StartTelvox();
+  OpenNotes();
+  const std::string first = Stamp();
+  h.Type("Call Bob");
+  EXPECT_TRUE(help::Notes().Changed());
+  h.Alt('X');
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  EXPECT_EQ(Message(), "Text has changed, save it first?");
+  EXPECT_EQ(h.Form("MymsgboxForm").Caption(), "Notes");
+  h.Enter();  // Yes
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_FALSE(NotesLoaded());
+  EXPECT_EQ(NotesFile(), first + "Call Bob\r\n");
+
+  h.AdvanceSeconds(60);
+  OpenNotes();
+  EXPECT_EQ(Text().Text(), first + "Call Bob\r\n\r\n" + Stamp());
+  EXPECT_FALSE(help::Notes().Changed());
+}
+
+TEST_F(NotesScenario, ClearThenExitAsksAndNoLeavesTheFile) {
+  h.Dir().Write("DialNote.txt", "Old notes\r\n");
+  h.StartTelvox();
+  OpenNotes();
+  EXPECT_EQ(Text().Text(), "Old notes\r\n\r\n" + Stamp());
+  h.Alt('C');
+  EXPECT_EQ(Text().Text(), Stamp());
+  EXPECT_EQ(Text().SelStart(), static_cast<int>(Stamp().size()));
+  EXPECT_TRUE(help::Notes().Changed());
+  EXPECT_EQ(NotesFile(), "Old notes\r\n");
+
+  // Esc at the question keeps the pad open with its text.
+  h.Alt('X');
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  h.Esc();
+  EXPECT_EQ(Active(), "Notes");
+  EXPECT_EQ(Text().Text(), Stamp());
+
+  h.Alt('X');
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  h.Alt('N');  // No
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_FALSE(NotesLoaded());
+  EXPECT_EQ(NotesFile(), "Old notes\r\n");
+}
+
+TEST_F(NotesScenario, AFailedSaveSaysSoAndKeepsTheNotesOpen) {
+  h.StartTelvox();
+  OpenNotes();
+  h.Type("Important");
+  const std::string text = Text().Text();
+  // Something in the way of the notes file: a directory of that name.
+  const std::string blocker = h.Dir().Path() + "/DialNote.txt";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+
+  h.Alt('S');
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  EXPECT_EQ(Message().rfind("The notes could not be saved.", 0), 0u);
+  h.Enter();
+  EXPECT_EQ(Active(), "Notes");
+  EXPECT_EQ(Text().Text(), text);
+  EXPECT_TRUE(help::Notes().Changed());
+
+  h.Alt('X');
+  ASSERT_EQ(Message(), "Text has changed, save it first?");
+  h.Enter();  // Yes, and the save fails again
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  EXPECT_EQ(Message().rfind("The notes could not be saved.", 0), 0u);
+  h.Enter();
+  EXPECT_EQ(Active(), "Notes");
+  EXPECT_TRUE(NotesLoaded());
+  EXPECT_EQ(Text().Text(), text);
+
+  ASSERT_EQ(rmdir(blocker.c_str()), 0);
+  h.Alt('X');
+  h.Enter();  // Yes
+  EXPECT_FALSE(NotesLoaded());
+  EXPECT_EQ(NotesFile(), text + "\r\n");
+}
+
+TEST_F(NotesScenario, AnUnreadableNotesFileKeepsThePadClosed) {
+  // A notes file that is listed but cannot be opened: a link to nowhere.
+  const std::string link = h.Dir().Path() + "/DialNote.txt";
+  ASSERT_EQ(symlink("/nonexistent/telvox-notes", link.c_str()), 0);
+  h.StartTelvox();
+  OpenNotes();
+  ASSERT_EQ(Active(), "MymsgboxForm");
+  EXPECT_NE(Message().find("The notes pad stays closed"), std::string::npos);
+  h.Enter();
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_FALSE(NotesLoaded());
+}
+
+TEST_F(NotesScenario, HelpShowsTheNotesTopicAndReopeningKeepsTheText) {
+  h.StartTelvox();
+  OpenNotes();
+  h.Type("Keep me");
+  h.Alt('H');
+  ASSERT_EQ(Active(), "EZHelp");
+  EXPECT_EQ(h.Ctl("EZHelp", "List1").Text(), "NOTES");
+  h.Esc();
+  ASSERT_EQ(Active(), "Notes");
+  EXPECT_EQ(h.Form("Notes").ActiveControl(), &Text());
+
+  // Back to the main window and Notes again: the same pad, same text.
+  const std::string text = Text().Text();
+  const forms::Form& main = app::Phone();
+  h.Click(main.Left() + main.Width() - 3, main.Top() + 3);
+  ASSERT_EQ(Active(), "Phone");
+  OpenNotes();
+  ASSERT_EQ(Active(), "Notes");
+  EXPECT_EQ(Text().Text(), text);
+  EXPECT_TRUE(help::Notes().Changed());
+}
+
+}  // namespace
