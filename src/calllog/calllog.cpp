@@ -74,7 +74,7 @@ bool WriteCallLogLine(const CallInfo& call) {
       return true;
     } catch (const platform::FileError& e) {
       const int answer = app::ShowMessage(
-          "The call could not be written to the log file " + LogFileName(book) + "." + app::CR +
+          "The call could not be written to " + LogFileName(book) + "." + app::CR +
               e.what() + app::CR + app::CR + "Try again?",
           4, "");
       if (answer == 6) continue;

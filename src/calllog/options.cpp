@@ -34,11 +34,11 @@ class OptionsForm : public forms::Form {
     SetCaption("Telvox Options");
     SetBorderStyle(forms::kBorderDialog);
     SetWidth(66);
-    SetHeight(18);
+    SetHeight(17);
 
-    BuildLogFrame(1, "Frame1", "Log 1", "Log1Text", "Norm1Option", "&Normal", "Ext1Option",
+    BuildLogFrame("Frame1", "Log 1", "Log1Text", "Norm1Option", "&Normal", "Ext1Option",
                   "&Extended", "Title1", "&Title", 1);
-    BuildLogFrame(2, "Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option",
+    BuildLogFrame("Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option",
                   "E&xtended", "Title2", "T&itle", 33);
 
     forms::Control& frame3 = Add(forms::Kind::Frame, "Frame3");
@@ -95,7 +95,7 @@ class OptionsForm : public forms::Form {
   }
 
  private:
-  void BuildLogFrame(int book, const std::string& frame_name, const std::string& frame_caption,
+  void BuildLogFrame(const std::string& frame_name, const std::string& frame_caption,
                      const std::string& text_name, const std::string& norm_name,
                      const std::string& norm_caption, const std::string& ext_name,
                      const std::string& ext_caption, const std::string& title_name,
@@ -124,7 +124,6 @@ class OptionsForm : public forms::Form {
     };
     text.OnGotFocus = [this, text_name] { SelectAll(text_name); };
     title.OnClick = [this, text_name] { SelectAll(text_name); };
-    (void)book;
   }
 
   void SelectAll(const std::string& name) {

@@ -111,10 +111,19 @@ class CallLogScenario : public ::testing::Test {
     return f ? f->Name() : std::string();
   }
 
+  // The text of the message box on top, empty when none is shown.
+  std::string Message() {
+    forms::Form* f = h.ActiveForm();
+    if (f == nullptr || f->Name() != "MymsgboxForm") return "";
+    return f->Find("Label1") ? f->Find("Label1")->Caption() : "";
+  }
+  bool MessageHas(const std::string& text) { return Message().find(text) != std::string::npos; }
+
   // Book1 or Book2 from the menu bar, then the name typed by its first
   // letters in the picker and Enter.
   void Choose(int book, const std::string& first_letters) {
-    h.Alt(book == 2 ? '2' : '1');
+    h.F10();
+    h.Type(book == 2 ? "2" : "1");
     ASSERT_EQ(ActiveName(), "NameList");
     h.Type(first_letters);
     h.Enter();

@@ -177,8 +177,8 @@ TEST_F(LoggedCalls, UnwritableLogOffersRetryThenWrites) {
   h.AdvanceSeconds(61);
   Stop();
   ASSERT_TRUE(h.Running());
-  EXPECT_TRUE(h.ScreenHas("The call could not be written to the log file Telvox1.txt."));
-  EXPECT_TRUE(h.ScreenHas("Try again?"));
+  EXPECT_TRUE(MessageHas("The call could not be written to Telvox1.txt.\r"));
+  EXPECT_TRUE(MessageHas("Try again?"));
   // The user makes room and tries again: header and line are written.
   std::filesystem::remove(h.Dir().Path() + "/Telvox1.txt");
   h.Enter();  // Yes
@@ -202,13 +202,12 @@ TEST_F(LoggedCalls, GivingUpShowsTheLineToNoteByHand) {
   Stop();
   h.Type("A");
   h.Enter();  // ACME
-  EXPECT_TRUE(h.ScreenHas("Try again?"));
+  EXPECT_TRUE(MessageHas("Try again?"));
   h.Esc();  // give up
-  EXPECT_TRUE(h.ScreenHas("Please note it by hand"));
-  EXPECT_TRUE(h.ScreenHas("John Smith"));
-  EXPECT_TRUE(h.ScreenHas("555-1234"));
-  EXPECT_TRUE(h.ScreenHas("Minutes: 2"));
-  EXPECT_TRUE(h.ScreenHas("Job Code: ACME"));
+  EXPECT_EQ(Message(),
+            "The call was not logged. Please note it by hand:\r\r"
+            "Date: 01/15/24   Time: 09:00 AM\rName: John Smith\rNumber: 555-1234\r"
+            "Minutes: 2\rJob Code: ACME");
   h.Enter();
   ASSERT_TRUE(h.Running());
   EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "No Call in Progress");
@@ -248,7 +247,7 @@ TEST_F(LoggedCalls, NoJobCodesStillLogsTheCall) {
   DialAndConnect();
   h.AdvanceSeconds(5);
   Stop();
-  EXPECT_TRUE(h.ScreenHas("There are no records in the Job Code file."));
+  EXPECT_TRUE(MessageHas("There are no records in the Job Code file."));
   h.Enter();
   const auto lines = LogLines("Telvox1.txt");
   ASSERT_EQ(lines.size(), 7u);

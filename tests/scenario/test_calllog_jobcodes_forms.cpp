@@ -47,10 +47,10 @@ TEST_F(JobCodeCommands, EmptyTextIsRefusedAndCancelStoresNothing) {
   StartWith(Book1({}));
   OpenAdd();
   h.Alt('M');
-  EXPECT_TRUE(h.ScreenHas("No Job Code entered"));
+  EXPECT_TRUE(Message() == "No Job Code entered");
   h.Enter();
   h.Alt('D');
-  EXPECT_TRUE(h.ScreenHas("No Job Code entered"));
+  EXPECT_TRUE(Message() == "No Job Code entered");
   h.Enter();
   EXPECT_EQ(ActiveName(), "JobCodeIn");  // the form stays
   h.Type("GAMMA");
@@ -123,7 +123,7 @@ TEST_F(JobCodeCommands, DeleteTrustsPositionsAndFirstOfEqualCodes) {
 TEST_F(JobCodeCommands, DeleteWithoutCodes) {
   StartWith(Book1({}));
   OpenDelete();
-  EXPECT_TRUE(h.ScreenHas("There are no records in the Job Code file."));
+  EXPECT_TRUE(MessageHas("There are no records in the Job Code file."));
   h.Enter();
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_FALSE(h.Dir().Exists("DialJbCd.Dat"));

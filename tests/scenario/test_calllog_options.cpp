@@ -22,6 +22,7 @@ class OptionsForm : public CallLogScenario {
     h.ClickControl("Options", box);
     C(box).SetSelStart(0);
     C(box).SetSelLength(static_cast<int>(C(box).Text().size()));
+    if (text.empty()) h.Key(forms::kKeyDelete);
     h.Type(text);
   }
 };
@@ -49,10 +50,12 @@ TEST_F(OptionsForm, SetWritesRecordTwoAndMemory) {
   StartWith(Book1({{"John Smith", "555", "", "", ""}}));
   const std::string before = Record2();
   Open();
-  Retype("Log1Text", "Calls made from the first book");  // 30 characters
-  EXPECT_TRUE(h.ScreenHas("30 characters entered."));
-  EXPECT_TRUE(h.ScreenHas("max =  25"));
+  Retype("Log1Text", "Calls made from book one:");  // 25 characters
+  EXPECT_EQ(Message(), "");
+  h.Type("1");  // the 26th: a warning, and the text is kept
+  EXPECT_EQ(Message(), " 26 characters entered.\rmax =  25");
   h.Enter();
+  EXPECT_EQ(C("Log1Text").Text(), "Calls made from book one:1");
   h.ClickControl("Options", "BeepOff");
   Retype("BeepIntvl", "45");
   h.ClickControl("Options", "Ext2Option");
@@ -60,7 +63,7 @@ TEST_F(OptionsForm, SetWritesRecordTwoAndMemory) {
   EXPECT_EQ(ActiveName(), "Phone");
 
   const std::string rec = Record2();
-  EXPECT_EQ(rec.substr(0, 25), "Calls made from the first");
+  EXPECT_EQ(rec.substr(0, 25), "Calls made from book one:");
   EXPECT_EQ(rec.substr(80, 25), Field("Phone Log for Book 2", 25));
   EXPECT_EQ(Int16At(rec, 299), 0);   // beep off
   EXPECT_EQ(Int16At(rec, 301), 45);  // interval
@@ -78,7 +81,7 @@ TEST_F(OptionsForm, SetWritesRecordTwoAndMemory) {
   Stop();
   const auto lines = LogLines("Telvox1.txt");
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], Blanks(24) + "Calls made from the first book");
+  EXPECT_EQ(lines[0], Blanks(26) + "Calls made from book one:1");
 }
 
 TEST_F(OptionsForm, ChangingModeOfExistingLogAsksToDeleteIt) {
@@ -87,8 +90,9 @@ TEST_F(OptionsForm, ChangingModeOfExistingLogAsksToDeleteIt) {
   Open();
   h.ClickControl("Options", "Ext1Option");
   h.ClickControl("Options", "OkBut");
-  EXPECT_TRUE(h.ScreenHas("In order to change logging modes you must"));
-  EXPECT_TRUE(h.ScreenHas("OK to delete file Telvox1.txt?"));
+  EXPECT_EQ(Message(),
+            "In order to change logging modes you must \rfirst delete the present logging "
+            "file.\r\rOK to delete file Telvox1.txt?");
   h.Alt('Y');
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
@@ -113,7 +117,7 @@ TEST_F(OptionsForm, KeepingTheLogKeepsTheModeAndTheFormOpen) {
   Retype("Log2Text", "Second");
   h.ClickControl("Options", "Ext1Option");
   h.ClickControl("Options", "OkBut");
-  EXPECT_TRUE(h.ScreenHas("OK to delete file Telvox1.txt?"));
+  EXPECT_TRUE(MessageHas("OK to delete file Telvox1.txt?"));
   h.Enter();  // No has the focus
   ASSERT_EQ(ActiveName(), "Options");
   EXPECT_EQ(C("Norm1Option").Value(), 1);
@@ -143,7 +147,7 @@ TEST_F(OptionsForm, BeepIntervalMustBeWholeSecondsInRange) {
     Open();
     Retype("BeepIntvl", bad);
     h.ClickControl("Options", "OkBut");
-    EXPECT_TRUE(h.ScreenHas("The beep interval must be a whole number of seconds from 1 to 32767."))
+    EXPECT_EQ(Message(), "The beep interval must be a whole number of seconds from 1 to 32767.")
         << bad;
     h.Enter();
     EXPECT_EQ(ActiveName(), "Options") << bad;
