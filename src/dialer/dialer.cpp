@@ -179,6 +179,10 @@ void ResetDialer() {
   call.elapsed_seconds = 0;
   call.info = calllog::CallInfo{};
   call.reader.Reset();
+  // Windows left open by an earlier run go without their handlers' effects.
+  call.connect_decided = true;
+  Connect().Unload();
+  SetUp().Unload();
   call.connect_decided = false;
   State() = CallState{};
 }

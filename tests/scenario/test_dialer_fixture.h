@@ -1,0 +1,165 @@
+#pragma once
+// The whole program with a modem on a real pseudo-terminal line: COM1: is
+// the PtyModem's slave, every line the program sends is recorded with the
+// fake clock's time at which it was sent (the half-second pause after each
+// line drains the master first), and the modem answers from its script.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "books/bookfile.h"
+#include "dialer/dialer.h"
+#include "support/harness.h"
+#include "support/pty_modem.h"
+
+namespace dialertest {
+
+struct Config {
+  std::string port = "COM1:";
+  int no_modem = 0;
+  std::string mode = "DT";
+  std::string pre, post, prefix;
+  int redial_volume = 301;  // Hi 3, Lo 1
+  int beep_on = -1;
+  int beep_interval = 30;
+};
+
+struct Entry {
+  std::string name{}, number{}, special{}, remarks{}, company{};
+  int log_it = 1;
+  int job_code = 0;
+};
+
+// Book 1 as the program keeps it: the two settings records, then entries.
+inline std::string BookBytes(const Config& s, const std::vector<Entry>& entries) {
+  using namespace books;
+  Record r1;
+  r1.Set(kPreModemSetUpStr, s.pre);
+  r1.Set(kPostModemSetUpStr, s.post);
+  r1.Set(kDialPrefix, s.prefix);
+  r1.Set(kDialMode, s.mode);
+  r1.Set(kComPortName, s.port);
+  r1.Set(kDataVersionField, "2.12");
+  r1.Set(kScreenSaverSetting, "-10");
+  r1.SetInt(kNoModemOffset, static_cast<std::int16_t>(s.no_modem));
+  r1.SetInt(kRecNumOffset, 1);
+  r1.SetInt(kRedialVolumeOffset, static_cast<std::int16_t>(s.redial_volume));
+  std::string b1 = r1.Bytes();
+  b1.replace(189, 50, 50, '\0');
+  b1.replace(279, 20, 20, '\0');
+
+  std::string b2 = b1;
+  b2.replace(137, 12, 12, ' ');
+  Record r2(b2);
+  r2.Set(kLog1Title, "Phone Log for Book 1");
+  r2.Set(Field{25, 55}, "");
+  r2.Set(kLog2Title, "Phone Log for Book 2");
+  r2.SetInt(kBeepOnOffset, static_cast<std::int16_t>(s.beep_on));
+  r2.SetInt(kBeepIntervalOffset, static_cast<std::int16_t>(s.beep_interval));
+  r2.SetInt(kRecNumOffset, 2);
+  r2.SetInt(kLogModesOffset, 0);
+  r2.SetInt(307, 0);
+
+  std::string bytes = b1 + r2.Bytes();
+  int position = 3;
+  for (const Entry& e : entries) {
+    Record r;
+    r.Set(kName, e.name);
+    r.Set(kNumber, e.number);
+    r.Set(kCompany, e.company);
+    r.Set(kSpecial, e.special);
+    r.Set(kRemarks, e.remarks);
+    r.SetInt(kLogItOffset, static_cast<std::int16_t>(e.log_it));
+    r.SetInt(kJobCodeOffset, static_cast<std::int16_t>(e.job_code));
+    r.SetInt(kRecNumOffset, static_cast<std::int16_t>(position++));
+    bytes += r.Bytes();
+  }
+  return bytes;
+}
+
+class DialerScenario : public ::testing::Test {
+ protected:
+  DialerScenario() {
+    setenv("TELVOX_COM1", modem.SlavePath().c_str(), 1);
+    // Each line is followed by a pause: collect it, stamped with the time
+    // it was sent. The pseudo-terminal passes bytes on asynchronously, so
+    // wait a little (real time) for them.
+    h.Clock().on_sleep = [this](platform::Nanos) {
+      const platform::Nanos stamp = h.Clock().Monotonic();
+      for (int tries = 0; tries < 100; ++tries) {
+        if (modem.Drain(stamp) > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      // Replies the script sent reach the program before it reads.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+  }
+  ~DialerScenario() override { unsetenv("TELVOX_COM1"); }
+
+  void Start(const Config& setup, const std::vector<Entry>& entries = {}) {
+    h.Dir().Write("DialLst1.Dat", BookBytes(setup, entries));
+    h.StartTelvox();
+    ASSERT_TRUE(h.Running());
+  }
+
+  // Book1 on the menu bar: F10, then its access key.
+  void Book1() {
+    h.F10();
+    h.Type("1");
+  }
+  // Chooses the entry whose name starts with the letter from Book1.
+  void Pick(char letter) {
+    Book1();
+    ASSERT_EQ(h.ActiveForm()->Name(), "NameList") << h.Screen();
+    h.Type(std::string(1, letter));
+    h.Enter();
+  }
+
+  forms::Control& Phone(const std::string& name, int index = -1) { return h.Ctl("Phone", name, index); }
+  void Key(int index) { h.ClickControl("Phone", "DialKey", index); }
+  void Dial() { Key(14); }
+  void Stop() { Key(16); }
+  void Connected() { h.ClickControl("Connect", "ConnectKey"); }
+  void CancelDial() { h.ClickControl("Connect", "CancelKey"); }
+  bool ConnectShown() {
+    forms::Form* f = h.FindForm("Connect");
+    return f && f->Loaded() && f->Visible();
+  }
+  std::string ConnectText(const std::string& control) { return h.Ctl("Connect", control).Caption(); }
+
+  // Lets the modem's answers reach the program, then a poll or two happen.
+  void Polls(double seconds = 1.0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    h.AdvanceSeconds(seconds);
+  }
+
+  // The message box is on top and its message holds the text.
+  bool MessageShows(const std::string& text) {
+    forms::Form* top = h.ActiveForm();
+    if (!top || top->Name() != "MymsgboxForm") return false;
+    return h.Ctl("MymsgboxForm", "Label1").Caption().find(text) != std::string::npos;
+  }
+  std::string MessageTitle() {
+    forms::Form* top = h.ActiveForm();
+    return top ? top->Caption() : "";
+  }
+
+  std::vector<std::string> Lines() { return modem.Texts(); }
+  // Seconds (fake monotonic time) at which each line was sent.
+  std::vector<double> Times() {
+    std::vector<double> t;
+    for (const auto& line : modem.Lines()) t.push_back(std::chrono::duration<double>(line.time).count());
+    return t;
+  }
+
+  // The modem outlives the program, which may be inside a pause when the
+  // harness ends it.
+  testsupport::PtyModem modem;
+  testsupport::Harness h;
+};
+
+}  // namespace dialertest
