@@ -45,8 +45,9 @@ e2e_start "$E2E_TELVOX"
 e2e_wait_for "No Call in Progress" 15
 
 # Book1 on the menu bar, the entry by its first letter.
-e2e_send_keys M-1
-e2e_wait_for "Select Name"
+e2e_send_keys F10
+e2e_send_keys 1
+e2e_wait_for "Sel Name & press <OK>"
 e2e_send_keys J Enter
 e2e_wait_for "John Smith"
 e2e_wait_for "555-1234"
