@@ -91,25 +91,28 @@ void ViewNameForm::Build() {
     changed_ = false;
     return_address_changed_ = false;
   };
-  OnUnload = [this](int&) {
-    if (book_ != 0 && OpenBookNumber() == book_) CloseBook();
-    book_ = 0;
-  };
-  done.OnClick = [this] {
-    if (changed_ && !ValidateViewForm()) return;
-    SaveChangesPrompt();
-    if (return_address_changed_) {
-      const Settings& settings = GetSettings();
-      Record rec = ReadSettingsRecord(1);
-      rec.SetInt(kReturnAddressOffset,
-                 static_cast<std::int16_t>(settings.return_book + 4 * settings.return_record));
-      WriteSettingsRecord(1, rec);
-      return_address_changed_ = false;
+  // Done, Escape and the window's close box all leave through here, so
+  // that no change is lost without the question.
+  OnUnload = [this](int& cancel) {
+    if (book_ != 0) {
+      if (changed_ && !ValidateViewForm()) {
+        cancel = 1;
+        return;
+      }
+      SaveChangesPrompt();
+      if (return_address_changed_) {
+        const Settings& settings = GetSettings();
+        Record rec = ReadSettingsRecord(1);
+        rec.SetInt(kReturnAddressOffset,
+                   static_cast<std::int16_t>(settings.return_book + 4 * settings.return_record));
+        WriteSettingsRecord(1, rec);
+        return_address_changed_ = false;
+      }
+      if (OpenBookNumber() != 0) CloseBook();
     }
-    if (OpenBookNumber() != 0) CloseBook();
     book_ = 0;
-    Unload();
   };
+  done.OnClick = [this] { Unload(); };
   Find("NextBut")->OnClick = [this] { Step(+1); };
   Find("PrevBut")->OnClick = [this] { Step(-1); };
   Find("EnvBut")->OnClick = [this] {

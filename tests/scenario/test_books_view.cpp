@@ -198,6 +198,19 @@ TEST_F(BooksView, ViewingLeavesTheCurrentEntryAndBookAlone) {
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Mine");
 }
 
+TEST_F(BooksView, ClosingTheWindowAsksLikeDone) {
+  Start({{"A", "1", "Rome"}});
+  View("A");
+  SetField("ViewName", "CityInTxt", "Oslo");
+  forms::Form& form = h.Form("ViewName");
+  h.Click(form.Left() + 2, form.Top());  // the close box
+  EXPECT_EQ(MessageText(), kSaveQuestion);
+  Answer("YesBut");
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(Records(Book(1))[2].Get(books::kCity), "Oslo");
+  EXPECT_EQ(books::OpenBookNumber(), 0);
+}
+
 TEST_F(BooksView, EnterMovesAlongTheFieldsToNext) {
   Start({{"A", "1"}, {"B", "2"}});
   View("A");
