@@ -31,15 +31,25 @@ bool TakesFocus(Kind k) {
   }
 }
 
-unsigned char Upper(unsigned char c) { return static_cast<unsigned char>(std::toupper(c)); }
+// Upper case of the ASCII letters; other bytes stay as they are.
+struct UpperTable {
+  unsigned char map[256];
+  UpperTable() {
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+  }
+};
+const UpperTable kUpper;
+
+unsigned char Upper(unsigned char c) { return kUpper.map[c]; }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) {
-                                        unsigned char ux = Upper(static_cast<unsigned char>(x));
-                                        unsigned char uy = Upper(static_cast<unsigned char>(y));
-                                        return ux < uy;
-                                      });
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char ua = kUpper.map[static_cast<unsigned char>(a[i])];
+    unsigned char ub = kUpper.map[static_cast<unsigned char>(b[i])];
+    if (ua != ub) return ua < ub;
+  }
+  return a.size() < b.size();
 }
 
 // Lines of a caption: broken at CR (CR LF and LF count once), wrapped at

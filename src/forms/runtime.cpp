@@ -410,7 +410,9 @@ void Runtime::DispatchKey(const InputEvent& ev) {
       auto items = f->Menu().VisibleItems();
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (AccessKey(items[i]->Label()) == letter && items[i]->Enabled()) {
-          OpenMenu(f, static_cast<int>(i), true);
+          // A bar item without a menu of its own is chosen at once.
+          if (items[i]->VisibleItems().empty()) ChooseMenuItem(items[i]);
+          else OpenMenu(f, static_cast<int>(i), true);
           return;
         }
       }
@@ -583,7 +585,9 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
       for (std::size_t i = 0; i < items.size(); ++i) {
         int len = static_cast<int>(StripAccess(items[i]->Label()).size());
         if (ev.x >= x && ev.x < x + len + 2) {
-          if (items[i]->Enabled()) OpenMenu(hit, static_cast<int>(i), true);
+          if (!items[i]->Enabled()) return;
+          if (items[i]->VisibleItems().empty()) ChooseMenuItem(items[i]);
+          else OpenMenu(hit, static_cast<int>(i), true);
           return;
         }
         x += len + 2;
@@ -822,6 +826,7 @@ bool Runtime::MenuMouse(const InputEvent& ev) {
     for (std::size_t i = 0; i < bar.items.size(); ++i) {
       if (ev.x >= bar.bar_x[i] && ev.x < bar.bar_x[i] + bar.bar_w[i]) {
         if (menu_path_.size() >= 2 && menu_path_[0] == static_cast<int>(i)) CloseMenus();
+        else if (bar.items[i]->VisibleItems().empty()) ChooseMenuItem(bar.items[i]);
         else OpenMenu(menu_form_, static_cast<int>(i), true);
         return true;
       }

@@ -336,8 +336,19 @@ void AppendToFile(const std::string& name, const std::string& content) {
   const std::string resolved = ResolveName(name);
   const int fd = open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) Fail("Cannot write to file", name, errno);
+  // A failed append (a disk that fills up half-way) is cut back to the old
+  // length, so that no half-written tail is left behind.
+  struct stat before {};
+  const bool have_length = fstat(fd, &before) == 0;
   int err = 0;
   bool ok = WriteAll(fd, content.data(), content.size(), &err);
+  if (ok && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok && have_length && ftruncate(fd, before.st_size) != 0) {
+    // Nothing more can be done; the error below names the first cause.
+  }
   if (close(fd) != 0 && ok) {
     err = errno;
     ok = false;

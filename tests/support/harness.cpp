@@ -165,6 +165,7 @@ void Harness::Click(int x, int y, int button) {
   e.y = y;
   e.button = button;
   Push(e);
+  if (!Running()) return;  // the press ended the program
   e.type = forms::InputType::MouseUp;
   Push(e);
 }

@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +247,29 @@ TEST_F(FilesTest, AppendRenameDeleteAndTheirErrors) {
   } catch (const FileError& e) {
     EXPECT_STREQ(e.what(), "Cannot read file FoneHelp.hlp: No such file or directory.");
   }
+}
+
+// A disk that fills up half-way through an append, made with a file-size
+// limit: the append fails and the file keeps its old length.
+TEST_F(FilesTest, AppendThatFailsHalfWayLeavesNoTail) {
+  WriteBytes("Telvox1.txt", std::string(100, 'a'));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 150;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    platform::AppendToFile("Telvox1.txt", std::string(100, 'b'));
+  } catch (const FileError& e) {
+    threw = true;
+    EXPECT_NE(std::string(e.what()).find("Cannot write to file Telvox1.txt"), std::string::npos);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadBytes("Telvox1.txt"), std::string(100, 'a'));
 }
 
 TEST_F(FilesTest, ChangeDirectoryFollowsAnyCaseAndExplainsFailures) {
