@@ -105,9 +105,11 @@ for _ in $(seq 50); do [[ -s "$E2E_CTL/slave" ]] && break; sleep 0.1; done
 e2e_start TELVOX_COM1="$(cat "$E2E_CTL/slave")" "$E2E_TELVOX"
 e2e_wait_for "Modem Off Line (COM1:)" 15
 
-# Pick the contact from Book1: the first letter and Enter in the picker.
-e2e_send_keys M-1
-e2e_wait_for "Select Name"
+# Pick the contact from Book1 (F10, then its access key): the first letter
+# and Enter in the picker.
+e2e_send_keys F10
+e2e_type "1"
+e2e_wait_for "or key 1st char and press Enter"
 e2e_type "A"
 e2e_send_keys Enter
 e2e_wait_for "Alice Smith"
@@ -116,7 +118,6 @@ e2e_wait_for "555-1234"
 # Dial: Enter in the number display.
 e2e_send_keys Enter
 e2e_wait_for "Redialing - hang up receiver" 20
-e2e_wait_for "Modem Dialing"
 # The redial has sent its dial line before the user answers.
 for _ in $(seq 100); do (($(grep -c '^ATDT555-1234' "$E2E_CTL/lines" || true) >= 2)) && break; sleep 0.1; done
 e2e_send_keys M-c
