@@ -110,6 +110,7 @@ void EZHelpForm::Build() {
 
 void EZHelpForm::LoadHelpFile() {
   app::ResetIdle();
+  Centre();
   app::ApplyScheme(*this);
   (*this)("Label2").SetForeColor(app::SchemeText());
   failed_ = false;

@@ -103,6 +103,34 @@ TEST_F(HelpScenario, HelpMenuItemsOpenTheirOwnTopics) {
   }
 }
 
+TEST_F(HelpScenario, HelpButtonsOfTheWindowsOpenTheirOwnTopics) {
+  h.StartTelvox();
+  struct Case {
+    const char* file_menu_letters;
+    const char* window;
+    const char* topic;
+  } cases[] = {
+      {"A1", "NameIn", "Add Name"},
+      {"EO", "Options", "Telvox Options"},
+      {"JA", "JobCodeIn", "Job Codes"},
+      {"C", "SetUp", "Com Port Setup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    h.Alt('F');
+    h.Type(c.file_menu_letters);
+    ASSERT_EQ(Active(), c.window);
+    h.Alt('H');
+    ASSERT_EQ(Active(), "EZHelp");
+    EXPECT_EQ(h.Form("EZHelp").Caption(), "Telvox Help");
+    EXPECT_EQ(List().Text(), c.topic);
+    h.Esc();
+    EXPECT_EQ(Active(), c.window);
+    h.Esc();
+    EXPECT_EQ(Active(), "Phone");
+  }
+}
+
 TEST_F(HelpScenario, SubtopicsSwitchOffAndOnAndTheTopicIsRemembered) {
   h.StartTelvox();
   HelpMenu("O");
