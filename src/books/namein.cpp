@@ -22,6 +22,7 @@ class NameInForm : public forms::Form {
 
  private:
   bool Valid();
+  void FormToRecord();
   void Store();
   void Finish();
 };
@@ -98,11 +99,17 @@ bool NameInForm::Valid() {
   return false;
 }
 
-void NameInForm::Store() {
-  if (OpenBookNumber() != book_) OpenBook(book_);
+// The form into the record buffer. A new entry starts from a blank record,
+// so nothing of an earlier record (OldState, the spares) comes along.
+void NameInForm::FormToRecord() {
   Record rec = RecordOfTexts(TextsOfForm(*this), Record());
   rec.SetInt(kRecNumOffset, RecNumFor(next_record_));
   RecordBuffer() = rec;
+}
+
+void NameInForm::Store() {
+  FormToRecord();
+  if (OpenBookNumber() != book_) OpenBook(book_);
   WriteRecord(next_record_);
 }
 
@@ -125,9 +132,9 @@ std::int64_t NewEntryPosition(int book, std::int64_t proposed) {
 
 void AddName(int book) {
   app::ResetIdle();
-  OpenBook(book);
   NameInForm& form = Instance();
   form.Unload();
+  OpenBook(book);
   const std::int64_t next = NewEntryPosition(book, NextRecordNumber(book));
   form.Load();
   form.book_ = book;
