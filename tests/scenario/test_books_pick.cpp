@@ -205,6 +205,18 @@ TEST_F(BooksPick, StrangeBookContentListsWithoutACrash) {
     if (Active() != "Phone") h.Enter();
   }
   EXPECT_EQ(h.Dir().Read("DialLst1.Dat"), bytes);  // only read
+  // The view form pages through them too, and Done writes nothing.
+  ViewBook(1);
+  h.Key(forms::kKeyHome);
+  h.Enter();
+  ASSERT_EQ(Active(), "ViewName");
+  for (int i = 0; i < 12; ++i) {
+    h.ClickControl("ViewName", "NextBut");
+    if (Active() != "ViewName") h.Enter();
+  }
+  h.ClickControl("ViewName", "DoneBut");
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("DialLst1.Dat"), bytes);
   // The names show as their bytes (the terminal draws each as its glyph).
   ChooseFromMenuBar(1);
   const std::string beta_name = bytes.substr(12 * 309, 6);
