@@ -113,6 +113,21 @@ TEST_F(AppTest, ExitEndsTheProgramAndWritesTheScreenSaverSettingBack) {
   EXPECT_EQ(book.substr(189), before.substr(189));
 }
 
+TEST_F(AppTest, ExitUnloadsTheNotesWindowFirst) {
+  h.StartTelvox();
+  ChooseFromMenuBar('N');
+  forms::Form* notes = h.FindForm("Notes");
+  ASSERT_NE(notes, nullptr);
+  ASSERT_TRUE(notes->Loaded());
+  const forms::Form& phone = h.Form("Phone");
+  h.Click(phone.Left() + 30, phone.Top() + phone.Height() - 2);  // back to the main window
+  ASSERT_EQ(h.ActiveForm()->Name(), "Phone");
+  h.Alt('F');
+  h.Type("x");
+  EXPECT_FALSE(h.Running());
+  EXPECT_FALSE(notes->Loaded());
+}
+
 TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   h.StartTelvox();
   dialer::State().TimerActive = true;
@@ -185,6 +200,22 @@ TEST_F(AppTest, ABookThatCannotBeOpenedReachesTheFatalErrorHandler) {
   h.Enter();
   EXPECT_FALSE(h.Running());
   EXPECT_NE(h.ExitStatus(), 0);
+}
+
+TEST_F(AppTest, ABookThatCannotBeWrittenReachesTheFatalErrorHandler) {
+  // Every write to this book fails as on a full disk.
+  ASSERT_EQ(symlink("/dev/full", (h.Dir().Path() + "/DialLst1.Dat").c_str()), 0);
+  h.StartTelvox();
+  ASSERT_TRUE(h.Running());
+  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
+  const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
+  const std::string first_line = message.substr(0, message.find('\r'));
+  EXPECT_NE(first_line.find("DialLst1.Dat"), std::string::npos) << message;
+  EXPECT_NE(first_line.find("space"), std::string::npos) << message;
+  EXPECT_EQ(message.substr(first_line.size()), app::FatalErrorMessage(""));
+  h.Enter();
+  EXPECT_FALSE(h.Running());
+  EXPECT_EQ(h.ExitStatus(), 1);
 }
 
 TEST_F(AppTest, AFileErrorWhileRunningEndsTheProgramAfterItsMessage) {

@@ -353,6 +353,18 @@ TEST_F(BookFileTest, BookThatCannotBeWrittenReportsTheFile) {
   }
 }
 
+TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
+  ASSERT_EQ(symlink("/dev/full", "DialLst1.Dat"), 0);
+  try {
+    books::StartUpBooks();
+    FAIL() << "no error";
+  } catch (const platform::FileError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("DialLst1.Dat"), std::string::npos) << what;
+    EXPECT_NE(what.find("space"), std::string::npos) << what;
+  }
+}
+
 TEST_F(BookFileTest, ReadOnlyBookReportsWhenWritten) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteBytes("DialLst1.Dat", "");
