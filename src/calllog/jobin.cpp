@@ -111,6 +111,7 @@ JobCodeInForm& JobCodeIn() {
 
 void ShowJobCodeIn(JobCodeWriter& writer) {
   JobCodeInForm& form = JobCodeIn();
+  if (form.Loaded()) form.Unload();  // every showing starts from the design
   form.SetWriter(&writer);
   form.Show(true);
   if (form.Loaded()) form.Unload();

@@ -251,6 +251,7 @@ void StoreOptions() {
 
 void ShowOptions() {
   static OptionsForm form;
+  if (form.Loaded()) form.Unload();  // every showing fills it afresh
   form.Show(true);
   if (form.Loaded()) form.Unload();
 }

@@ -59,6 +59,19 @@ TEST_F(JobCodeCommands, EmptyTextIsRefusedAndCancelStoresNothing) {
   EXPECT_EQ(Codes(), "");
 }
 
+TEST_F(JobCodeCommands, HelpShowsTheJobCodesTopicAndComesBack) {
+  StartWith(Book1({}));
+  OpenAdd();
+  h.Type("AC");
+  h.Alt('H');
+  ASSERT_EQ(ActiveName(), "EZHelp");
+  EXPECT_TRUE(h.ScreenHas("Job Codes"));
+  h.Esc();
+  ASSERT_EQ(ActiveName(), "JobCodeIn");
+  EXPECT_TRUE(h.Ctl("JobCodeIn", "JobInTxt").HasFocus());
+  EXPECT_EQ(h.Ctl("JobCodeIn", "JobInTxt").Text(), "AC");
+}
+
 TEST_F(JobCodeCommands, AddReusesAnUnusedLastSlotButNeverAStoredCode) {
   std::string file = JobCodeFile({"ACME"});
   file += std::string(12, ' ') + std::string(2, '\0');  // unused slot

@@ -149,6 +149,15 @@ TEST_F(JobCodeFiles, WriterContinuesAfterLastRecordOrTakesUnusedSlot) {
   EXPECT_EQ(Read("DialJbCd.Dat"), Rec("ACME        ", 1) + Rec("DELTA       ", 2));
 }
 
+TEST_F(JobCodeFiles, FailedReplaceLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only directory";
+  Write("DialJbCd.Dat", calllog::JobCodeFileBytes({"ACME", "BETA"}));
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(calllog::WriteJobCodes({"BETA"}), platform::FileError);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Read("DialJbCd.Dat"), calllog::JobCodeFileBytes({"ACME", "BETA"}));
+}
+
 TEST_F(JobCodeFiles, ReadWithoutFileCreatesNothing) {
   EXPECT_TRUE(calllog::ReadJobCodes().empty());
   EXPECT_FALSE(fs::exists("DialJbCd.Dat"));
@@ -164,14 +173,6 @@ TEST_F(JobCodeFiles, ReplacingWritesAllOrNothing) {
   calllog::WriteJobCodes({});
   EXPECT_EQ(fs::file_size("DialJbCd.Dat"), 0u);
 
-  // A directory that cannot be written: the old file stays whole.
-  Write("DialJbCd.Dat", calllog::JobCodeFileBytes({"ACME", "BETA"}));
-  if (geteuid() != 0) {
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(calllog::WriteJobCodes({"BETA"}), platform::FileError);
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(Read("DialJbCd.Dat"), calllog::JobCodeFileBytes({"ACME", "BETA"}));
-  }
   // No temporary file is left behind.
   int entries = 0;
   for (const auto& e : fs::directory_iterator(dir_)) {
