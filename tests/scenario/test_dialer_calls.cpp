@@ -118,6 +118,12 @@ TEST_F(DialerScenario, RefusalsWhileADialedCallRuns) {
   }
   EXPECT_EQ(Phone("NumberDisplay").Text(), "555");
   EXPECT_EQ(Phone("NameDisplay").Text(), "Alice Smith");
+  // Leaving the program is refused too.
+  h.Alt('F');
+  h.Type("x");
+  EXPECT_TRUE(MessageShows(kTimerRunning));
+  h.Enter();
+  ASSERT_TRUE(h.Running());
   EXPECT_EQ(Phone("CallStatus").Caption(), "Call in Progress");
   Stop();
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
