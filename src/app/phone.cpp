@@ -272,7 +272,12 @@ void PhoneForm::Build() {
     }
     rt.SetMousePointer(forms::MousePointer::Busy);
     cancel = 0;
-    UnloadAccessoryWindows();
+    if (!UnloadAccessoryWindows()) {
+      // A window kept unsaved work open: the main window stays too.
+      cancel = 1;
+      rt.SetMousePointer(forms::MousePointer::Default);
+      return;
+    }
     ClosingFlag() = true;
     ShutdownRoutine();
     books::CloseBook();
@@ -281,7 +286,7 @@ void PhoneForm::Build() {
 
   OnResize = [this] {
     if (ClosingFlag()) {
-      UnloadAccessoryWindows();
+      if (!UnloadAccessoryWindows()) return;
       ShutdownRoutine();
       forms::Runtime::Get().End(0);
     }

@@ -117,12 +117,13 @@ void ApplySample1() {
   SetScheme(kSample1[20], kSample1[19]);
 }
 
-void UnloadAccessoryWindows() {
+bool UnloadAccessoryWindows() {
   forms::Runtime& rt = forms::Runtime::Get();
   for (const char* name : {"frmSDINotePad", "frmControlPanel", "Notes"}) {
     forms::Form* form = rt.FindForm(name);
-    if (form && form->Loaded()) form->Unload();
+    if (form && form->Loaded() && !form->Unload()) return false;
   }
+  return true;
 }
 
 void ShutdownRoutine() {
@@ -146,7 +147,7 @@ void LeaveByExit() {
     dialer::TimerRunningMessage();
     return;
   }
-  UnloadAccessoryWindows();
+  if (!UnloadAccessoryWindows()) return;
   ShutdownRoutine();
   forms::Runtime::Get().End(0);
 }
