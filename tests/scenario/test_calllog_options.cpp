@@ -186,4 +186,25 @@ TEST_F(OptionsForm, CorruptLogModesReadAsLowestBits) {
   EXPECT_EQ(Int16At(Record2(), 305), 1);
 }
 
+TEST(OptionsFormModes, EachModeIsItsBit) {
+  struct Case {
+    int log_modes;
+    const char* book1;
+    const char* book2;
+  } cases[] = {{6, "Ext1Option", "Norm2Option"}, {7, "Ext1Option", "Ext2Option"},
+               {-1, "Ext1Option", "Ext2Option"}, {4, "Norm1Option", "Norm2Option"}};
+  for (const Case& c : cases) {
+    testsupport::Harness h;
+    h.Dir().Write("DialLst1.Dat", Book1({}, c.log_modes));
+    h.StartTelvox();
+    h.Alt('F');
+    h.Type("e");
+    h.Type("o");
+    ASSERT_NE(h.ActiveForm(), nullptr);
+    ASSERT_EQ(h.ActiveForm()->Name(), "Options");
+    EXPECT_EQ(h.Ctl("Options", c.book1).Value(), 1) << c.log_modes;
+    EXPECT_EQ(h.Ctl("Options", c.book2).Value(), 1) << c.log_modes;
+  }
+}
+
 }  // namespace
