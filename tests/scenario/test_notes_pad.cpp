@@ -202,3 +202,29 @@ TEST_F(NotesScenario, HelpShowsTheNotesTopicAndReopeningKeepsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving Telvox stops while the notes pad keeps unsaved notes open.
+TEST_F(NotesScenario, ExitStopsWhenTheNotesCannotBeSaved) {
+  h.StartTelvox();
+  OpenNotes();
+  h.Type("Call the bank");
+  const std::string blocker = h.Dir().Path() + "/DialNote.txt";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+
+  forms::Form& phone = app::Phone();
+  h.Click(phone.Left() + phone.Width() - 3, phone.Top());  // the main window's title
+  ASSERT_EQ(Active(), "Phone");
+  h.Alt('F');
+  h.Type("x");  // E&xit Telvox
+  ASSERT_EQ(Message(), "Text has changed, save it first?");
+  h.Enter();  // Yes, and the save fails
+  EXPECT_EQ(Message().rfind("The notes could not be saved.", 0), 0u);
+  h.Enter();
+  EXPECT_TRUE(h.Running());
+  EXPECT_TRUE(NotesLoaded());
+  EXPECT_NE(Text().Text().find("Call the bank"), std::string::npos);
+}
+
+}  // namespace
