@@ -837,6 +837,10 @@ void Control::Draw(Painter& p) const {
       int h = multiline_ ? std::max(1, height_) : 1;
       p.Fill(x, y, width_, h, ' ', fg, back_);
       if (!multiline_) {
+        // The field's free cells show as faint dots, so that an empty box
+        // can be seen on a window of its own colour.
+        int dots = back_ == 8 ? 7 : 8;
+        if (!locked_) p.Fill(x, y, width_, 1, 250, dots, back_);
         int ss = sel_start_, se = sel_start_ + sel_length_;
         for (int c = 0; c < width_; ++c) {
           int i = scroll_x_ + c;
