@@ -229,6 +229,19 @@ Control& Form::Add(Kind kind, const std::string& name, int index) {
   return c;
 }
 
+Control& Form::Add(Kind kind, const std::string& name, int left, int top, int width, int height,
+                   const std::string& caption) {
+  return AddAt(kind, name, -1, left, top, width, height, caption);
+}
+
+Control& Form::AddAt(Kind kind, const std::string& name, int index, int left, int top, int width,
+                     int height, const std::string& caption) {
+  Control& c = Add(kind, name, index);
+  c.Move(left, top, width, height);
+  if (!caption.empty()) c.SetCaption(caption);
+  return c;
+}
+
 Control& Form::operator()(const std::string& name, int index) {
   if (!loaded_ && !unloading_ && !building_) Load();
   Control* c = Find(name, index);

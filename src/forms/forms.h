@@ -368,6 +368,12 @@ class Form {
 
   // Design-time building.
   Control& Add(Kind kind, const std::string& name, int index = -1);
+  // The same, placed and captioned at once (for a control array, use
+  // AddAt with an index).
+  Control& Add(Kind kind, const std::string& name, int left, int top, int width, int height,
+               const std::string& caption = "");
+  Control& AddAt(Kind kind, const std::string& name, int index, int left, int top, int width,
+                 int height, const std::string& caption = "");
   // Controls by name (and index for arrays). Loads the form first, as the
   // platform does when a program reaches into an unloaded form.
   Control& operator()(const std::string& name, int index = -1);

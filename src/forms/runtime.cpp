@@ -971,29 +971,42 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-}  // namespace
-
-int PlainMessageBox(const std::string& text, int buttons, const std::string& title) {
+// A plain box: a dialog window in black on light grey, centred, with its
+// text in Label1.
+void SetUpPlainBox(PlainBox& box, const std::string& title, const std::string& text, int w, int h,
+                   int text_rows) {
   Runtime& rt = Runtime::Get();
-  auto lines = SplitLines(text);
-  int text_w = 0;
-  for (auto& l : lines) text_w = std::max(text_w, static_cast<int>(l.size()));
-  int w = std::clamp(std::max(text_w, static_cast<int>(title.size())) + 6, 30, rt.ScreenWidth());
-  int h = static_cast<int>(lines.size()) + 5;
-  PlainBox box;
   box.SetBorderStyle(kBorderDialog);
   box.SetControlBox(false);
   box.SetCaption(title);
   box.Move((rt.ScreenWidth() - w) / 2, (rt.ScreenHeight() - h) / 2, w, h);
   box.SetBackColor(7);
   box.SetForeColor(0);
-  Control& label = box.Add(Kind::Label, "Label1");
-  label.Move(1, 0, w - 4, static_cast<int>(lines.size()));
-  label.SetCaption(text);
-  label.SetWordWrap(false);
+  Control& label = box.Add(Kind::Label, "Label1", 1, 0, w - 4, text_rows, text);
   label.SetBackColor(7);
   label.SetForeColor(0);
-  label.SetAlignment(kAlignCenter);
+}
+
+Control& PlainButton(PlainBox& box, const std::string& name, int index, int left, int top,
+                     const std::string& caption) {
+  Control& b = box.AddAt(Kind::CommandButton, name, index, left, top, 10, 1, caption);
+  b.SetBackColor(7);
+  return b;
+}
+
+}  // namespace
+
+int PlainMessageBox(const std::string& text, int buttons, const std::string& title) {
+  Runtime& rt = Runtime::Get();
+  auto lines = SplitLines(text);
+  int rows = static_cast<int>(lines.size());
+  int text_w = 0;
+  for (auto& l : lines) text_w = std::max(text_w, static_cast<int>(l.size()));
+  int w = std::clamp(std::max(text_w, static_cast<int>(title.size())) + 6, 30, rt.ScreenWidth());
+  PlainBox box;
+  SetUpPlainBox(box, title, text, w, rows + 5, rows);
+  box("Label1").SetWordWrap(false);
+  box("Label1").SetAlignment(kAlignCenter);
   struct Btn {
     const char* caption;
     int result;
@@ -1006,11 +1019,9 @@ int PlainMessageBox(const std::string& text, int buttons, const std::string& tit
   int x = (w - 2 - total) / 2;
   int result = buttons == 4 ? 7 : 2;
   for (std::size_t i = 0; i < btns.size(); ++i) {
-    Control& b = box.Add(Kind::CommandButton, "Button", static_cast<int>(i));
-    b.Move(x + static_cast<int>(i) * 12, static_cast<int>(lines.size()) + 1, 10, 1);
-    b.SetCaption(btns[i].caption);
-    b.SetBackColor(7);
     int r = btns[i].result;
+    Control& b = PlainButton(box, "Button", static_cast<int>(i), x + static_cast<int>(i) * 12,
+                             rows + 1, btns[i].caption);
     b.OnClick = [&box, &result, r] {
       result = r;
       box.Hide();
@@ -1025,42 +1036,24 @@ int PlainMessageBox(const std::string& text, int buttons, const std::string& tit
 
 std::string PlainInputBox(const std::string& prompt, const std::string& title,
                           const std::string& default_text) {
-  Runtime& rt = Runtime::Get();
   auto lines = SplitLines(prompt);
+  int rows = static_cast<int>(lines.size());
   int w = 50;
-  int h = static_cast<int>(lines.size()) + 7;
   PlainBox box;
-  box.SetBorderStyle(kBorderDialog);
-  box.SetControlBox(false);
-  box.SetCaption(title);
-  box.Move((rt.ScreenWidth() - w) / 2, (rt.ScreenHeight() - h) / 2, w, h);
-  box.SetBackColor(7);
-  box.SetForeColor(0);
-  Control& label = box.Add(Kind::Label, "Label1");
-  label.Move(1, 0, w - 4, static_cast<int>(lines.size()));
-  label.SetCaption(prompt);
-  label.SetBackColor(7);
-  label.SetForeColor(0);
-  Control& text = box.Add(Kind::TextBox, "Text1");
-  text.Move(1, static_cast<int>(lines.size()) + 1, w - 4, 1);
+  SetUpPlainBox(box, title, prompt, w, rows + 7, rows);
+  Control& text = box.Add(Kind::TextBox, "Text1", 1, rows + 1, w - 4, 1);
   text.SetBackColor(0);
   text.SetForeColor(15);
   text.SetText(default_text);
   text.SetSelLength(static_cast<int>(default_text.size()));
   bool ok = false;
-  Control& okb = box.Add(Kind::CommandButton, "OkBut");
-  okb.Move(w / 2 - 12, static_cast<int>(lines.size()) + 3, 10, 1);
-  okb.SetCaption("&OK");
-  okb.SetBackColor(7);
+  Control& okb = PlainButton(box, "OkBut", -1, w / 2 - 12, rows + 3, "&OK");
   okb.SetDefault(true);
   okb.OnClick = [&] {
     ok = true;
     box.Hide();
   };
-  Control& cancel = box.Add(Kind::CommandButton, "CancelBut");
-  cancel.Move(w / 2 + 2, static_cast<int>(lines.size()) + 3, 10, 1);
-  cancel.SetCaption("&Cancel");
-  cancel.SetBackColor(7);
+  Control& cancel = PlainButton(box, "CancelBut", -1, w / 2 + 2, rows + 3, "&Cancel");
   cancel.SetCancel(true);
   cancel.OnClick = [&] { box.Hide(); };
   box.Show(true);
