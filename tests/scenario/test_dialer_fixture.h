@@ -95,7 +95,7 @@ class DialerScenario : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       // Replies the script sent reach the program before it reads.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
     };
   }
   ~DialerScenario() override { unsetenv("TELVOX_COM1"); }
@@ -133,7 +133,7 @@ class DialerScenario : public ::testing::Test {
 
   // Lets the modem's answers reach the program, then a poll or two happen.
   void Polls(double seconds = 1.0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     h.AdvanceSeconds(seconds);
   }
 

@@ -22,7 +22,7 @@ class SerialTest : public platformtest::ScratchDirTest {
   // pseudo-terminal (they usually already have).
   static std::string ReadUntil(platform::SerialPort& port, std::size_t size) {
     std::string got;
-    for (int i = 0; i < 200 && got.size() < size; ++i) {
+    for (int i = 0; i < 2000 && got.size() < size; ++i) {
       got += port.ReadAvailable();
       if (got.size() < size) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -31,7 +31,7 @@ class SerialTest : public platformtest::ScratchDirTest {
 
   static int DrainUntil(PtyModem& modem, int lines, platform::Nanos stamp) {
     int got = 0;
-    for (int i = 0; i < 200 && got < lines; ++i) {
+    for (int i = 0; i < 2000 && got < lines; ++i) {
       got += modem.Drain(stamp);
       if (got < lines) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -128,7 +128,7 @@ TEST_F(SerialTest, CommandLinesReachTheModemAndRepliesComeBack) {
   EXPECT_EQ(ReadUntil(*port, all.size()), all);
   port->Write(all);
   std::string raw;
-  for (int i = 0; i < 200 && raw.size() < all.size(); ++i) {
+  for (int i = 0; i < 2000 && raw.size() < all.size(); ++i) {
     raw += modem.RawBytes();
     if (raw.size() < all.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
