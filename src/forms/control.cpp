@@ -484,6 +484,16 @@ void Control::ScrollToCaret() {
 }
 
 bool Control::CaretPosition(int& x, int& y) const {
+  if (kind_ == Kind::ListBox || kind_ == Kind::FileListBox || kind_ == Kind::DirListBox) {
+    // The cursor marks the focused list: on the chosen item, or on the
+    // first one shown while none is chosen.
+    int row = list_index_ >= top_index_ && list_index_ < top_index_ + VisibleItems()
+                  ? list_index_ - top_index_
+                  : 0;
+    x = ScreenLeft();
+    y = ScreenTop() + row;
+    return true;
+  }
   if (kind_ == Kind::TextBox || (kind_ == Kind::ComboBox && combo_style_ != 2)) {
     int line, col;
     CaretLineCol(line, col);
