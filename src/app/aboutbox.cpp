@@ -29,14 +29,9 @@ void AboutForm::Build() {
   for (const LabelDesign& l : {LabelDesign{"Label1", "Telvox for DOS", 1}, LabelDesign{"Version", "", 2},
                                LabelDesign{"Label3", "A Phone Dialer and Logger", 4},
                                LabelDesign{"Label6", "and more ...", 5}}) {
-    forms::Control& label = Add(forms::Kind::Label, l.name);
-    label.Move(1, l.row, 32, 1);
-    label.SetAlignment(forms::kAlignCenter);
-    label.SetCaption(l.caption);
+    Add(forms::Kind::Label, l.name, 1, l.row, 32, 1, l.caption).SetAlignment(forms::kAlignCenter);
   }
-  forms::Control& ok = Add(forms::Kind::CommandButton, "Cmd_OK");
-  ok.Move(12, 7, 10, 1);
-  ok.SetCaption("OK");
+  forms::Control& ok = Add(forms::Kind::CommandButton, "Cmd_OK", 12, 7, 10, 1, "OK");
   ok.SetDefault(true);
   ok.SetCancel(true);
   ok.OnClick = [this] { Unload(); };

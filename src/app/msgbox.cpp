@@ -60,8 +60,7 @@ class MessageForm : public forms::Form {
     SetBorderStyle(forms::kBorderDialog);
     SetControlBox(false);
     Move(0, 0, 40, 8);
-    forms::Control& label = Add(forms::Kind::Label, "Label1");
-    label.Move(1, 0, 36, 3);
+    forms::Control& label = Add(forms::Kind::Label, "Label1", 1, 0, 36, 3);
     label.SetAlignment(forms::kAlignCenter);
     label.SetWordWrap(true);
     struct ButtonDesign {
@@ -71,9 +70,8 @@ class MessageForm : public forms::Form {
     };
     for (const ButtonDesign& b : {ButtonDesign{"NoBut", "&No", "0"}, ButtonDesign{"YesBut", "&Yes", "1"},
                                   ButtonDesign{"CancelBut", "&Cancel", "2"}}) {
-      forms::Control& button = Add(forms::Kind::CommandButton, b.name);
-      button.Move(0, 3, kButtonWidth, 1);
-      button.SetCaption(b.caption);
+      forms::Control& button =
+          Add(forms::Kind::CommandButton, b.name, 0, 3, kButtonWidth, 1, b.caption);
       const std::string tag = b.tag;
       button.OnClick = [this, tag] { Answer(tag); };
       button.OnKeyPress = [this](int& key) {
@@ -110,16 +108,11 @@ class InputForm : public forms::Form {
     SetBorderStyle(forms::kBorderDialog);
     SetControlBox(false);
     Move(0, 0, 44, 9);
-    forms::Control& label = Add(forms::Kind::Label, "Label1");
-    label.Move(1, 0, 40, 2);
-    forms::Control& text = Add(forms::Kind::TextBox, "Text1");
-    text.Move(1, 3, 40, 1);
-    forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut");
-    ok.Move(8, 5, kButtonWidth, 1);
-    ok.SetCaption("&OK");
-    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
-    cancel.Move(24, 5, kButtonWidth, 1);
-    cancel.SetCaption("&Cancel");
+    Add(forms::Kind::Label, "Label1", 1, 0, 40, 2);
+    forms::Control& text = Add(forms::Kind::TextBox, "Text1", 1, 3, 40, 1);
+    forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut", 8, 5, kButtonWidth, 1, "&OK");
+    forms::Control& cancel =
+        Add(forms::Kind::CommandButton, "CancelBut", 24, 5, kButtonWidth, 1, "&Cancel");
     cancel.SetCancel(true);
 
     ok.OnClick = [this] { Hide(); };

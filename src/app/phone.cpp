@@ -142,13 +142,19 @@ void ShowDateAndTime() {
   phone("TimeWindow").SetCaption(platform::FormatDateTime(now, "ttttt"));
 }
 
-forms::Control& AddLabel(forms::Form& form, const std::string& name, int left, int top, int width,
-                         const std::string& caption) {
-  forms::Control& label = form.Add(forms::Kind::Label, name);
-  label.Move(left, top, width, 1);
-  label.SetCaption(caption);
-  return label;
-}
+// The key pad: the caption of each element of `DialKey` and its cell
+// (column and row from the pad's top left corner) and width.
+struct KeyDesign {
+  const char* caption;
+  int column, row, width;
+};
+constexpr KeyDesign kKeys[17] = {
+    {"0", 8, 3, 7},         {"1", 0, 0, 7},        {"2", 8, 0, 7},       {"3", 16, 0, 7},
+    {"4", 0, 1, 7},         {"5", 8, 1, 7},        {"6", 16, 1, 7},      {"7", 0, 2, 7},
+    {"8", 8, 2, 7},         {"9", 16, 2, 7},       {"*", 0, 3, 7},       {"#", 16, 3, 7},
+    {"&Clear", 0, 5, 11},   {"Command1", 0, 8, 11}, {"&Dial", 12, 5, 11}, {"&Start", 0, 6, 11},
+    {"S&top", 12, 6, 11},
+};
 
 }  // namespace
 
@@ -160,62 +166,42 @@ void PhoneForm::Build() {
   Move(0, 0, kWindowWidth, kWindowHeight);
 
   // Displays and status lines on the left.
-  AddLabel(*this, "DateWindow", 1, 0, 20, "");
-  forms::Control& time = AddLabel(*this, "TimeWindow", 40, 0, 20, "");
-  time.SetAlignment(forms::kAlignRight);
-  forms::Control& name = Add(forms::Kind::TextBox, "NameDisplay");
-  name.Move(1, 2, 32, 1);
-  forms::Control& number = Add(forms::Kind::TextBox, "NumberDisplay");
-  number.Move(1, 3, 32, 1);
-  forms::Control& prev = Add(forms::Kind::CommandButton, "PrevNameBut");
-  prev.Move(1, 5, 10, 1);
-  prev.SetCaption("&Prev");
-  forms::Control& next = Add(forms::Kind::CommandButton, "NextNameBut");
-  next.Move(13, 5, 10, 1);
-  next.SetCaption("Ne&xt");
-  AddLabel(*this, "Label3", 1, 7, 7, " Timer");
-  AddLabel(*this, "ElapsedWindow", 9, 7, 10, "");
-  AddLabel(*this, "CallStatus", 1, 9, 32, "");
-  AddLabel(*this, "ModemStatus", 1, 10, 32, "");
-  AddLabel(*this, "PasswordStatus", 1, 11, 32, "");
-  forms::Control& hint = AddLabel(*this, "Label1", 1, 15, 60, "Use mouse or toggle <Alt> key for menu");
-  hint.SetAlignment(forms::kAlignCenter);
+  using forms::Kind;
+  Add(Kind::Label, "DateWindow", 1, 0, 20, 1);
+  Add(Kind::Label, "TimeWindow", 40, 0, 20, 1).SetAlignment(forms::kAlignRight);
+  Add(Kind::TextBox, "NameDisplay", 1, 2, 32, 1);
+  forms::Control& number = Add(Kind::TextBox, "NumberDisplay", 1, 3, 32, 1);
+  forms::Control& prev = Add(Kind::CommandButton, "PrevNameBut", 1, 5, 10, 1, "&Prev");
+  forms::Control& next = Add(Kind::CommandButton, "NextNameBut", 13, 5, 10, 1, "Ne&xt");
+  Add(Kind::Label, "Label3", 1, 7, 7, 1, " Timer");
+  Add(Kind::Label, "ElapsedWindow", 9, 7, 10, 1);
+  Add(Kind::Label, "CallStatus", 1, 9, 32, 1);
+  Add(Kind::Label, "ModemStatus", 1, 10, 32, 1);
+  Add(Kind::Label, "PasswordStatus", 1, 11, 32, 1);
+  Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse or toggle <Alt> key for menu")
+      .SetAlignment(forms::kAlignCenter);
 
   // The key pad on the right: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #.
-  static const char* const kCaptions[17] = {"0", "1", "2", "3",      "4",        "5",      "6",
-                                            "7", "8", "9", "*",      "#",        "&Clear", "Command1",
-                                            "&Dial", "&Start", "S&top"};
   for (int i = 0; i < 17; ++i) {
-    forms::Control& key = Add(forms::Kind::CommandButton, "DialKey", i);
-    key.SetCaption(kCaptions[i]);
+    const KeyDesign& k = kKeys[i];
+    forms::Control& key =
+        AddAt(Kind::CommandButton, "DialKey", i, 37 + k.column, 2 + k.row, k.width, 1, k.caption);
     key.OnClick = [i] {
       if (Hooks().dial_key_click) Hooks().dial_key_click(i);
     };
   }
-  auto place = [this](int index, int column, int row, int width) {
-    (*this)("DialKey", index).Move(37 + column, 2 + row, width, 1);
-  };
-  for (int digit = 1; digit <= 9; ++digit) place(digit, ((digit - 1) % 3) * 8, (digit - 1) / 3, 7);
-  place(10, 0, 3, 7);
-  place(0, 8, 3, 7);
-  place(11, 16, 3, 7);
-  place(12, 0, 5, 11);
-  place(14, 12, 5, 11);
-  place(15, 0, 6, 11);
-  place(16, 12, 6, 11);
-  place(13, 0, 8, 11);
   forms::Control& unused = (*this)("DialKey", 13);
   unused.SetVisible(false);
   unused.SetEnabled(false);
   (*this)("DialKey", 12).SetCancel(true);
 
-  forms::Control& timer1 = Add(forms::Kind::Timer, "Timer1");
+  forms::Control& timer1 = Add(Kind::Timer, "Timer1");
   timer1.SetInterval(1000);
   timer1.OnTimer = [] {
     if (Hooks().timer1) Hooks().timer1();
     else ShowDateAndTime();
   };
-  forms::Control& timer2 = Add(forms::Kind::Timer, "Timer2");
+  forms::Control& timer2 = Add(Kind::Timer, "Timer2");
   timer2.SetInterval(500);
   timer2.OnTimer = [] {
     if (Hooks().timer2) Hooks().timer2();
