@@ -72,23 +72,18 @@ void BuildEntryFields(forms::Form& form) {
   std::vector<forms::Control*> chain;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int row = static_cast<int>(i);
-    forms::Control& label = form.Add(Kind::Label, "Label", row);
-    label.SetCaption(fields[i].label);
-    label.Move(kLabelColumn, row, kBoxColumn - kLabelColumn - 1, 1);
-    forms::Control& box = form.Add(Kind::TextBox, fields[i].control);
+    form.AddAt(Kind::Label, "Label", row, kLabelColumn, row, kBoxColumn - kLabelColumn - 1, 1,
+               fields[i].label);
     // One cell more than the field, so that the caret shows after a full one.
-    box.Move(kBoxColumn, row, fields[i].field.width + 1, 1);
-    chain.push_back(&box);
+    chain.push_back(
+        &form.Add(Kind::TextBox, fields[i].control, kBoxColumn, row, fields[i].field.width + 1, 1));
   }
-  forms::Control& log_it = form.Add(Kind::CheckBox, "LogItOpt");
-  log_it.SetCaption("Logging");
-  log_it.Move(kBoxColumn, kCheckRow, 13, 1);
-  forms::Control& job_code = form.Add(Kind::CheckBox, "JobCodeOpt");
-  job_code.SetCaption("Job Code");
-  job_code.Move(kBoxColumn + 16, kCheckRow, 14, 1);
-  forms::Control& hint = form.Add(Kind::Label, "Label4");
-  hint.SetCaption("Mouse, Tab or CR to move to next field");
-  hint.Move(kLabelColumn, kHintRow, 40, 1);
+  forms::Control& log_it =
+      form.Add(Kind::CheckBox, "LogItOpt", kBoxColumn, kCheckRow, 13, 1, "Logging");
+  forms::Control& job_code =
+      form.Add(Kind::CheckBox, "JobCodeOpt", kBoxColumn + 16, kCheckRow, 14, 1, "Job Code");
+  form.Add(Kind::Label, "Label4", kLabelColumn, kHintRow, 40, 1,
+           "Mouse, Tab or CR to move to next field");
   chain.push_back(&log_it);
   chain.push_back(&job_code);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) LinkEnter(*chain[i], *chain[i + 1]);

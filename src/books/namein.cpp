@@ -38,19 +38,12 @@ void NameInForm::Build() {
   SetBorderStyle(forms::kBorderFixed);
   Move(0, 0, kEntryClientWidth + 2, kEntryButtonRow + 3);
   BuildEntryFields(*this);
-  forms::Control& done = Add(Kind::CommandButton, "OkBut");
-  done.SetCaption("&Done");
-  done.Move(1, kEntryButtonRow, 10, 1);
-  forms::Control& more = Add(Kind::CommandButton, "MoreBut");
-  more.SetCaption("&More");
-  more.Move(13, kEntryButtonRow, 10, 1);
-  forms::Control& cancel = Add(Kind::CommandButton, "CancelBut");
-  cancel.SetCaption("&Cancel");
-  cancel.Move(25, kEntryButtonRow, 10, 1);
+  forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, kEntryButtonRow, 10, 1, "&Done");
+  forms::Control& more = Add(Kind::CommandButton, "MoreBut", 13, kEntryButtonRow, 10, 1, "&More");
+  forms::Control& cancel =
+      Add(Kind::CommandButton, "CancelBut", 25, kEntryButtonRow, 10, 1, "&Cancel");
   cancel.SetCancel(true);
-  forms::Control& help = Add(Kind::CommandButton, "HelpBut");
-  help.SetCaption("&Help");
-  help.Move(37, kEntryButtonRow, 10, 1);
+  forms::Control& help = Add(Kind::CommandButton, "HelpBut", 37, kEntryButtonRow, 10, 1, "&Help");
   LinkEnter(*Find("JobCodeOpt"), more);
 
   for (const EntryField& field : EntryFields()) {

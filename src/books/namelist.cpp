@@ -31,21 +31,15 @@ void NameListForm::Build() {
   SetBorderStyle(forms::kBorderFixed);
   Move(0, 0, kListWidth + 16, kListRows + 5);
 
-  forms::Control& label1 = Add(Kind::Label, "Label1");
-  label1.SetCaption("Sel Name && press <OK> or dbl click");
-  label1.Move(1, 0, kListWidth + 13, 1);
-  forms::Control& label2 = Add(Kind::Label, "Label2");
-  label2.SetCaption("or key 1st char and press Enter");
-  label2.Move(1, 1, kListWidth + 13, 1);
-  forms::Control& list = Add(Kind::ListBox, "List1");
+  forms::Control& label1 =
+      Add(Kind::Label, "Label1", 1, 0, kListWidth + 13, 1, "Sel Name && press <OK> or dbl click");
+  forms::Control& label2 =
+      Add(Kind::Label, "Label2", 1, 1, kListWidth + 13, 1, "or key 1st char and press Enter");
+  forms::Control& list = Add(Kind::ListBox, "List1", 1, 2, kListWidth, kListRows);
   list.SetSorted(true);
-  list.Move(1, 2, kListWidth, kListRows);
-  forms::Control& ok = Add(Kind::CommandButton, "Command1");
-  ok.SetCaption("&OK");
-  ok.Move(kListWidth + 3, 3, 10, 1);
-  forms::Control& cancel = Add(Kind::CommandButton, "Command2");
-  cancel.SetCaption("&Cancel");
-  cancel.Move(kListWidth + 3, 5, 10, 1);
+  forms::Control& ok = Add(Kind::CommandButton, "Command1", kListWidth + 3, 3, 10, 1, "&OK");
+  forms::Control& cancel =
+      Add(Kind::CommandButton, "Command2", kListWidth + 3, 5, 10, 1, "&Cancel");
   cancel.SetCancel(true);
 
   forms::Control* list_ptr = &list;

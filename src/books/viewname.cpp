@@ -60,9 +60,7 @@ void ViewNameForm::Build() {
                                   {"HelpBut", "&Help"}};
   int column = 1;
   for (const ButtonDesign& d : designs) {
-    forms::Control& button = Add(Kind::CommandButton, d.name);
-    button.SetCaption(d.caption);
-    button.Move(column, kEntryButtonRow, 10, 1);
+    Add(Kind::CommandButton, d.name, column, kEntryButtonRow, 10, 1, d.caption);
     column += 12;
   }
   forms::Control& done = *Find("DoneBut");
