@@ -97,25 +97,15 @@ void SetUpForm::Build() {
   SetCaption("Setup");
   Move(0, 0, 52, 16);
 
-  forms::Control& frame1 = Add(forms::Kind::Frame, "Frame1");
-  frame1.Move(1, 0, 17, 7);
-  frame1.SetCaption("ComPort:");
+  using forms::Kind;
+  forms::Control& frame1 = Add(Kind::Frame, "Frame1", 1, 0, 17, 7, "ComPort:");
   const char* ports[] = {"&1", "&2", "&3", "&4", "&No Modem"};
-  for (int i = 0; i < 5; ++i) {
-    forms::Control& opt = Add(forms::Kind::OptionButton, "PortOpt", i);
-    opt.SetContainer(&frame1);
-    opt.Move(1, i, 14, 1);
-    opt.SetCaption(ports[i]);
-  }
-  forms::Control& frame2 = Add(forms::Kind::Frame, "Frame2");
-  frame2.Move(1, 7, 17, 4);
+  for (int i = 0; i < 5; ++i)
+    AddAt(Kind::OptionButton, "PortOpt", i, 1, i, 14, 1, ports[i]).SetContainer(&frame1);
+  forms::Control& frame2 = Add(Kind::Frame, "Frame2", 1, 7, 17, 4);
   const char* modes[] = {"&Tone", "&Pulse"};
-  for (int i = 0; i < 2; ++i) {
-    forms::Control& opt = Add(forms::Kind::OptionButton, "DialOption", i);
-    opt.SetContainer(&frame2);
-    opt.Move(1, i, 14, 1);
-    opt.SetCaption(modes[i]);
-  }
+  for (int i = 0; i < 2; ++i)
+    AddAt(Kind::OptionButton, "DialOption", i, 1, i, 14, 1, modes[i]).SetContainer(&frame2);
 
   struct Line {
     const char* button;
@@ -127,11 +117,9 @@ void SetUpForm::Build() {
                {"PostModemBut", "P&ost-Modem Setup", "PostModemSetUp", 25, 3},
                {"PrefixBut", "P&refix", "Prefix", 20, 6}};
   for (const Line& line : lines) {
-    forms::Control& button = Add(forms::Kind::CommandButton, line.button);
-    button.Move(20, line.top, 20, 1);
-    button.SetCaption(line.caption);
-    forms::Control& box = Add(forms::Kind::TextBox, line.box);
-    box.Move(20, line.top + 1, 28, 1);
+    forms::Control& button =
+        Add(Kind::CommandButton, line.button, 20, line.top, 20, 1, line.caption);
+    forms::Control& box = Add(Kind::TextBox, line.box, 20, line.top + 1, 28, 1);
     const std::string name = line.box;
     const int max = line.max;
     button.OnClick = [this, name] {
@@ -142,35 +130,21 @@ void SetUpForm::Build() {
     box.OnChange = [this, name, max] { app::CheckLength((*this)(name).Text(), max); };
   }
 
-  forms::Control& label3 = Add(forms::Kind::Label, "Label3");
-  label3.Move(20, 9, 11, 1);
-  label3.SetCaption("Redial Vol");
-  forms::Control& hi = Add(forms::Kind::TextBox, "HiVol");
-  hi.Move(31, 9, 4, 1);
-  forms::Control& label1 = Add(forms::Kind::Label, "Label1");
-  label1.Move(36, 9, 3, 1);
-  label1.SetCaption("Hi ");
-  forms::Control& lo = Add(forms::Kind::TextBox, "LoVol");
-  lo.Move(40, 9, 4, 1);
-  forms::Control& label2 = Add(forms::Kind::Label, "Label2");
-  label2.Move(45, 9, 3, 1);
-  label2.SetCaption("Lo");
+  Add(Kind::Label, "Label3", 20, 9, 11, 1, "Redial Vol");
+  Add(Kind::TextBox, "HiVol", 31, 9, 4, 1);
+  Add(Kind::Label, "Label1", 36, 9, 3, 1, "Hi ");
+  Add(Kind::TextBox, "LoVol", 40, 9, 4, 1);
+  Add(Kind::Label, "Label2", 45, 9, 3, 1, "Lo");
 
-  forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut");
-  ok.Move(3, 12, 12, 1);
-  ok.SetCaption("&Done");
+  forms::Control& ok = Add(Kind::CommandButton, "OkBut", 3, 12, 12, 1, "&Done");
   ok.OnClick = [this] { Done(*this); };
-  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
-  cancel.Move(19, 12, 12, 1);
-  cancel.SetCaption("&Cancel");
+  forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 19, 12, 12, 1, "&Cancel");
   cancel.SetCancel(true);
   cancel.OnClick = [this] {
     app::ResetIdle();
     Unload();
   };
-  forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
-  help.Move(35, 12, 12, 1);
-  help.SetCaption("&Help");
+  forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 12, 12, 1, "&Help");
   help.OnClick = [] {
     app::ResetIdle();
     help::ShowHelp("Com Port Setup", 1);

@@ -15,23 +15,14 @@ void ConnectForm::Build() {
   Move(0, 0, 46, 9);
   SetControlBox(false);
 
-  forms::Control& spec = Add(forms::Kind::Label, "SpecNum");
-  spec.Move(2, 0, 42, 1);
-  spec.SetCaption("");
-  forms::Control& label = Add(forms::Kind::Label, "ConnectLabel");
-  label.Move(2, 1, 42, 1);
-  label.SetCaption("    Lift Receiver");
-  forms::Control& hint = Add(forms::Kind::Label, "Label1");
-  hint.Move(2, 3, 42, 1);
-  hint.SetCaption("Press Button when connected");
+  using forms::Kind;
+  Add(Kind::Label, "SpecNum", 2, 0, 42, 1);
+  Add(Kind::Label, "ConnectLabel", 2, 1, 42, 1, "    Lift Receiver");
+  Add(Kind::Label, "Label1", 2, 3, 42, 1, "Press Button when connected");
 
-  forms::Control& connected = Add(forms::Kind::CommandButton, "ConnectKey");
-  connected.Move(6, 5, 14, 1);
-  connected.SetCaption("&Connected");
+  forms::Control& connected = Add(Kind::CommandButton, "ConnectKey", 6, 5, 14, 1, "&Connected");
   connected.OnClick = [] { ConnectedClick(); };
-  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelKey");
-  cancel.Move(24, 5, 14, 1);
-  cancel.SetCaption("Cance&l");
+  forms::Control& cancel = Add(Kind::CommandButton, "CancelKey", 24, 5, 14, 1, "Cance&l");
   cancel.SetCancel(true);
   cancel.OnClick = [] { CancelClick(); };
 
