@@ -22,30 +22,15 @@ class JobCodeInForm : public forms::Form {
     SetWidth(46);
     SetHeight(7);
 
-    forms::Control& label = Add(forms::Kind::Label, "Label1");
-    label.SetCaption("JobCode");
-    label.Move(2, 1, 8, 1);
-
-    forms::Control& text = Add(forms::Kind::TextBox, "JobInTxt");
-    text.Move(11, 1, 16, 1);
-
-    forms::Control& done = Add(forms::Kind::CommandButton, "OkBut");
-    done.SetCaption("&Done");
-    done.Move(1, 3, 10, 1);
+    using forms::Kind;
+    Add(Kind::Label, "Label1", 2, 1, 8, 1, "JobCode");
+    Add(Kind::TextBox, "JobInTxt", 11, 1, 16, 1);
+    forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, 3, 10, 1, "&Done");
     done.SetDefault(true);
-
-    forms::Control& more = Add(forms::Kind::CommandButton, "MoreBut");
-    more.SetCaption("&More");
-    more.Move(12, 3, 10, 1);
-
-    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
-    cancel.SetCaption("&Cancel");
-    cancel.Move(23, 3, 10, 1);
+    forms::Control& more = Add(Kind::CommandButton, "MoreBut", 12, 3, 10, 1, "&More");
+    forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 23, 3, 10, 1, "&Cancel");
     cancel.SetCancel(true);
-
-    forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
-    help.SetCaption("&Help");
-    help.Move(34, 3, 10, 1);
+    forms::Control& help = Add(Kind::CommandButton, "HelpBut", 34, 3, 10, 1, "&Help");
 
     OnLoad = [this] {
       app::ResetIdle();

@@ -41,40 +41,23 @@ class OptionsForm : public forms::Form {
     BuildLogFrame("Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option",
                   "E&xtended", "Title2", "T&itle", 33);
 
-    forms::Control& frame3 = Add(forms::Kind::Frame, "Frame3");
-    frame3.SetCaption("Call-Active Beep");
-    frame3.Move(1, 7, 31, 5);
-    forms::Control& on = Add(forms::Kind::OptionButton, "BeepOn");
-    on.SetContainer(&frame3);
-    on.SetCaption("&On");
-    on.Move(1, 0, 8, 1);
-    forms::Control& off = Add(forms::Kind::OptionButton, "BeepOff");
-    off.SetContainer(&frame3);
-    off.SetCaption("O&ff");
-    off.Move(1, 1, 8, 1);
-    forms::Control& interval = Add(forms::Kind::TextBox, "BeepIntvl");
+    using forms::Kind;
+    forms::Control& frame3 = Add(Kind::Frame, "Frame3", 1, 7, 31, 5, "Call-Active Beep");
+    Add(Kind::OptionButton, "BeepOn", 1, 0, 8, 1, "&On").SetContainer(&frame3);
+    Add(Kind::OptionButton, "BeepOff", 1, 1, 8, 1, "O&ff").SetContainer(&frame3);
+    forms::Control& interval = Add(Kind::TextBox, "BeepIntvl", 12, 0, 8, 1);
     interval.SetContainer(&frame3);
-    interval.Move(12, 0, 8, 1);
-    forms::Control& seconds = Add(forms::Kind::CommandButton, "Seconds");
+    forms::Control& seconds = Add(Kind::CommandButton, "Seconds", 12, 2, 13, 1, "secon&ds");
     seconds.SetContainer(&frame3);
-    seconds.SetCaption("secon&ds");
-    seconds.Move(12, 2, 13, 1);
 
-    forms::Control& set = Add(forms::Kind::CommandButton, "OkBut");
-    set.SetCaption("&Set");
-    set.Move(35, 8, 12, 1);
+    forms::Control& set = Add(Kind::CommandButton, "OkBut", 35, 8, 12, 1, "&Set");
     set.SetDefault(true);
-    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut");
-    cancel.SetCaption("&Cancel");
-    cancel.Move(50, 8, 12, 1);
+    forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 50, 8, 12, 1, "&Cancel");
     cancel.SetCancel(true);
-    forms::Control& help = Add(forms::Kind::CommandButton, "HelpBut");
-    help.SetCaption("&Help");
-    help.Move(35, 10, 12, 1);
+    forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 10, 12, 1, "&Help");
 
-    forms::Control& notice = Add(forms::Kind::Label, "Label2");
-    notice.SetCaption("New Log Titles take effect when creating a new log file.");
-    notice.Move(2, 13, 60, 1);
+    Add(Kind::Label, "Label2", 2, 13, 60, 1,
+        "New Log Titles take effect when creating a new log file.");
 
     OnLoad = [this] { LoadSettings(); };
     set.OnClick = [this] {
@@ -100,24 +83,14 @@ class OptionsForm : public forms::Form {
                      const std::string& norm_caption, const std::string& ext_name,
                      const std::string& ext_caption, const std::string& title_name,
                      const std::string& title_caption, int left) {
-    forms::Control& frame = Add(forms::Kind::Frame, frame_name);
-    frame.SetCaption(frame_caption);
-    frame.Move(left, 0, 31, 6);
-    forms::Control& text = Add(forms::Kind::TextBox, text_name);
+    using forms::Kind;
+    forms::Control& frame = Add(Kind::Frame, frame_name, left, 0, 31, 6, frame_caption);
+    forms::Control& text = Add(Kind::TextBox, text_name, 1, 0, 27, 1);
     text.SetContainer(&frame);
-    text.Move(1, 0, 27, 1);
-    forms::Control& title = Add(forms::Kind::CommandButton, title_name);
+    forms::Control& title = Add(Kind::CommandButton, title_name, 17, 2, 11, 1, title_caption);
     title.SetContainer(&frame);
-    title.SetCaption(title_caption);
-    title.Move(17, 2, 11, 1);
-    forms::Control& norm = Add(forms::Kind::OptionButton, norm_name);
-    norm.SetContainer(&frame);
-    norm.SetCaption(norm_caption);
-    norm.Move(1, 2, 14, 1);
-    forms::Control& ext = Add(forms::Kind::OptionButton, ext_name);
-    ext.SetContainer(&frame);
-    ext.SetCaption(ext_caption);
-    ext.Move(1, 3, 14, 1);
+    Add(Kind::OptionButton, norm_name, 1, 2, 14, 1, norm_caption).SetContainer(&frame);
+    Add(Kind::OptionButton, ext_name, 1, 3, 14, 1, ext_caption).SetContainer(&frame);
 
     text.OnChange = [this, text_name] {
       if (!loading_) app::CheckLength((*this)(text_name).Text(), 25);
