@@ -65,15 +65,11 @@ void EZHelpForm::Build() {
   Menu().Add("OptionsMenu", " &No SubTopics").OnClick = [this] { SwitchSubtopics(); };
   Menu().Add("PrintMenu", " &Print").OnClick = [this] { PrintTopic(); };
 
-  forms::Control& list = Add(forms::Kind::ListBox, "List1");
-  list.Move(0, 0, 24, 19);
-  forms::Control& text = Add(forms::Kind::TextBox, "Text1");
+  forms::Control& list = Add(forms::Kind::ListBox, "List1", 0, 0, 24, 19);
+  forms::Control& text = Add(forms::Kind::TextBox, "Text1", 25, 0, kHelpTextWidth, 19);
   text.SetMultiLine(true);
   text.SetLocked(true);
-  text.Move(25, 0, kHelpTextWidth, 19);
-  forms::Control& hint = Add(forms::Kind::Label, "Label2");
-  hint.SetCaption(kHintCaption);
-  hint.Move(0, 20, 78, 1);
+  Add(forms::Kind::Label, "Label2", 0, 20, 78, 1, kHintCaption);
 
   OnLoad = [this] { LoadHelpFile(); };
   OnActivate = [] { SetPointer(forms::MousePointer::Default); };

@@ -15,20 +15,13 @@ void HelpFileFormType::Build() {
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, 38, 12);
 
-  forms::Control& label = Add(forms::Kind::Label, "Label1");
-  label.SetCaption("Select file");
-  label.Move(1, 0, 20, 1);
-  forms::Control& files = Add(forms::Kind::FileListBox, "File1");
+  Add(forms::Kind::Label, "Label1", 1, 0, 20, 1, "Select file");
+  forms::Control& files = Add(forms::Kind::FileListBox, "File1", 1, 1, 22, 8);
   files.SetPattern("My*.hlp");
-  files.Move(1, 1, 22, 8);
-  forms::Control& ok = Add(forms::Kind::CommandButton, "OkButton");
-  ok.SetCaption("&OK");
+  forms::Control& ok = Add(forms::Kind::CommandButton, "OkButton", 25, 1, 10, 1, "&OK");
   ok.SetDefault(true);
-  ok.Move(25, 1, 10, 1);
-  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelButton");
-  cancel.SetCaption("&Cancel");
+  forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelButton", 25, 3, 10, 1, "&Cancel");
   cancel.SetCancel(true);
-  cancel.Move(25, 3, 10, 1);
 
   OnLoad = [this] {
     app::ResetIdle();

@@ -86,15 +86,12 @@ void NotesForm::Build() {
   SetCaption("Notes");
   Move(0, 0, 62, 18);
 
-  forms::Control& text = Add(forms::Kind::TextBox, "Text1");
+  forms::Control& text = Add(forms::Kind::TextBox, "Text1", 0, 0, 60, 14);
   text.SetMultiLine(true);
-  text.Move(0, 0, 60, 14);
   const char* const buttons[4][2] = {
       {"ClearBut", "&Clear"}, {"SaveBut", "&Save"}, {"ExitBut", "E&xit"}, {"HelpBut", "&Help"}};
   for (int i = 0; i < 4; ++i) {
-    forms::Control& b = Add(forms::Kind::CommandButton, buttons[i][0]);
-    b.SetCaption(buttons[i][1]);
-    b.Move(3 + 15 * i, 15, 10, 1);
+    Add(forms::Kind::CommandButton, buttons[i][0], 3 + 15 * i, 15, 10, 1, buttons[i][1]);
   }
 
   OnLoad = [this] {
