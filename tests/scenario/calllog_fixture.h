@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/book_builder.h"
 #include "support/harness.h"
 
 namespace calllogtest {
@@ -21,68 +22,27 @@ inline std::string Field(const std::string& text, int width) {
   return platform::FixedField(text, static_cast<std::size_t>(width));
 }
 
-inline std::string SettingsRecord1() {
-  std::string r(309, ' ');
-  r.replace(125, 2, "DT");
-  r.replace(137, 12, Field("2.12", 12));
-  r.replace(169, 20, Field("-10", 20));
-  r.replace(189, 50, std::string(50, '\0'));
-  r.replace(279, 20, std::string(20, '\0'));
-  platform::PutInt16(r, 299, -1);  // no modem
-  platform::PutInt16(r, 301, 0);
-  platform::PutInt16(r, 303, 1);
-  platform::PutInt16(r, 305, 0);
-  platform::PutInt16(r, 307, 0);
-  return r;
-}
-
-inline std::string SettingsRecord2(int log_modes, const std::string& title1 = "Phone Log for Book 1",
-                                   const std::string& title2 = "Phone Log for Book 2",
-                                   int beep_on = -1, int beep_interval = 30) {
-  std::string r = SettingsRecord1();
-  r.replace(0, 25, Field(title1, 25));
-  r.replace(25, 55, std::string(55, ' '));
-  r.replace(80, 25, Field(title2, 25));
-  r.replace(137, 12, std::string(12, ' '));
-  platform::PutInt16(r, 299, static_cast<std::int16_t>(beep_on));
-  platform::PutInt16(r, 301, static_cast<std::int16_t>(beep_interval));
-  platform::PutInt16(r, 303, 2);
-  platform::PutInt16(r, 305, static_cast<std::int16_t>(log_modes));
-  platform::PutInt16(r, 307, 0);
-  return r;
-}
-
-inline std::string EntryRecord(const Entry& e, int position) {
-  std::string r(309, ' ');
-  r.replace(0, 25, Field(e.name, 25));
-  r.replace(25, 20, Field(e.number, 20));
-  r.replace(45, 35, Field(e.company, 35));
-  r.replace(105, 20, Field(e.city, 20));
-  r.replace(279, 20, Field(e.state, 20));
-  platform::PutInt16(r, 299, e.logging ? 1 : 0);
-  platform::PutInt16(r, 301, e.job_code ? 1 : 0);
-  platform::PutInt16(r, 303, static_cast<std::int16_t>(position));
-  platform::PutInt16(r, 305, 0);
-  platform::PutInt16(r, 307, 0);
-  return r;
+inline std::vector<testsupport::BookEntry> BookEntries(const std::vector<Entry>& entries) {
+  std::vector<testsupport::BookEntry> book;
+  for (const Entry& e : entries) {
+    book.push_back({.name = e.name, .number = e.number, .company = e.company, .city = e.city,
+                    .state = e.state, .log_it = e.logging ? 1 : 0, .job_code = e.job_code ? 1 : 0});
+  }
+  return book;
 }
 
 inline std::string Book1(const std::vector<Entry>& entries, int log_modes = 0,
                          const std::string& title1 = "Phone Log for Book 1",
                          const std::string& title2 = "Phone Log for Book 2") {
-  std::string bytes = SettingsRecord1() + SettingsRecord2(log_modes, title1, title2);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    bytes += EntryRecord(entries[i], static_cast<int>(i) + 3);
-  }
-  return bytes;
+  testsupport::BookSettings settings;
+  settings.log_modes = log_modes;
+  settings.log1_title = title1;
+  settings.log2_title = title2;
+  return testsupport::Book1File(settings, BookEntries(entries));
 }
 
 inline std::string Book2(const std::vector<Entry>& entries) {
-  std::string bytes;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    bytes += EntryRecord(entries[i], static_cast<int>(i) + 1);
-  }
-  return bytes;
+  return testsupport::Book2File(BookEntries(entries));
 }
 
 inline std::string JobCodeFile(const std::vector<std::string>& codes) {

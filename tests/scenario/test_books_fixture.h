@@ -11,6 +11,7 @@
 #include "dialer/dialer.h"
 #include "forms/forms.h"
 #include "platform/files.h"
+#include "support/book_builder.h"
 #include "support/harness.h"
 
 namespace bookstest {
@@ -26,53 +27,32 @@ struct Contact {
   int job_code = 0;
 };
 
+inline testsupport::BookEntry BookEntryOf(const Contact& c) {
+  return {.name = c.name, .number = c.number, .city = c.city, .special = c.special,
+          .remarks = c.remarks, .log_it = c.log_it, .job_code = c.job_code};
+}
+
 inline Record EntryRecord(const Contact& c, int rec_num) {
-  Record r;
-  r.Set(books::kName, c.name);
-  r.Set(books::kNumber, c.number);
-  r.Set(books::kCity, c.city);
-  r.Set(books::kSpecial, c.special);
-  r.Set(books::kRemarks, c.remarks);
-  r.SetInt(books::kLogItOffset, static_cast<std::int16_t>(c.log_it));
-  r.SetInt(books::kJobCodeOffset, static_cast<std::int16_t>(c.job_code));
-  r.SetInt(books::kRecNumOffset, static_cast<std::int16_t>(rec_num));
-  return r;
+  return Record(testsupport::EntryRecord(BookEntryOf(c), rec_num));
 }
 
 // The two settings records of a book 1 at the current data version.
 inline std::string SettingsRecords(int return_address = 0) {
-  Record r1;
-  r1.Set(books::kDialMode, "DT");
-  r1.Set(books::kDataVersionField, "2.12");
-  r1.Set(books::kScreenSaverSetting, "-10");
-  r1.SetInt(books::kNoModemOffset, -1);
-  r1.SetInt(books::kRecNumOffset, 1);
-  r1.SetInt(books::kReturnAddressOffset, static_cast<std::int16_t>(return_address));
-  std::string b1 = r1.Bytes();
-  b1.replace(189, 50, 50, '\0');
-  b1.replace(279, 20, 20, '\0');
-  std::string b2 = b1;
-  b2.replace(137, 12, 12, ' ');
-  Record r2(b2);
-  r2.Set(books::kLog1Title, "Phone Log for Book 1");
-  r2.Set(books::Field{25, 55}, "");
-  r2.Set(books::kLog2Title, "Phone Log for Book 2");
-  r2.SetInt(books::kBeepOnOffset, -1);
-  r2.SetInt(books::kBeepIntervalOffset, 30);
-  r2.SetInt(books::kRecNumOffset, 2);
-  r2.SetInt(books::kLogModesOffset, 0);
-  r2.SetInt(books::kRedialVolumeOffset, 0);
-  return b1 + r2.Bytes();
+  testsupport::BookSettings settings;
+  settings.return_address = return_address;
+  return testsupport::SettingsRecords(settings);
 }
 
 // A book file: for book 1 the settings records first; entries numbered by
 // their positions.
 inline std::string BookBytes(int book, const std::vector<Contact>& contacts,
                              int return_address = 0) {
-  std::string bytes = book == 1 ? SettingsRecords(return_address) : std::string();
-  int k = book == 1 ? 3 : 1;
-  for (const Contact& c : contacts) bytes += EntryRecord(c, k++).Bytes();
-  return bytes;
+  std::vector<testsupport::BookEntry> entries;
+  for (const Contact& c : contacts) entries.push_back(BookEntryOf(c));
+  if (book != 1) return testsupport::Book2File(entries);
+  testsupport::BookSettings settings;
+  settings.return_address = return_address;
+  return testsupport::Book1File(settings, entries);
 }
 
 inline std::vector<Record> Records(const std::string& bytes) {

@@ -13,19 +13,19 @@
 
 #include "books/bookfile.h"
 #include "dialer/dialer.h"
+#include "support/book_builder.h"
 #include "support/harness.h"
 #include "support/pty_modem.h"
 
 namespace dialertest {
 
-struct Config {
-  std::string port = "COM1:";
-  int no_modem = 0;
-  std::string mode = "DT";
-  std::string pre, post, prefix;
-  int redial_volume = 301;  // Hi 3, Lo 1
-  int beep_on = -1;
-  int beep_interval = 30;
+// Book 1 of the dialer tests: a modem on COM1:, redial volume Hi 3, Lo 1.
+struct Config : testsupport::BookSettings {
+  Config() {
+    port = "COM1:";
+    no_modem = 0;
+    redial_volume = 301;
+  }
 };
 
 struct Entry {
@@ -36,49 +36,12 @@ struct Entry {
 
 // Book 1 as the program keeps it: the two settings records, then entries.
 inline std::string BookBytes(const Config& s, const std::vector<Entry>& entries) {
-  using namespace books;
-  Record r1;
-  r1.Set(kPreModemSetUpStr, s.pre);
-  r1.Set(kPostModemSetUpStr, s.post);
-  r1.Set(kDialPrefix, s.prefix);
-  r1.Set(kDialMode, s.mode);
-  r1.Set(kComPortName, s.port);
-  r1.Set(kDataVersionField, "2.12");
-  r1.Set(kScreenSaverSetting, "-10");
-  r1.SetInt(kNoModemOffset, static_cast<std::int16_t>(s.no_modem));
-  r1.SetInt(kRecNumOffset, 1);
-  r1.SetInt(kRedialVolumeOffset, static_cast<std::int16_t>(s.redial_volume));
-  std::string b1 = r1.Bytes();
-  b1.replace(189, 50, 50, '\0');
-  b1.replace(279, 20, 20, '\0');
-
-  std::string b2 = b1;
-  b2.replace(137, 12, 12, ' ');
-  Record r2(b2);
-  r2.Set(kLog1Title, "Phone Log for Book 1");
-  r2.Set(Field{25, 55}, "");
-  r2.Set(kLog2Title, "Phone Log for Book 2");
-  r2.SetInt(kBeepOnOffset, static_cast<std::int16_t>(s.beep_on));
-  r2.SetInt(kBeepIntervalOffset, static_cast<std::int16_t>(s.beep_interval));
-  r2.SetInt(kRecNumOffset, 2);
-  r2.SetInt(kLogModesOffset, 0);
-  r2.SetInt(307, 0);
-
-  std::string bytes = b1 + r2.Bytes();
-  int position = 3;
+  std::vector<testsupport::BookEntry> book;
   for (const Entry& e : entries) {
-    Record r;
-    r.Set(kName, e.name);
-    r.Set(kNumber, e.number);
-    r.Set(kCompany, e.company);
-    r.Set(kSpecial, e.special);
-    r.Set(kRemarks, e.remarks);
-    r.SetInt(kLogItOffset, static_cast<std::int16_t>(e.log_it));
-    r.SetInt(kJobCodeOffset, static_cast<std::int16_t>(e.job_code));
-    r.SetInt(kRecNumOffset, static_cast<std::int16_t>(position++));
-    bytes += r.Bytes();
+    book.push_back({.name = e.name, .number = e.number, .company = e.company, .special = e.special,
+                    .remarks = e.remarks, .log_it = e.log_it, .job_code = e.job_code});
   }
-  return bytes;
+  return testsupport::Book1File(s, book);
 }
 
 class DialerScenario : public ::testing::Test {
