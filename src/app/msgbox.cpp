@@ -15,14 +15,6 @@ namespace {
 constexpr int kPieceLength = 44;
 constexpr int kButtonWidth = 10;
 
-// Rounds a whole number plus a half-step (value2 / 2) to the nearest whole
-// number, a half going to the even neighbour.
-int RoundHalves(int value2) {
-  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
-  if (value2 % 2 == 0) return down;
-  return down % 2 == 0 ? down : down + 1;
-}
-
 bool OkMode(int mode) { return mode == 0 || mode == 1 || mode == 257; }
 
 // Estimated extra lines of a message that does not fit one line.

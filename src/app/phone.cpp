@@ -23,13 +23,6 @@ std::unique_ptr<PhoneForm>& Slot() {
   return phone;
 }
 
-// A whole number plus a half (value2 / 2), rounded half to even.
-int RoundHalves(int value2) {
-  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
-  if (value2 % 2 == 0) return down;
-  return down % 2 == 0 ? down : down + 1;
-}
-
 constexpr int kWindowWidth = 64;
 constexpr int kWindowHeight = 20;
 

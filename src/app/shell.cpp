@@ -30,6 +30,12 @@ std::string NumberText(long value) {
   return " " + std::to_string(value);
 }
 
+int RoundHalves(int value2) {
+  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
+  if (value2 % 2 == 0) return down;
+  return down % 2 == 0 ? down : down + 1;
+}
+
 double Val(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

@@ -18,6 +18,10 @@ bool& ClosingFlag();
 // A whole number as text: a leading blank when not negative, else "-".
 std::string NumberText(long value);
 
+// A whole number plus a half-step (value2 / 2) rounded to the nearest
+// whole number, a half going to the even neighbour (5 gives 2, 7 gives 4).
+int RoundHalves(int value2);
+
 // The numeric value at the start of a text: leading blanks skipped, an
 // optional sign, digits with at most one decimal point; 0 when there are
 // no digits ("-10" gives -10, "2.12" gives 2.12, "" gives 0).
