@@ -19,6 +19,7 @@
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/serial.h"
 
 namespace dialer {
@@ -101,7 +102,7 @@ void ShowModemIdle() {
 }
 
 std::string NumberText() { return PhoneCtl("NumberDisplay").Text(); }
-bool NameShown() { return !TrimRight(PhoneCtl("NameDisplay").Text()).empty(); }
+bool NameShown() { return !platform::RTrim(PhoneCtl("NameDisplay").Text()).empty(); }
 
 // What the log will say about the call: taken when it is dialed, so that
 // whatever is typed or chosen during the call does not change it.
@@ -110,8 +111,8 @@ void TakeCallSnapshot() {
   const books::Record& entry = books::CurrentEntry();
   info = calllog::CallInfo{};
   info.book = books::CurrentBook();
-  info.name = TrimRight(PhoneCtl("NameDisplay").Text());
-  info.number = TrimRight(NumberText());
+  info.name = platform::RTrim(PhoneCtl("NameDisplay").Text());
+  info.number = platform::RTrim(NumberText());
   info.company = entry.Get(books::kCompany);
   info.city = entry.Get(books::kCity);
   info.state = entry.Get(books::kState);
@@ -119,11 +120,23 @@ void TakeCallSnapshot() {
   info.job_code = books::EntryJobCode();
 }
 
+// A dial starts, by hand or by the modem: the status line says so, the
+// elapsed time shows zero and the log's view of the call is taken.
+void BeginDial(const std::string& modem_status) {
+  CallState& st = State();
+  Alert(PhoneCtl("ModemStatus"), modem_status);
+  ResetElapsed();
+  st.TimingOn = false;
+  TakeCallSnapshot();
+  st.DialActive = true;
+  TheCall().connect_decided = false;
+}
+
 // ---- the serial link of one dial cycle ----
 
 bool OpenModemPort() {
   Call& call = TheCall();
-  call.working_name = TrimRight(books::GetSettings().port_name);
+  call.working_name = platform::RTrim(books::GetSettings().port_name);
   try {
     call.port = platform::OpenSerialPort(call.working_name);
   } catch (const std::exception& e) {
@@ -221,7 +234,7 @@ double ElapsedSeconds() {
 ModemSetup CurrentModemSetup() {
   const books::Settings& s = books::GetSettings();
   ModemSetup setup;
-  setup.port_name = TrimRight(s.port_name);
+  setup.port_name = platform::RTrim(s.port_name);
   setup.dial_command = s.dial_command;
   setup.pre_modem = s.pre_modem;
   setup.post_modem = s.post_modem;
@@ -346,12 +359,12 @@ void DialNumber() {
     DialManually();
     return;
   }
-  if (StripControlBytes(TrimRight(NumberText())).empty()) {
+  if (StripControlBytes(platform::RTrim(NumberText())).empty()) {
     app::ShowMessage(kNoNumber, 0, "");
     FocusNumberDisplay();
     return;
   }
-  if (TrimRight(settings.port_name).empty()) {
+  if (platform::RTrim(settings.port_name).empty()) {
     app::ShowMessage("No COM Port selected." + app::CR + app::CR +
                          "Select <File> and then <ComPort Setup> from menu.",
                      0, "Dial Problem");
@@ -370,8 +383,7 @@ void DialNumber() {
 }
 
 void DialManually() {
-  CallState& st = State();
-  if (TrimRight(NumberText()).empty()) {
+  if (platform::RTrim(NumberText()).empty()) {
     app::ShowMessage(kNoNumber, 0, "");
     FocusNumberDisplay();
     return;
@@ -380,12 +392,7 @@ void DialManually() {
     TimerRunningMessage();
     return;
   }
-  Alert(PhoneCtl("ModemStatus"), "Dialing Manually");
-  ResetElapsed();
-  st.TimingOn = false;
-  TakeCallSnapshot();
-  st.DialActive = true;
-  TheCall().connect_decided = false;
+  BeginDial("Dialing Manually");
   Connect().SetTag("");
   Connect().Show(true);
   // Its own buttons unload it; anything else counts as Cancel.
@@ -400,12 +407,7 @@ void ModemDialCycle() {
   }
   if (!OpenModemPort()) return;
   const ModemSetup setup = CurrentModemSetup();
-  Alert(PhoneCtl("ModemStatus"), "Modem Dialing");
-  ResetElapsed();
-  st.TimingOn = false;
-  TakeCallSnapshot();
-  st.DialActive = true;
-  TheCall().connect_decided = false;
+  BeginDial("Modem Dialing");
 
   const bool special = st.SpecialNumberActive;
   const std::vector<std::string> opening = OpeningLines(setup, NumberText(), special);
