@@ -11,6 +11,7 @@
 #include "dialer/dialsequence.h"
 #include "dialer/modem.h"
 #include "help/help.h"
+#include "platform/files.h"
 
 namespace dialer {
 
@@ -158,7 +159,7 @@ void SetUpForm::Build() {
     for (const char* name : {"Label1", "Label2", "Label3"}) (*this)(name).SetForeColor(app::LabelColour());
 
     const books::Settings& s = books::GetSettings();
-    const std::string port = TrimRight(s.port_name);
+    const std::string port = platform::RTrim(s.port_name);
     if (port.find("COM") != std::string::npos && port.size() >= 4 && port[3] >= '1' &&
         port[3] <= '4')
       (*this)("PortOpt", port[3] - '1').SetValue(1);
@@ -168,9 +169,9 @@ void SetUpForm::Build() {
     (*this)("DialOption", tone ? 0 : 1).SetValue(1);
     (*this)("HiVol").SetText(app::NumberText(s.redial_hi));
     (*this)("LoVol").SetText(app::NumberText(s.redial_lo));
-    (*this)("PreModemSetUp").SetText(TrimRight(s.pre_modem));
-    (*this)("PostModemSetUp").SetText(TrimRight(s.post_modem));
-    (*this)("Prefix").SetText(TrimRight(s.dial_prefix));
+    (*this)("PreModemSetUp").SetText(platform::RTrim(s.pre_modem));
+    (*this)("PostModemSetUp").SetText(platform::RTrim(s.post_modem));
+    (*this)("Prefix").SetText(platform::RTrim(s.dial_prefix));
   };
 }
 

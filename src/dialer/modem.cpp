@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/files.h"
+
 namespace dialer {
 
 namespace {
@@ -13,8 +15,8 @@ const std::string kCR = "\r";
 constexpr std::size_t kMaxPendingLine = 256;
 
 void AddIfNotEmpty(std::vector<std::string>& lines, const std::string& text) {
-  const std::string clean = StripControlBytes(TrimRight(text));
-  if (!TrimRight(clean).empty()) lines.push_back(clean + kCR);
+  const std::string clean = StripControlBytes(platform::RTrim(text));
+  if (!platform::RTrim(clean).empty()) lines.push_back(clean + kCR);
 }
 
 bool StartsWithAt(const std::string& line) {
@@ -33,12 +35,6 @@ std::string StripControlBytes(const std::string& text) {
   return out;
 }
 
-std::string TrimRight(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-
 std::string InitLine(int hi_volume, int lo_volume) {
   const int level = hi_volume != 0 ? hi_volume : lo_volume;
   return "ATQ0X4V0E1M1L" + std::to_string(level) + kCR;
@@ -47,9 +43,9 @@ std::string InitLine(int hi_volume, int lo_volume) {
 std::string DialLine(const std::string& dial_command, const std::string& prefix,
                      const std::string& number, bool special_follows) {
   std::string line = StripControlBytes(dial_command);
-  const std::string clean_prefix = StripControlBytes(TrimRight(prefix));
+  const std::string clean_prefix = StripControlBytes(platform::RTrim(prefix));
   if (!clean_prefix.empty()) line += clean_prefix + ",";
-  line += StripControlBytes(TrimRight(number));
+  line += StripControlBytes(platform::RTrim(number));
   if (special_follows) line += ";";
   return line + kCR;
 }
@@ -57,7 +53,7 @@ std::string DialLine(const std::string& dial_command, const std::string& prefix,
 std::vector<std::string> SpecialNumberLines(const std::string& dial_command,
                                             const std::string& special) {
   const std::string command = StripControlBytes(dial_command);
-  std::string rest = StripControlBytes(TrimRight(special));
+  std::string rest = StripControlBytes(platform::RTrim(special));
   std::vector<std::string> lines;
   std::size_t tilde;
   while ((tilde = rest.find('~')) != std::string::npos) {
@@ -104,7 +100,7 @@ bool IsSpecialNumber(const std::string& special_field) {
 std::string LettersToDigits(const std::string& text, bool* changed) {
   // A B C D E F G H I J K L M N O P Q R S T U V W X Y Z
   static const char kPad[] = "22233344455566670778889990";  // Q and Z unused
-  std::string s = TrimRight(text);
+  std::string s = platform::RTrim(text);
   bool any = false;
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -132,7 +128,7 @@ std::string ModemResultText(int code) {
 
 std::string ModemStatusText(bool no_modem, const std::string& port_name) {
   if (no_modem) return "No Modem";
-  return "Modem Off Line (" + TrimRight(port_name) + ")";
+  return "Modem Off Line (" + platform::RTrim(port_name) + ")";
 }
 
 std::vector<int> ResultCodeReader::Feed(const std::string& bytes) {

@@ -25,8 +25,6 @@ ModemSetup CurrentModemSetup();
 // Removes every byte below 32 (CR, LF, ESC, ...) so that a book field or a
 // set-up string can never end a command line early or start one of its own.
 std::string StripControlBytes(const std::string& text);
-// Text without trailing blanks.
-std::string TrimRight(const std::string& text);
 
 // "ATQ0X4V0E1M1L" + the Hi volume (the Lo volume when Hi is 0) + CR.
 std::string InitLine(int hi_volume, int lo_volume);

@@ -178,7 +178,7 @@ void EZHelpForm::SwitchSubtopics() {
   } else {
     item.SetCaption(" No &SubTopics");
     subtopics_ = true;
-    RememberedTopic() = TrimRight((*this)("List1").Text());
+    RememberedTopic() = platform::RTrim((*this)("List1").Text());
   }
   BuildList();
 }

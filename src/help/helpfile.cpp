@@ -90,12 +90,7 @@ std::string TrimLeft(const std::string& s) {
   return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-std::string TrimRight(const std::string& s) {
-  std::size_t i = s.find_last_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(0, i + 1);
-}
-
-std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(const std::string& s) { return platform::RTrim(TrimLeft(s)); }
 
 TopicList BuildTopicList(const std::string& text, bool subtopics, const std::string& remembered) {
   TopicList list;

@@ -70,9 +70,9 @@ int FindRequestedTopic(const std::vector<std::string>& titles, const std::string
 std::optional<std::string> TopicText(const std::string& text, const std::string& entry,
                                      bool subtopics);
 
-// Blanks (spaces) removed at the start, the end, or both.
+// Blanks (spaces) removed at the start, or at both ends (the end alone:
+// platform::RTrim).
 std::string TrimLeft(const std::string& s);
-std::string TrimRight(const std::string& s);
 std::string Trim(const std::string& s);
 
 }  // namespace help
