@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/datetime.h"
 #include "platform/files.h"
 
 namespace calllog {
 
 namespace {
-
-std::string TwoDigits(int value) {
-  value %= 100;
-  if (value < 0) value = -value;
-  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
-}
 
 const std::string kNormalHeadings = "Date" + std::string(6, ' ') + "Time" + std::string(6, ' ') +
                                     "Name" + std::string(16, ' ') + "Number" +
@@ -66,15 +61,9 @@ std::string HeaderBlock(const std::string& title, bool extended) {
   return block;
 }
 
-std::string LogDate(const platform::DateTime& t) {
-  return TwoDigits(t.month) + "/" + TwoDigits(t.day) + "/" + TwoDigits(t.year);
-}
+std::string LogDate(const platform::DateTime& t) { return platform::FormatDateTime(t, "mm/dd/yy"); }
 
-std::string LogTime(const platform::DateTime& t) {
-  int h = t.hour % 12;
-  if (h == 0) h = 12;
-  return TwoDigits(h) + ":" + TwoDigits(t.minute) + (t.hour >= 12 ? " PM" : " AM");
-}
+std::string LogTime(const platform::DateTime& t) { return platform::FormatDateTime(t, "hh:nn AM/PM"); }
 
 std::int64_t CallMinutes(double elapsed_seconds) {
   // Far beyond any call; keeps the conversion defined.
