@@ -8,7 +8,7 @@ build="$here/build"
 flags=()
 if [ "${TELVOX_SANITIZE:-0}" = 1 ]; then
   build="$here/build-asan"
-  flags+=(-DTELVOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  flags+=(-DTELVOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTELVOX_BENCH=OFF)
 fi
 cmake -S "$here" -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
