@@ -300,6 +300,9 @@ void NumberKeyPress(int& key) {
   forms::Control& box = PhoneCtl("NumberDisplay");
   const std::string text = box.Text();
   st.TypedNumber = text;
+  // Tab moves on and Esc presses Clear: the window handles them after the
+  // box, so they pass through untouched.
+  if (key == 9 || key == 27) return;
   if (key == 13) {
     key = 0;
     if (!st.TypedNumber.empty()) {

@@ -1,0 +1,31 @@
+// The number display and the key pad from the keyboard alone: the keys a
+// user moves and clears with keep working while the display has the focus.
+#include "scenario/test_dialer_fixture.h"
+
+namespace dialertest {
+namespace {
+
+TEST_F(DialerScenario, TabLeavesTheNumberDisplay) {
+  Start(Config{});
+  h.ClickControl("Phone", "NumberDisplay");
+  h.Type("555");
+  h.Tab();
+  EXPECT_NE(h.Form("Phone").ActiveControl(), &Phone("NumberDisplay"));
+  EXPECT_EQ(Phone("NumberDisplay").Text(), "555");
+  h.Key(forms::kKeyTab, forms::kShift);
+  EXPECT_EQ(h.Form("Phone").ActiveControl(), &Phone("NumberDisplay"));
+}
+
+TEST_F(DialerScenario, EscInTheNumberDisplayClearsIt) {
+  Start(Config{});
+  h.ClickControl("Phone", "NumberDisplay");
+  h.Type("555");
+  ASSERT_TRUE(Phone("DialKey", 12).Visible());
+  h.Esc();
+  EXPECT_EQ(Phone("NumberDisplay").Text(), "");
+  EXPECT_FALSE(Phone("DialKey", 14).Visible());
+  EXPECT_EQ(h.Form("Phone").ActiveControl(), &Phone("NumberDisplay"));
+}
+
+}  // namespace
+}  // namespace dialertest
