@@ -136,6 +136,11 @@ void SetUpForm::Build() {
   Add(Kind::Label, "Label1", 36, 9, 3, 1, "Hi ");
   Add(Kind::TextBox, "LoVol", 40, 9, 4, 1);
   Add(Kind::Label, "Label2", 45, 9, 3, 1, "Lo");
+  // A level shows with its leading blank; typing a new one replaces it.
+  for (const char* name : {"HiVol", "LoVol"}) {
+    const std::string box = name;
+    (*this)(box).OnGotFocus = [this, box] { SelectAll((*this)(box)); };
+  }
 
   forms::Control& ok = Add(Kind::CommandButton, "OkBut", 3, 12, 12, 1, "&Done");
   ok.OnClick = [this] { Done(*this); };

@@ -175,5 +175,24 @@ TEST_F(DialerSetUp, SelectButtonsSelectTheirText) {
   h.Esc();
 }
 
+// The volumes show with their leading blank; a user who tabs into one
+// and types a level replaces it instead of typing in front of it.
+TEST_F(DialerSetUp, TabbingIntoAVolumeSelectsIt) {
+  Start(Config{});
+  OpenSetUp();
+  Click("Prefix");
+  h.Tab();
+  ASSERT_TRUE(S("HiVol").HasFocus());
+  h.Type("2");
+  h.Tab();
+  ASSERT_TRUE(S("LoVol").HasFocus());
+  h.Type("0");
+  EXPECT_EQ(S("HiVol").Text(), "2");
+  EXPECT_EQ(S("LoVol").Text(), "0");
+  Click("OkBut");
+  EXPECT_FALSE(SetUpShown());
+  EXPECT_EQ(Settings1().GetInt(books::kRedialVolumeOffset), 200);
+}
+
 }  // namespace
 }  // namespace dialertest
