@@ -27,7 +27,7 @@ class ViewNameForm : public forms::Form {
 
  private:
   bool ValidateViewForm();
-  void SaveChangesPrompt();
+  bool SaveChangesPrompt();
   void ViewFormToRecord();
   void Step(int step);
   bool EnsureBookOpen();
@@ -97,7 +97,10 @@ void ViewNameForm::Build() {
         cancel = 1;
         return;
       }
-      SaveChangesPrompt();
+      if (!SaveChangesPrompt()) {
+        cancel = 1;
+        return;
+      }
       if (return_address_changed_) {
         const Settings& settings = GetSettings();
         Record rec = ReadSettingsRecord(1);
@@ -115,7 +118,7 @@ void ViewNameForm::Build() {
   Find("PrevBut")->OnClick = [this] { Step(-1); };
   Find("EnvBut")->OnClick = [this] {
     if (changed_ && !ValidateViewForm()) return;
-    SaveChangesPrompt();
+    if (!SaveChangesPrompt()) return;
     if (EnvelopePrinter()) {
       EnvelopePrinter()();
       EnsureBookOpen();
@@ -169,22 +172,26 @@ bool ViewNameForm::EnsureBookOpen() {
   return true;
 }
 
-void ViewNameForm::SaveChangesPrompt() {
-  if (!changed_) return;
+// False when the user escaped the question: the change stays in the form,
+// still to be saved, and the form stays on the entry.
+bool ViewNameForm::SaveChangesPrompt() {
+  if (!changed_) return true;
   const int answer = app::ShowMessage(
       "You made changes to this record." + app::CR + "Do you wish to save them?", 4, "");
+  if (answer == 2) return false;
   changed_ = false;
-  if (answer != 6) return;
+  if (answer != 6) return true;
   ViewFormToRecord();
   shown_ = RecordBuffer();
   if (EnsureBookOpen()) WriteRecord(position_);
   // The main window may show the entry that was just changed.
   app::ClearMainWindow();
+  return true;
 }
 
 void ViewNameForm::Step(int step) {
   if (changed_ && !ValidateViewForm()) return;
-  SaveChangesPrompt();
+  if (!SaveChangesPrompt()) return;
   NameListForm& picker = NameList();
   int& position = picker.BrowsePosition();
   if (step > 0 && position >= picker.Count() - 1) {

@@ -211,6 +211,39 @@ TEST_F(BooksView, ClosingTheWindowAsksLikeDone) {
   EXPECT_EQ(books::OpenBookNumber(), 0);
 }
 
+TEST_F(BooksView, EscapeAtTheSaveQuestionKeepsTheChangeAndTheEntry) {
+  const std::string bytes = BookBytes(1, {{"A", "1", "Rome"}, {"B", "2"}});
+  h.Dir().Write("DialLst1.Dat", bytes);
+  StartWithFiles();
+  View("A");
+  SetField("ViewName", "CityInTxt", "Oslo");
+  // Next, Done (Escape) and the close box: Escape answers the question
+  // and the form stays on the changed entry.
+  Click("NextBut");
+  ASSERT_EQ(MessageText(), kSaveQuestion);
+  h.Esc();
+  EXPECT_EQ(Active(), "ViewName");
+  EXPECT_EQ(Field("NameInTxt"), "A");
+  EXPECT_EQ(Field("CityInTxt"), "Oslo");
+  h.Esc();
+  ASSERT_EQ(MessageText(), kSaveQuestion);
+  h.Esc();
+  EXPECT_EQ(Active(), "ViewName");
+  forms::Form& form = h.Form("ViewName");
+  h.Click(form.Left() + 2, form.Top());
+  ASSERT_EQ(MessageText(), kSaveQuestion);
+  h.Esc();
+  EXPECT_EQ(Active(), "ViewName");
+  EXPECT_EQ(Field("CityInTxt"), "Oslo");
+  EXPECT_EQ(Book(1), bytes);
+  // The change is still there to be saved.
+  Click("DoneBut");
+  ASSERT_EQ(MessageText(), kSaveQuestion);
+  Answer("YesBut");
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(Records(Book(1))[2].Get(books::kCity), "Oslo");
+}
+
 TEST_F(BooksView, EnterMovesAlongTheFieldsToNext) {
   Start({{"A", "1"}, {"B", "2"}});
   View("A");
