@@ -149,10 +149,32 @@ int FindRequestedTopic(const std::vector<std::string>& titles, const std::string
   return -1;
 }
 
+namespace {
+
+// Where the topic of a title line without ":" starts: the line after a
+// marker that holds just the title, as listed (its blanks kept).
+std::size_t TitleLineWithoutColon(const std::string& text, const std::string& entry) {
+  if (Trim(entry).empty()) return std::string::npos;
+  for (std::size_t marker = text.find(kTopicMarker); marker != std::string::npos;
+       marker = text.find(kTopicMarker, marker + 1)) {
+    std::size_t start = marker + kTopicMarker.size();
+    if (text.compare(start, 2, "\r\n") == 0) start += 2;
+    else if (text.compare(start, 1, "\n") == 0) start += 1;
+    else continue;
+    if (text.compare(start, entry.size(), entry) != 0) continue;
+    const std::size_t after = start + entry.size();
+    if (after == text.size() || text[after] == '\r' || text[after] == '\n') return start;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> TopicText(const std::string& text, const std::string& entry,
                                      bool subtopics) {
   const std::string key = Trim(entry) + ":";
-  const std::size_t start = text.find(key);
+  std::size_t start = text.find(key);
+  if (start == std::string::npos) start = TitleLineWithoutColon(text, entry);
   if (start == std::string::npos) return std::nullopt;
   std::size_t end = text.find(kTopicMarker, start);
   if (!subtopics) {

@@ -30,6 +30,9 @@ void HelpFileFormType::Build() {
     SetTop(main.Top() + 3);
     app::ApplyScheme(*this);
     (*this)("Label1").SetForeColor(app::LabelColour());
+    // The first file stands chosen, so that Enter opens it.
+    forms::Control& list = (*this)("File1");
+    if (list.ListCount() > 0) list.SetListIndex(0);
   };
   auto choose = [this] {
     app::ResetIdle();

@@ -206,21 +206,38 @@ TEST_F(HelpScenario, UserHelpFileIsPickedAndShown) {
   // topic is shown from.
   h.Key(forms::kKeyEnd);
   EXPECT_EQ(Text().Text().rfind("Overview: not a topic.\r\n", 0), 0u);
-  // A title not followed by ":" anywhere keeps the text shown before.
+  // A title line without ":" shows its own topic.
   h.Key(forms::kKeyUp);
   EXPECT_EQ(List().Text(), "A title line without colon");
-  EXPECT_EQ(Text().Text().rfind("Overview: not a topic.\r\n", 0), 0u);
+  EXPECT_EQ(Text().Text().rfind("A title line without colon\r\n", 0), 0u);
   h.Esc();
   EXPECT_FALSE(HelpLoaded());
 
-  // Cancel, and OK with no file chosen: no help window and no message.
+  // The first file is chosen when the picker opens: Enter opens it.
+  HelpMenu("Y");
+  ASSERT_EQ(Active(), "HelpFileForm");
+  EXPECT_EQ(h.Ctl("HelpFileForm", "File1").ListIndex(), 0);
+  h.Enter();
+  ASSERT_EQ(Active(), "EZHelp");
+  EXPECT_EQ(h.Form("EZHelp").Caption(), "myother");
+  h.Esc();
+
+  // Cancel: no help window and no message.
   HelpMenu("Y");
   ASSERT_EQ(Active(), "HelpFileForm");
   h.Esc();
   EXPECT_EQ(Active(), "Phone");
   EXPECT_FALSE(HelpLoaded());
+  EXPECT_EQ(Pointer(), forms::MousePointer::Default);
+}
+
+TEST_F(HelpScenario, PickerWithoutUserHelpFiles) {
+  h.StartTelvox();
   HelpMenu("Y");
-  h.ClickControl("HelpFileForm", "OkButton");
+  ASSERT_EQ(Active(), "HelpFileForm");
+  EXPECT_EQ(h.Ctl("HelpFileForm", "File1").ListCount(), 0);
+  // OK with no file to choose: no help window and no message.
+  h.Enter();
   EXPECT_EQ(Active(), "Phone");
   EXPECT_FALSE(HelpLoaded());
   EXPECT_EQ(Pointer(), forms::MousePointer::Default);

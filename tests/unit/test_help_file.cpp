@@ -115,8 +115,10 @@ TEST(HelpTopicText, ShowsFromTheTitleToTheNextMarker) {
   // The last topic runs to the end of the file.
   EXPECT_EQ(help::TopicText(kFixture, "Speed Keys", true),
             "Speed Keys: the last topic\r\nno line end at the very end" + end);
-  // A title without ":" anywhere after it shows nothing.
-  EXPECT_FALSE(help::TopicText(kFixture, "A title line without colon", true));
+  // A title line without ":" is listed whole, and its topic shows from it.
+  EXPECT_EQ(help::TopicText(kFixture, "A title line without colon", true),
+            "A title line without colon\r\nbody text: with a colon later\r\n" + end);
+  EXPECT_FALSE(help::TopicText(kFixture, "A title line", true));
   EXPECT_FALSE(help::TopicText(kFixture, "Calculator", true));
 }
 
