@@ -549,6 +549,7 @@ class Runtime {
   const std::vector<Form*>& ZOrder() const { return zorder_; }
   void BringToFront(Form* form);
   void RemoveFromScreen(Form* form);
+  void KeepFormsOnScreen();  // moves windows off the screen's edge back in
   Form* ActiveForm() const;
   Form* ModalForm() const;
   Form* FindForm(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "forms/forms.h"
+#include "forms/curses_terminal.h"
 #include "forms/painter.h"
 #include "platform/clock.h"
 
@@ -178,6 +179,21 @@ void Runtime::TextPresent() { Redraw(); }
 // ---- windows ----
 
 void Runtime::Register(Form* form) { forms_.push_back(form); }
+
+// After the terminal shrank, a window placed for the larger screen would
+// hang off its edge: it moves in just far enough to be whole again. On a
+// terminal too small for any window nothing moves, so the windows are
+// where they were once it is large enough again.
+void Runtime::KeepFormsOnScreen() {
+  const int width = ScreenWidth(), height = ScreenHeight();
+  if (width < kMinTerminalWidth || height < kMinTerminalHeight) return;
+  for (Form* f : forms_) {
+    if (!f->Loaded()) continue;
+    const int left = std::max(0, std::min(f->Left(), width - f->Width()));
+    const int top = std::max(0, std::min(f->Top(), height - f->Height()));
+    if (left != f->Left() || top != f->Top()) f->Move(left, top);
+  }
+}
 
 void Runtime::Unregister(Form* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
@@ -360,6 +376,7 @@ void Runtime::Dispatch(const InputEvent& event) {
       case InputType::MouseMove: break;
       case InputType::Resize:
         grid_.Resize(ScreenWidth(), ScreenHeight());
+        KeepFormsOnScreen();
         Invalidate();
         break;
       case InputType::Interrupt:

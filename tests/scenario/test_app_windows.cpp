@@ -271,3 +271,44 @@ TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowIsBackInItsNormalState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every loaded window of the program lies inside the screen.
+void ExpectInsideScreen(testsupport::Harness& h, const std::vector<std::string>& names, int width,
+                        int height) {
+  for (const std::string& name : names) {
+    forms::Form& f = h.Form(name);
+    EXPECT_GE(f.Left(), 0) << name;
+    EXPECT_GE(f.Top(), 0) << name;
+    EXPECT_LE(f.Left() + f.Width(), width) << name;
+    EXPECT_LE(f.Top() + f.Height(), height) << name;
+  }
+}
+
+TEST(AppWindows, AShrinkingTerminalKeepsTheWindowsOnTheScreen) {
+  testsupport::Harness h(120, 40);
+  h.StartTelvox();
+  forms::Form& phone = h.Form("Phone");
+  ASSERT_GT(phone.Left() + phone.Width(), 80);  // centred on the large screen
+  h.Alt('F');
+  h.Type("A1");  // the add-name form over the main window
+  ASSERT_EQ(h.ActiveForm()->Name(), "NameIn");
+  h.Terminal().Resize(80, 24);
+  h.WaitIdle();
+  ExpectInsideScreen(h, {"Phone", "NameIn"}, 80, 24);
+  EXPECT_TRUE(h.ScreenHas("Mouse, Tab or CR to move to next field"));
+  h.Esc();
+  EXPECT_TRUE(h.ScreenHas("Use mouse or toggle <Alt> key for menu"));
+  EXPECT_TRUE(h.ScreenHas("[  Stop   ]"));
+  // Too small for the windows: they keep their places for when it grows.
+  const int left = phone.Left(), top = phone.Top();
+  h.Terminal().Resize(60, 20);
+  h.WaitIdle();
+  h.Terminal().Resize(100, 30);
+  h.WaitIdle();
+  EXPECT_EQ(phone.Left(), left);
+  EXPECT_EQ(phone.Top(), top);
+}
+
+}  // namespace
