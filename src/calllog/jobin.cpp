@@ -19,12 +19,13 @@ class JobCodeInForm : public forms::Form {
   void Build() override {
     SetCaption("Job Code Data");
     SetBorderStyle(forms::kBorderDialog);
-    SetWidth(46);
+    SetWidth(47);
     SetHeight(7);
 
     using forms::Kind;
     Add(Kind::Label, "Label1", 2, 1, 8, 1, "JobCode");
-    Add(Kind::TextBox, "JobInTxt", 11, 1, 16, 1);
+    // A code holds 12 characters; the box takes no more.
+    Add(Kind::TextBox, "JobInTxt", 11, 1, 13, 1).SetMaxLength(12);
     forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, 3, 10, 1, "&Done");
     done.SetDefault(true);
     forms::Control& more = Add(Kind::CommandButton, "MoreBut", 12, 3, 10, 1, "&More");

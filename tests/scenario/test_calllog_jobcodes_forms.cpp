@@ -37,6 +37,8 @@ TEST_F(JobCodeCommands, AddAcmeMoreBetaDone) {
   // a code of blanks is kept as 12 blanks.
   OpenAdd();
   h.Type("CONSOLIDATED-WORKS");
+  // The box takes no more than a code holds, so what is seen is stored.
+  EXPECT_EQ(h.Ctl("JobCodeIn", "JobInTxt").Text(), "CONSOLIDATED");
   h.Alt('M');
   h.Type("   ");
   h.Alt('D');
