@@ -250,7 +250,9 @@ void Control::FireChange() {
 void Control::SetVisible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
-  if (!v && HasFocus()) form_->FocusNext(false);
+  // The focus moves on, quietly when the window is not the active one, so
+  // that the window has a focused control again when it comes back.
+  if (!v && form_->ActiveControl() == this) form_->FocusNext(false, HasFocus());
   if (!v && form_->ActiveControl() == this) form_->SetActiveControl(nullptr, false);
   if (kind_ == Kind::Timer) Runtime::Get().TimerChanged(this);
   Invalidate();

@@ -379,7 +379,7 @@ void Form::SetActiveControl(Control* control, bool fire_events) {
   if (active_control_ == control && control && control->OnGotFocus) control->OnGotFocus();
 }
 
-void Form::FocusNext(bool backwards) {
+void Form::FocusNext(bool backwards, bool fire_events) {
   auto order = TabOrder();
   std::vector<Control*> stops;
   for (Control* c : order)
@@ -398,7 +398,7 @@ void Form::FocusNext(bool backwards) {
     filtered.push_back(c);
   }
   if (filtered.empty()) {
-    SetActiveControl(nullptr);
+    SetActiveControl(nullptr, fire_events);
     return;
   }
   auto it = std::find(filtered.begin(), filtered.end(), active_control_);
@@ -410,7 +410,7 @@ void Form::FocusNext(bool backwards) {
     i = static_cast<int>(it - filtered.begin());
     i = backwards ? (i + n - 1) % n : (i + 1) % n;
   }
-  SetActiveControl(filtered[i]);
+  SetActiveControl(filtered[i], fire_events);
 }
 
 Control* Form::DefaultButton() const {

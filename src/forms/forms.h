@@ -432,7 +432,7 @@ class Form {
   // Run-time internals.
   void Invalidate();
   void SetActiveControl(Control* control, bool fire_events = true);
-  void FocusNext(bool backwards);
+  void FocusNext(bool backwards, bool fire_events = true);
   std::vector<Control*> TabOrder() const;
   void Draw(CellGrid& grid, bool active) const;
   Control* HitTest(int screen_x, int screen_y);

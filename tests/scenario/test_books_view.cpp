@@ -244,6 +244,24 @@ TEST_F(BooksView, EscapeAtTheSaveQuestionKeepsTheChangeAndTheEntry) {
   EXPECT_EQ(Records(Book(1))[2].Get(books::kCity), "Oslo");
 }
 
+TEST_F(BooksView, TheMainWindowKeepsAFocusWhenSavingHidesItsFocusedButton) {
+  Start({{"A", "1"}, {"B", "2"}});
+  ChooseFromMenuBar(1);
+  Pick("A");
+  h.Tab();
+  h.Tab();
+  ASSERT_TRUE(h.Ctl("Phone", "NextNameBut").HasFocus());
+  View("A");
+  SetField("ViewName", "CityInTxt", "Oslo");
+  h.Esc();
+  Answer("YesBut");  // clears the main window, hiding Prev and Next
+  ASSERT_EQ(Active(), "Phone");
+  forms::Control* focused = h.Form("Phone").ActiveControl();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->EffectivelyVisible());
+  EXPECT_TRUE(focused->HasFocus());
+}
+
 TEST_F(BooksView, EnterMovesAlongTheFieldsToNext) {
   Start({{"A", "1"}, {"B", "2"}});
   View("A");
