@@ -143,6 +143,7 @@ void SetUpForm::Build() {
   }
 
   forms::Control& ok = Add(Kind::CommandButton, "OkBut", 3, 12, 12, 1, "&Done");
+  ok.SetDefault(true);  // Enter in a box is Done
   ok.OnClick = [this] { Done(*this); };
   forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 19, 12, 12, 1, "&Cancel");
   cancel.SetCancel(true);

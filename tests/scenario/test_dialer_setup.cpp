@@ -194,5 +194,16 @@ TEST_F(DialerSetUp, TabbingIntoAVolumeSelectsIt) {
   EXPECT_EQ(Settings1().GetInt(books::kRedialVolumeOffset), 200);
 }
 
+// Enter in a box is Done, as in the other settings windows.
+TEST_F(DialerSetUp, EnterIsDone) {
+  Start(Config{});
+  OpenSetUp();
+  Retype("Prefix", "9");
+  h.Enter();
+  EXPECT_FALSE(SetUpShown());
+  EXPECT_EQ(Settings1().Get(books::kDialPrefix), "9");
+  EXPECT_EQ(books::GetSettings().dial_prefix, "9");
+}
+
 }  // namespace
 }  // namespace dialertest
