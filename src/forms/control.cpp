@@ -478,6 +478,12 @@ void Control::ScrollToCaret() {
   CaretLineCol(line, col);
   if (col < scroll_x_) scroll_x_ = col;
   if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;
+  // A one-line text that fits again (with the cell after it) hides nothing
+  // on the left.
+  if (!multiline_) {
+    const int length = static_cast<int>(text_.size());
+    scroll_x_ = std::max(0, std::min(scroll_x_, length - w + 1));
+  }
   if (multiline_) {
     int h = std::max(1, height_);
     if (line < scroll_y_) scroll_y_ = line;

@@ -143,6 +143,18 @@ TEST_F(BooksAdd, TooLongTextWarnsOnEveryChangeAndIsCutWhenStored) {
   EXPECT_EQ(bytes.substr(618 + 127, 10), "1234567890");
 }
 
+TEST_F(BooksAdd, ANameShortEnoughAgainShowsWholeInItsBox) {
+  Start();
+  AddNames(1);
+  const std::string name = "A" + std::string(23, 'b') + "Z";  // 25 characters
+  h.Type(name + "!");
+  ExpectMessage(" 26 characters entered.\rmax =  25");
+  EXPECT_FALSE(h.ScreenHas(name));  // the box scrolled to show the caret
+  h.Key(forms::kKeyBack, 0, 8);
+  EXPECT_EQ(Active(), "NameIn");
+  EXPECT_TRUE(h.ScreenHas(" " + name + "\xFA")) << h.Screen();  // and the free cell after it
+}
+
 TEST_F(BooksAdd, NewEntryNeverOverwritesAnEntryOrASettingsRecord) {
   // The last record says RecNum 0 but holds an entry: it is kept and the
   // new one is appended. A vacant last record with RecNum 0 is reused.
