@@ -804,10 +804,21 @@ bool Runtime::MenuKey(const InputEvent& ev) {
   int letter = ev.ch ? ev.ch : ((ev.shift & kAlt) ? ev.key_code : 0);
   if (letter > 32 && letter < 128) {
     char up = static_cast<char>(std::toupper(letter));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (!Selectable(items[i]) || AccessKey(items[i]->Label()) != up) continue;
-      menu_path_[k] = static_cast<int>(i);
-      MenuItem* m = items[i];
+    std::vector<int> matches;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (Selectable(items[i]) && AccessKey(items[i]->Label()) == up) matches.push_back(static_cast<int>(i));
+    if (matches.size() > 1) {
+      // Several items share the letter: each press highlights the next of
+      // them, and Enter chooses.
+      int next = matches.front();
+      for (int i : matches)
+        if (i > menu_path_[k]) { next = i; break; }
+      menu_path_[k] = next;
+      return true;
+    }
+    if (matches.size() == 1) {
+      menu_path_[k] = matches.front();
+      MenuItem* m = items[matches.front()];
       if (!m->VisibleItems().empty()) open_sub(m);
       else if (m->Enabled()) ChooseMenuItem(m);
       else Beep();

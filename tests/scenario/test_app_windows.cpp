@@ -101,6 +101,32 @@ TEST_F(AppTest, AMenuItemNotBuiltYetSaysSo) {
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
 }
 
+TEST_F(AppTest, ALetterSharedInAMenuStepsBetweenItsItems) {
+  // "&Password" and "Control &Panel" share the P of the Other menu, which
+  // opens with Password highlighted.
+  h.StartTelvox();
+  int chosen = 0;
+  app::RegisterCommand("MenuControlPanel", [&chosen] { ++chosen; });
+  h.Alt('F');
+  h.Type("E");
+  h.Type("P");  // onto Control Panel, without choosing it
+  EXPECT_EQ(chosen, 0);
+  EXPECT_TRUE(forms::Runtime::Get().MenuOpen());
+  h.Enter();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_FALSE(forms::Runtime::Get().MenuOpen());
+  h.Alt('F');
+  h.Type("E");
+  h.Type("PP");  // round to Password again, still closed
+  EXPECT_FALSE(h.ScreenHas(" Set "));
+  h.Enter();
+  EXPECT_TRUE(h.ScreenHas(" Set ")) << h.Screen();
+  EXPECT_EQ(chosen, 1);
+  // A letter of one item alone still chooses it at once.
+  h.Type("C");
+  EXPECT_FALSE(forms::Runtime::Get().MenuOpen());
+}
+
 // ShowMessage on the program's thread; the result lands in *result.
 struct MessageCase {
   const char* what;
