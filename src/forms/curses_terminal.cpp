@@ -729,6 +729,9 @@ class CursesTerminal : public Terminal {
   void ReadMouse() {
     MEVENT m;
     if (getmouse(&m) != OK) return;
+    // While the notice stands in for the windows, a click would land on
+    // a window the user cannot see.
+    if (COLS < kMinTerminalWidth || LINES < kMinTerminalHeight) return;
     int shift = 0;
     if (m.bstate & BUTTON_SHIFT) shift |= kShift;
     if (m.bstate & BUTTON_CTRL) shift |= kCtrl;

@@ -9,14 +9,19 @@ e2e_wait_for "Telvox needs a terminal of at least 80 by 24 characters."
 e2e_expect_screen "Please enlarge this window."
 e2e_screen_has "Telvox terminal demo" && e2e_fail "the content shows on a terminal that is too small"
 
-# Keys still arrive while the notice shows.
+# Keys still arrive while the notice shows; a click on the notice does not
+# reach the windows it hides.
 e2e_send_keys b
+e2e_click 10 7
 e2e_resize 80 25
 e2e_wait_for "Telvox terminal demo"
 e2e_expect_screen "smiley ☺ note ♪"
 e2e_expect_screen "key 66 ch 98 shift 0"
 e2e_expect_screen "resize 80 x 25"
 e2e_screen_has "Please enlarge" && e2e_fail "the notice stays after the terminal grew"
+e2e_screen_has "mouse down" && e2e_fail "a click on the notice reached the program"
+e2e_click 10 7
+e2e_wait_for "mouse up x 10 y 7 button 1"
 
 # Shrinking again brings the notice back at once.
 e2e_resize 79 25
