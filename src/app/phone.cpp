@@ -203,6 +203,9 @@ void PhoneForm::Build() {
   number.OnKeyPress = [](int& key) {
     if (Hooks().number_key_press) Hooks().number_key_press(key);
   };
+  number.OnChange = [] {
+    if (Hooks().number_change) Hooks().number_change();
+  };
   prev.OnClick = [] {
     if (Hooks().browse_step) Hooks().browse_step(-1);
   };

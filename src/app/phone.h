@@ -22,6 +22,7 @@ void ResetPhone();
 struct PhoneHooks {
   std::function<void(int index)> dial_key_click;         // DialKey(index) Click
   std::function<void(int& key_ascii)> number_key_press;  // NumberDisplay KeyPress
+  std::function<void()> number_change;                   // NumberDisplay Change
   std::function<void()> timer1;                          // Timer1, 1000 ms
   std::function<void()> timer2;                          // Timer2, 500 ms
   std::function<void(int step)> browse_step;             // Prev -1, Next +1

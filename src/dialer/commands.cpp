@@ -15,6 +15,7 @@ void RegisterCommands() {
   app::PhoneHooks& hooks = app::Hooks();
   hooks.dial_key_click = [](int index) { DialKeyClick(index); };
   hooks.number_key_press = [](int& key) { NumberKeyPress(key); };
+  hooks.number_change = [] { NumberChanged(); };
   hooks.timer1 = [] { Timer1Tick(); };
   hooks.timer2 = [] { Timer2Poll(); };
 }

@@ -341,6 +341,24 @@ void NumberKeyPress(int& key) {
   }
 }
 
+void NumberChanged() {
+  // Only the user's own edits in the box: the program's settings of the
+  // display keep their own bookkeeping.
+  static bool busy = false;
+  forms::Control& box = PhoneCtl("NumberDisplay");
+  if (busy || !box.UserEditing()) return;
+  busy = true;
+  CallState& st = State();
+  st.TypedNumber = box.Text();
+  if (!st.TypedNumber.empty()) {
+    PhoneCtl("DialKey", kClearKey).SetVisible(true);
+    PhoneCtl("DialKey", kDialKey).SetVisible(true);
+  } else if (PhoneCtl("DialKey", kDialKey).Visible()) {
+    app::ClearMainWindow();
+  }
+  busy = false;
+}
+
 // ---- dialing ----
 
 void DialNumber() {

@@ -11,6 +11,8 @@ void ResetDialer();
 // Main window hooks.
 void DialKeyClick(int index);
 void NumberKeyPress(int& key_ascii);
+// Edits that no key press announces (Delete, cutting, pasting).
+void NumberChanged();
 void Timer1Tick();
 void Timer2Poll();
 

@@ -1027,6 +1027,12 @@ void Control::CloseDropDown() {
 // ---- keys ----
 
 bool Control::HandleKey(int key, int shift, int ch) {
+  struct Editing {
+    bool& flag;
+    bool old;
+    explicit Editing(bool& f) : flag(f), old(f) { flag = true; }
+    ~Editing() { flag = old; }
+  } editing(user_editing_);
   Runtime& rt = Runtime::Get();
   bool shifted = (shift & kShift) != 0;
   switch (kind_) {

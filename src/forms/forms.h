@@ -225,6 +225,9 @@ class Control {
   void DrawDropDown(Painter& painter) const;
   // Built-in keyboard handling after the handlers; true when used.
   bool HandleKey(int key_code, int shift, int ch);
+  // True while the control handles a key of the user's (so a Change
+  // handler can tell typing from the program setting the text).
+  bool UserEditing() const { return user_editing_; }
   // Built-in mouse handling; x, y relative to the control.
   void HandleMouseDown(int x, int y, bool double_click);
   void HandleMouseUp(int x, int y, bool inside);
@@ -289,6 +292,7 @@ class Control {
   std::vector<Cell> picture_;
   int interval_ = 0;
   bool pressed_ = false;
+  bool user_editing_ = false;
 };
 
 class MenuItem {

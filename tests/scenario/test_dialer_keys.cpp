@@ -29,3 +29,27 @@ TEST_F(DialerScenario, EscInTheNumberDisplayClearsIt) {
 
 }  // namespace
 }  // namespace dialertest
+
+namespace dialertest {
+namespace {
+
+// Delete empties the display without a typed character: the main window
+// still goes back to its empty state, as Backspace does.
+TEST_F(DialerScenario, DeleteThatEmptiesTheNumberClearsTheMainWindow) {
+  Start(Config{});
+  h.ClickControl("Phone", "NumberDisplay");
+  h.Type("55");
+  ASSERT_TRUE(Phone("DialKey", 14).Visible());
+  h.Key(forms::kKeyHome);
+  h.Key(forms::kKeyDelete);
+  EXPECT_EQ(dialer::State().TypedNumber, "5");
+  EXPECT_TRUE(Phone("DialKey", 14).Visible());
+  h.Key(forms::kKeyDelete);
+  EXPECT_EQ(Phone("NumberDisplay").Text(), "");
+  EXPECT_EQ(dialer::State().TypedNumber, "");
+  EXPECT_FALSE(Phone("DialKey", 12).Visible());
+  EXPECT_FALSE(Phone("DialKey", 14).Visible());
+}
+
+}  // namespace
+}  // namespace dialertest
