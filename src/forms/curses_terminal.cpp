@@ -629,6 +629,9 @@ class CursesTerminal : public Terminal {
   }
 
   void PushKey(int key, std::uint8_t ch, int shift) {
+    // While the notice stands in for the windows, a key typed blind would
+    // act on a window the user cannot see (dial, delete, leave).
+    if (COLS < kMinTerminalWidth || LINES < kMinTerminalHeight) return;
     InputEvent e;
     e.type = InputType::Key;
     e.key_code = key;

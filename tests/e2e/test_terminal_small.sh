@@ -9,14 +9,14 @@ e2e_wait_for "Telvox needs a terminal of at least 80 by 24 characters."
 e2e_expect_screen "Please enlarge this window."
 e2e_screen_has "Telvox terminal demo" && e2e_fail "the content shows on a terminal that is too small"
 
-# Keys still arrive while the notice shows; a click on the notice does not
-# reach the windows it hides.
+# Neither keys nor clicks reach the windows the notice hides.
 e2e_send_keys b
 e2e_click 10 7
+sleep 0.5  # both reach the program while the notice still shows
 e2e_resize 80 25
 e2e_wait_for "Telvox terminal demo"
 e2e_expect_screen "smiley ☺ note ♪"
-e2e_expect_screen "key 66 ch 98 shift 0"
+e2e_screen_has "key 66 ch 98" && e2e_fail "a key typed on the notice reached the program"
 e2e_expect_screen "resize 80 x 25"
 e2e_screen_has "Please enlarge" && e2e_fail "the notice stays after the terminal grew"
 e2e_screen_has "mouse down" && e2e_fail "a click on the notice reached the program"
