@@ -49,4 +49,16 @@ class FakeClock : public platform::Clock {
   std::string refuse_;
 };
 
+// A date and time of day, the other fields at their defaults.
+inline platform::DateTime At(int year, int month, int day, int hour, int minute, int second = 0) {
+  platform::DateTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  return t;
+}
+
 }  // namespace testsupport

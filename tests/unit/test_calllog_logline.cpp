@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calllog/logline.h"
+#include "support/fake_clock.h"
 
 namespace {
 
@@ -12,16 +13,7 @@ using calllog::LineData;
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-platform::DateTime At(int year, int month, int day, int hour, int minute, int second = 0) {
-  platform::DateTime t;
-  t.year = year;
-  t.month = month;
-  t.day = day;
-  t.hour = hour;
-  t.minute = minute;
-  t.second = second;
-  return t;
-}
+using testsupport::At;
 
 const std::string kNormalHeadings =
     "Date      Time      Name                Number          Minutes  Job Code";

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "help/notes.h"
+#include "support/fake_clock.h"
 
 namespace {
 
-platform::DateTime At(int y, int mo, int d, int h, int mi, int s) {
-  platform::DateTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return t;
-}
+using testsupport::At;
 
 TEST(NotesStamp, TwentyEightCharactersOnTheTwelveHourClock) {
   struct Case {
