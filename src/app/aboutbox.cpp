@@ -3,7 +3,9 @@
 
 #include <memory>
 
-#include "app/shell.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "app/version.h"
 
 namespace app {
 
@@ -37,20 +39,20 @@ void AboutForm::Build() {
   ok.OnClick = [this] { Unload(); };
 
   OnLoad = [this] {
-    ResetIdle();
+    common::ResetIdle();
     Centre();
     (*this)("Version").SetCaption(kVersion);
-    SetBackColor(SchemeBack());
-    SetForeColor(SchemeText());
+    SetBackColor(common::SchemeBack());
+    SetForeColor(common::SchemeText());
     forms::Control& title = (*this)("Label1");
-    title.SetBackColor(SchemeBack());
-    title.SetForeColor(SchemeText());
+    title.SetBackColor(common::SchemeBack());
+    title.SetForeColor(common::SchemeText());
     for (const char* name : {"Version", "Label3", "Label6"}) {
       forms::Control& label = (*this)(name);
-      label.SetBackColor(SchemeBack());
-      label.SetForeColor(LabelColour());
+      label.SetBackColor(common::SchemeBack());
+      label.SetForeColor(common::LabelColour());
     }
-    (*this)("Cmd_OK").SetBackColor(SchemeBack());
+    (*this)("Cmd_OK").SetBackColor(common::SchemeBack());
   };
 }
 
@@ -68,7 +70,7 @@ void ShowSplash() {
   ok.SetVisible(false);
   about.Show(false);
   about.Refresh();
-  Pause(1);
+  common::Pause(1);
   about.Unload();
 }
 

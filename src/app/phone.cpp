@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "app/aboutbox.h"
-#include "app/commands.h"
-#include "app/shell.h"
+#include "common/callstate.h"
+#include "common/commands.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
+#include "app/version.h"
 #include "app/telvox.h"
 #include "books/bookfile.h"
 #include "books/namelist.h"
@@ -20,6 +24,10 @@ namespace {
 
 std::unique_ptr<PhoneForm>& Slot() {
   static std::unique_ptr<PhoneForm> phone;
+  if (!phone) {
+    phone = std::make_unique<PhoneForm>();
+    common::SetMainWindow(phone.get());
+  }
   return phone;
 }
 
@@ -122,7 +130,7 @@ void AddMenus(forms::MenuItem& parent, const std::vector<MenuDesign>& items) {
     } else if (name == "HlpAboutMenu") {
       item.OnClick = [] { AboutBox().Show(true); };
     } else {
-      item.OnClick = [name] { RunCommand(name); };
+      item.OnClick = [name] { common::RunCommand(name); };
     }
   }
 }
@@ -180,7 +188,7 @@ void PhoneForm::Build() {
     forms::Control& key =
         AddAt(Kind::CommandButton, "DialKey", i, 37 + k.column, 2 + k.row, k.width, 1, k.caption);
     key.OnClick = [i] {
-      if (Hooks().dial_key_click) Hooks().dial_key_click(i);
+      if (common::MainHooks().dial_key_click) common::MainHooks().dial_key_click(i);
     };
   }
   forms::Control& unused = (*this)("DialKey", 13);
@@ -191,44 +199,44 @@ void PhoneForm::Build() {
   forms::Control& timer1 = Add(Kind::Timer, "Timer1");
   timer1.SetInterval(1000);
   timer1.OnTimer = [] {
-    if (Hooks().timer1) Hooks().timer1();
+    if (common::MainHooks().timer1) common::MainHooks().timer1();
     else ShowDateAndTime();
   };
   forms::Control& timer2 = Add(Kind::Timer, "Timer2");
   timer2.SetInterval(500);
   timer2.OnTimer = [] {
-    if (Hooks().timer2) Hooks().timer2();
+    if (common::MainHooks().timer2) common::MainHooks().timer2();
   };
 
   number.OnKeyPress = [](int& key) {
-    if (Hooks().number_key_press) Hooks().number_key_press(key);
+    if (common::MainHooks().number_key_press) common::MainHooks().number_key_press(key);
   };
   number.OnChange = [] {
-    if (Hooks().number_change) Hooks().number_change();
+    if (common::MainHooks().number_change) common::MainHooks().number_change();
   };
   prev.OnClick = [] {
-    if (Hooks().browse_step) Hooks().browse_step(-1);
+    if (common::MainHooks().browse_step) common::MainHooks().browse_step(-1);
   };
   next.OnClick = [] {
-    if (Hooks().browse_step) Hooks().browse_step(1);
+    if (common::MainHooks().browse_step) common::MainHooks().browse_step(1);
   };
 
   AddMenus(Menu(), MenuTree());
 
   OnLoad = [this] {
-    ResetIdle();
+    common::ResetIdle();
     forms::Runtime& rt = forms::Runtime::Get();
-    SetLeft(RoundHalves(rt.ScreenWidth() - Width()));
-    SetTop(RoundHalves(rt.ScreenHeight() - Height()) - 1);
+    SetLeft(platform::RoundHalves(rt.ScreenWidth() - Width()));
+    SetTop(platform::RoundHalves(rt.ScreenHeight() - Height()) - 1);
     SetCaption(kProgramName);
     (*this)("NumberDisplay").SetText("");
     (*this)("NameDisplay").SetText("");
-    dialer::CallState& call = dialer::State();
-    call.TypedNumber.clear();
+    common::CallState& calloc = common::Call();
+    calloc.TypedNumber.clear();
     (*this)("ElapsedWindow").SetCaption("00:00:00");
-    call.TimingOn = call.DialActive = call.TimerActive = false;
+    calloc.TimingOn = calloc.DialActive = calloc.TimerActive = false;
     (*this)("CallStatus").SetCaption("No Call in Progress");
-    if (books::GetSettings().no_modem == 0) call.PortOpen = false;
+    if (books::GetSettings().no_modem == 0) calloc.PortOpen = false;
     (*this)("ModemStatus").SetCaption(dialer::ModemStatusText());
     ClearMainWindow();
     // Undo the splash.
@@ -246,8 +254,8 @@ void PhoneForm::Build() {
 
   OnUnload = [](int& cancel) {
     forms::Runtime& rt = forms::Runtime::Get();
-    if (dialer::CallRunning()) {
-      dialer::TimerRunningMessage();
+    if (common::CallRunning()) {
+      common::TimerRunningMessage();
       cancel = 1;
       rt.SetMousePointer(forms::MousePointer::Default);
       return;
@@ -272,26 +280,34 @@ void PhoneForm::Build() {
       ShutdownRoutine();
       forms::Runtime::Get().End(0);
     }
-    if (GetWindowState() == forms::kNormal && Hooks().password_check) Hooks().password_check();
+    if (GetWindowState() == forms::kNormal && common::MainHooks().password_check) common::MainHooks().password_check();
   };
 }
 
-PhoneForm& Phone() {
-  if (!Slot()) Slot() = std::make_unique<PhoneForm>();
-  return *Slot();
+PhoneForm& Phone() { return *Slot(); }
+
+void ResetPhone() {
+  Slot() = std::make_unique<PhoneForm>();
+  common::SetMainWindow(Slot().get());
 }
 
-void ResetPhone() { Slot() = std::make_unique<PhoneForm>(); }
-
-PhoneHooks& Hooks() {
-  static PhoneHooks hooks;
-  return hooks;
-}
+forms::Control& PhoneForm::NameDisplay() { return (*this)("NameDisplay"); }
+forms::Control& PhoneForm::NumberDisplay() { return (*this)("NumberDisplay"); }
+forms::Control& PhoneForm::PadKey(int index) { return (*this)("DialKey", index); }
+forms::Control& PhoneForm::PrevButton() { return (*this)("PrevNameBut"); }
+forms::Control& PhoneForm::NextButton() { return (*this)("NextNameBut"); }
+forms::Control& PhoneForm::ElapsedWindow() { return (*this)("ElapsedWindow"); }
+forms::Control& PhoneForm::CallStatus() { return (*this)("CallStatus"); }
+forms::Control& PhoneForm::ModemStatus() { return (*this)("ModemStatus"); }
+forms::Control& PhoneForm::PasswordStatus() { return (*this)("PasswordStatus"); }
+forms::Control& PhoneForm::DateWindow() { return (*this)("DateWindow"); }
+forms::Control& PhoneForm::TimeWindow() { return (*this)("TimeWindow"); }
+void PhoneForm::Clear() { ClearMainWindow(); }
 
 void ClearMainWindow() {
   PhoneForm& phone = Phone();
   phone("NameDisplay").SetText("");
-  dialer::State().TypedNumber.clear();
+  common::Call().TypedNumber.clear();
   phone("NumberDisplay").SetText("");
   phone("PrevNameBut").SetVisible(false);
   phone("NextNameBut").SetVisible(false);
@@ -303,7 +319,7 @@ void ClearMainWindow() {
 void ColourMainWindow() {
   if (!Slot() || !Slot()->Loaded()) return;  // the window colours itself when it loads
   PhoneForm& phone = *Slot();
-  const int back = SchemeBack(), text = SchemeText();
+  const int back = common::SchemeBack(), text = common::SchemeText();
   phone.SetBackColor(back);
   phone.SetForeColor(text);
   for (forms::Control* key : phone.Array("DialKey")) key->SetBackColor(back);
@@ -316,7 +332,7 @@ void ColourMainWindow() {
                            "ModemStatus", "PasswordStatus", "DateWindow"}) {
     phone(name).SetForeColor(text);
   }
-  phone("Label3").SetForeColor(LabelColour());
+  phone("Label3").SetForeColor(common::LabelColour());
   phone("TimeWindow").SetForeColor(10);
   phone.Refresh();
 }

@@ -6,10 +6,16 @@
 #include <exception>
 
 #include "app/aboutbox.h"
-#include "app/commands.h"
-#include "app/msgbox.h"
+#include "app/modules.h"
+#include "common/callstate.h"
+#include "common/commands.h"
+#include "common/lifecycle.h"
+#include "common/msgbox.h"
 #include "app/phone.h"
-#include "app/shell.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
+#include "app/version.h"
 #include "books/bookfile.h"
 #include "books/namelist.h"
 #include "dialer/dialer.h"
@@ -18,9 +24,6 @@
 namespace app {
 
 namespace {
-
-// Sample 1: the 18 screen settings, the wallpaper, text and background colour.
-constexpr int kSample1[21] = {12, 11, 0, -1, 0, 7, 3, 178, 3, 7, 0, 8, 15, 7, 0, -1, 11, 0, 2, 15, 3};
 
 bool& InFatalError() {
   static bool inside = false;
@@ -34,7 +37,7 @@ bool& InFatalError() {
   InFatalError() = true;
   const std::string message = FatalErrorMessage(what);
   rt.Beep();
-  ShowMessage(message, 0, kProgramName);
+  common::ShowMessage(message, 0, kProgramName);
   rt.End(1);
 }
 
@@ -43,7 +46,7 @@ bool& InFatalError() {
 // handler, so nothing on disk is half-written).
 void Interrupted(int signal) {
   forms::Runtime& rt = forms::Runtime::Get();
-  if (!dialer::CallRunning()) {
+  if (!common::CallRunning()) {
     try {
       UnloadAccessoryWindows();
       ShutdownRoutine();
@@ -59,11 +62,11 @@ void Interrupted(int signal) {
 // Program-wide state starts afresh with every run.
 void ResetProgramState() {
   ClosingFlag() = false;
-  FillingFlag() = false;
+  common::FillingFlag() = false;
   InFatalError() = false;
-  ResetIdle();
-  SetScheme(kSample1[20], kSample1[19]);
-  dialer::State() = dialer::CallState{};
+  common::ResetIdle();
+  common::ApplySample1();
+  common::Call() = common::CallState{};
   books::CurrentBook() = 0;
   books::SetCurrentEntry(books::Record());
   books::ResetBrowsing();
@@ -76,17 +79,17 @@ void StartUpSequence() {
   // Book 1, the settings in memory and the format upgrade.
   books::StartUpBooks();
   // The stored colours (the control panel's load).
-  if (StartUp().control_panel) {
-    StartUp().control_panel();
+  if (common::StartUp().control_panel) {
+    common::StartUp().control_panel();
   } else {
-    ApplySample1();
+    common::ApplySample1();
     ColourMainWindow();
   }
   // The editor's recent files and page format.
-  if (StartUp().editor) StartUp().editor();
+  if (common::StartUp().editor) common::StartUp().editor();
   // The screen saver: switched on by a negative setting.
-  const bool saver_on = Val(books::GetSettings().screen_saver) < 0;
-  if (StartUp().screen_saver) StartUp().screen_saver(saver_on);
+  const bool saver_on = platform::Val(books::GetSettings().screen_saver) < 0;
+  if (common::StartUp().screen_saver) common::StartUp().screen_saver(saver_on);
   books::CloseBook();
 
   ShowSplash();
@@ -96,25 +99,19 @@ void StartUpSequence() {
   const std::string& password = books::GetSettings().password;
   Phone()("PasswordStatus")
       .SetCaption(password.empty() || password[0] == ' ' ? "No Password Protection" : "Password active");
-  dialer::FocusNumberDisplay();
+  common::FocusNumberDisplay();
 }
 
 }  // namespace
 
-StartUpHooks& StartUp() {
-  static StartUpHooks hooks;
-  return hooks;
+bool& ClosingFlag() {
+  static bool closing = false;
+  return closing;
 }
 
 std::string FatalErrorMessage(const std::string& what) {
-  return what + CR + CR + "An unrecoverable error has occured." + CR +
+  return what + platform::CR + platform::CR + "An unrecoverable error has occured." + platform::CR +
          "Please report the details to the author.  Thank you.";
-}
-
-void ApplySample1() {
-  forms::Runtime& rt = forms::Runtime::Get();
-  for (int i = 0; i < forms::kScreenSettingCount; ++i) rt.SetSetting(i, kSample1[i]);
-  SetScheme(kSample1[20], kSample1[19]);
 }
 
 bool UnloadAccessoryWindows() {
@@ -143,8 +140,8 @@ void ShutdownRoutine() {
 }
 
 void LeaveByExit() {
-  if (dialer::CallRunning()) {
-    dialer::TimerRunningMessage();
+  if (common::CallRunning()) {
+    common::TimerRunningMessage();
     return;
   }
   if (!UnloadAccessoryWindows()) return;
@@ -157,7 +154,7 @@ int RunTelvoxOn(forms::Terminal& terminal) {
   rt.Attach(&terminal);
   rt.fatal_error_handler = [](const std::string& what) { FatalError(what); };
   rt.interrupt_handler = [](int signal) { Interrupted(signal); };
-  rt.activity_hook = [] { ResetIdle(); };
+  rt.activity_hook = [] { common::ResetIdle(); };
 
   int status = 0;
   try {

@@ -1,7 +1,5 @@
 #pragma once
 // The program's entry: start-up, the event loop and shutdown.
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "forms/terminal.h"
@@ -14,20 +12,11 @@ int RunTelvox();
 // Runs Telvox on the given terminal (tests pass the headless one).
 int RunTelvoxOn(forms::Terminal& terminal);
 
-// Windows of other modules that start-up prepares. Each hook, when set,
-// does what loading (and at once unloading) its window does; a module
-// sets its hook in its RegisterCommands. Unset: the control panel's part
-// applies Sample 1 of the colour scheme, the others do nothing.
-struct StartUpHooks {
-  std::function<void()> control_panel;            // frmControlPanel: stored colours and scheme
-  std::function<void()> editor;                   // frmSDINotePad: recent files, page format
-  std::function<void(bool active)> screen_saver;  // Blnkscreenfrm: Active and its idle timer
-};
-StartUpHooks& StartUp();
+// Closing flag: set while the main window is being unloaded.
+bool& ClosingFlag();
 
 // Leaving by the Exit menu item: refused while a call is timed.
 void LeaveByExit();
-// Unloads the editor, control panel and notes windows when they are loaded.
 // Unloads the editor, control panel and notes windows; false when one of
 // them refused to close (it keeps unsaved work), so leaving must stop.
 bool UnloadAccessoryWindows();
@@ -37,8 +26,5 @@ void ShutdownRoutine();
 
 // The fatal-error message for the text that describes an error.
 std::string FatalErrorMessage(const std::string& what);
-
-// The colour scheme and screen settings of Sample 1.
-void ApplySample1();
 
 }  // namespace app

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/shell.h"
+#include "platform/text.h"
 #include "platform/files.h"
 
 namespace books {
@@ -246,7 +246,7 @@ void StartUpBooks() {
   }
   TakeVolumesPasswordModem(s.buffer);
 
-  const double version = app::Val(s.buffer.Raw(kDataVersionField));
+  const double version = platform::Val(s.buffer.Raw(kDataVersionField));
   if (version < 2.1) {
     CloseBook();
     // The entries are converted first and the new data version written
@@ -258,7 +258,7 @@ void StartUpBooks() {
     }
     OpenBook(1);
     ReadRecord(1);
-    s.buffer.Set(kDataVersionField, app::kDataVersion);
+    s.buffer.Set(kDataVersionField, books::kDataVersion);
     WriteRecord(1);
     s.file.Flush();
     CloseBook();

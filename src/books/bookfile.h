@@ -10,6 +10,9 @@
 namespace books {
 
 constexpr int kRecordLength = 309;
+// The data version the program writes into settings record 1; older books
+// are upgraded at start-up.
+inline const std::string kDataVersion = "2.12";
 
 struct Field {
   int offset;

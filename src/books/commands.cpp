@@ -1,7 +1,9 @@
 // The address-book commands of the main window's menus.
-#include "app/commands.h"
+#include "books/commands.h"
 
-#include "app/phone.h"
+#include "common/commands.h"
+
+#include "common/mainwindow.h"
 #include "books/delete.h"
 #include "books/namein.h"
 #include "books/namelist.h"
@@ -11,15 +13,15 @@ namespace books {
 
 void RegisterCommands() {
   ResetBrowsing();
-  app::RegisterCommand("Bk1AddMenu", [] { AddName(1); });
-  app::RegisterCommand("Bk2AddMenu", [] { AddName(2); });
-  app::RegisterCommand("Bk1DelMenu", [] { DeleteNames(1); });
-  app::RegisterCommand("Bk2DelMenu", [] { DeleteNames(2); });
-  app::RegisterCommand("AddrBk1Menu", [] { ViewBook(1); });
-  app::RegisterCommand("AddrBk2Menu", [] { ViewBook(2); });
-  app::RegisterCommand("Bk1Menu", [] { ChooseEntry(1); });
-  app::RegisterCommand("Bk2Menu", [] { ChooseEntry(2); });
-  app::Hooks().browse_step = [](int step) { BrowseStep(step); };
+  common::RegisterCommand("Bk1AddMenu", [] { AddName(1); });
+  common::RegisterCommand("Bk2AddMenu", [] { AddName(2); });
+  common::RegisterCommand("Bk1DelMenu", [] { DeleteNames(1); });
+  common::RegisterCommand("Bk2DelMenu", [] { DeleteNames(2); });
+  common::RegisterCommand("AddrBk1Menu", [] { ViewBook(1); });
+  common::RegisterCommand("AddrBk2Menu", [] { ViewBook(2); });
+  common::RegisterCommand("Bk1Menu", [] { ChooseEntry(1); });
+  common::RegisterCommand("Bk2Menu", [] { ChooseEntry(2); });
+  common::MainHooks().browse_step = [](int step) { BrowseStep(step); };
 }
 
 }  // namespace books

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/bookread.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
-#include "dialer/dialer.h"
+#include "common/callstate.h"
 #include "platform/files.h"
 
 namespace books {
@@ -50,18 +51,18 @@ namespace {
 
 // The deleted entry may be the one the main window shows.
 void EmptyMainWindowEntry() {
-  forms::Form& phone = app::Phone();
-  phone("NameDisplay").SetText("");
-  phone("NumberDisplay").SetText("");
-  dialer::State().TypedNumber.clear();
-  phone("DialKey", 12).SetVisible(false);
-  phone("DialKey", 14).SetVisible(false);
+  common::MainWindow& main = common::Main();
+  main.NameDisplay().SetText("");
+  main.NumberDisplay().SetText("");
+  common::Call().TypedNumber.clear();
+  main.PadKey(common::kPadClear).SetVisible(false);
+  main.PadKey(common::kPadDial).SetVisible(false);
 }
 
 }  // namespace
 
 void DeleteNames(int book) {
-  app::ResetIdle();
+  common::ResetIdle();
   NameListForm& picker = NameList();
   picker.Unload();
   if (OpenBookNumber() != book) OpenBook(book);
@@ -69,7 +70,7 @@ void DeleteNames(int book) {
   const int first = FirstEntryRecord(book);
   const std::int64_t entries = count - (first - 1);
   if (entries <= 0) {
-    app::ShowMessage(NoRecordsMessage(), 0, "");
+    common::ShowMessage(NoRecordsMessage(), 0, "");
     CloseBook();
     return;
   }
@@ -123,7 +124,7 @@ bool CommitDeletions(int book, const std::string& image, std::int64_t count,
     BusyPointer busy;
     platform::ReplaceFile(BookFileName(book), rebuilt);
   } catch (const platform::FileError& e) {
-    app::ShowMessage("The names could not be deleted." + app::CR + e.what() + app::CR +
+    common::ShowMessage("The names could not be deleted." + platform::CR + e.what() + platform::CR +
                          "The file " + BookFileName(book) + " is unchanged.",
                      0, "");
     return false;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/mainwindow.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "forms/forms.h"
 #include "platform/files.h"
 
@@ -99,15 +100,15 @@ void LinkEnter(forms::Control& from, forms::Control& to) {
 }
 
 void ColourEntryForm(forms::Form& form) {
-  app::ApplyScheme(form);
-  const int back = app::SchemeBack(), text = app::SchemeText();
+  common::ApplyScheme(form);
+  const int back = common::SchemeBack(), text = common::SchemeText();
   form.SetBackColor(back);
   form.SetForeColor(text);
   for (const auto& c : form.Controls()) {
     switch (c->GetKind()) {
       case forms::Kind::Label:
         c->SetBackColor(back);
-        c->SetForeColor(c->Name() == "Label4" ? text : app::LabelColour());
+        c->SetForeColor(c->Name() == "Label4" ? text : common::LabelColour());
         break;
       case forms::Kind::CommandButton:
         c->SetBackColor(back);
@@ -121,7 +122,7 @@ void ColourEntryForm(forms::Form& form) {
 }
 
 void PlaceEntryForm(forms::Form& form) {
-  forms::Form& phone = app::Phone();
+  forms::Form& phone = common::Main().Window();
   forms::Runtime& rt = forms::Runtime::Get();
   int left = phone.Left() + 1;
   int top = phone.Top();

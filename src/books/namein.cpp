@@ -2,8 +2,8 @@
 // stored as a new entry at the end of the book.
 #include "books/namein.h"
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "books/bookfile.h"
 #include "books/entryform.h"
 #include "help/help.h"
@@ -49,11 +49,11 @@ void NameInForm::Build() {
   for (const EntryField& field : EntryFields()) {
     forms::Control* box = Find(field.control);
     const int width = field.field.width;
-    box->OnChange = [box, width] { app::CheckLength(box->Text(), width); };
+    box->OnChange = [box, width] { common::CheckLength(box->Text(), width); };
   }
 
   OnLoad = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     PlaceEntryForm(*this);
     ColourEntryForm(*this);
   };
@@ -87,7 +87,7 @@ void NameInForm::Build() {
 
 bool NameInForm::Valid() {
   if (!(*this)("NameInTxt").Text().empty()) return true;
-  app::ShowMessage("No Name entered", 0, "");
+  common::ShowMessage("No Name entered", 0, "");
   (*this)("NameInTxt").SetFocus();
   return false;
 }
@@ -124,7 +124,7 @@ std::int64_t NewEntryPosition(int book, std::int64_t proposed) {
 }
 
 void AddName(int book) {
-  app::ResetIdle();
+  common::ResetIdle();
   NameInForm& form = Instance();
   form.Unload();
   OpenBook(book);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "books/bookread.h"
-#include "dialer/dialer.h"
+#include "common/callstate.h"
 #include "platform/files.h"
 
 namespace books {
@@ -46,13 +48,13 @@ void NameListForm::Build() {
   forms::Control* labels[] = {&label1, &label2};
   forms::Control* buttons[] = {&ok, &cancel};
   OnLoad = [this, list_ptr, labels, buttons] {
-    app::ResetIdle();
-    forms::Form& phone = app::Phone();
+    common::ResetIdle();
+    forms::Form& phone = common::Main().Window();
     forms::Runtime& rt = forms::Runtime::Get();
     int left = std::clamp(phone.Left() + 2, 0, std::max(0, rt.ScreenWidth() - Width()));
     int top = std::clamp(phone.Top() - 1, 0, std::max(0, rt.ScreenHeight() - Height()));
     Move(left, top);
-    const int back = app::SchemeBack(), text = app::SchemeText();
+    const int back = common::SchemeBack(), text = common::SchemeText();
     SetBackColor(back);
     SetForeColor(text);
     list_ptr->SetBackColor(back);
@@ -60,7 +62,7 @@ void NameListForm::Build() {
     for (forms::Control* button : buttons) button->SetBackColor(back);
     for (forms::Control* label : labels) {
       label->SetBackColor(back);
-      label->SetForeColor(app::LabelColour());
+      label->SetForeColor(common::LabelColour());
     }
     Refresh();
   };
@@ -107,7 +109,7 @@ NameListForm& NameList() {
 }
 
 std::string NoRecordsMessage() {
-  return "There are no records in this file." + app::CR + app::CR +
+  return "There are no records in this file." + platform::CR + platform::CR +
          "Select <File> and <Add Name> from menu.";
 }
 
@@ -129,7 +131,7 @@ void ShowNameList(int book, int skip, const std::string& title) {
   NameListForm& picker = NameList();
   picker.Unload();
   if (!FillNameList(picker, book, skip)) {
-    app::ShowMessage(NoRecordsMessage(), 0, "");
+    common::ShowMessage(NoRecordsMessage(), 0, "");
     CloseBook();
     return;
   }
@@ -177,7 +179,7 @@ SpecialNumberInfo SpecialNumberOf(const Record& rec) {
 
 void TakeSpecialNumber() {
   const SpecialNumberInfo info = SpecialNumberOf(RecordBuffer());
-  dialer::CallState& state = dialer::State();
+  common::CallState& state = common::Call();
   state.SpecialNumberActive = info.active;
   state.SpecialNumberText = info.text;
   state.TildePause = info.tilde_pause;
@@ -200,22 +202,22 @@ namespace {
 // main window.
 void ShowAsCurrentEntry() {
   const Record& rec = RecordBuffer();
-  forms::Form& phone = app::Phone();
+  common::MainWindow& main = common::Main();
   const std::string number = rec.Get(kNumber);
-  phone("NumberDisplay").SetText(number);
-  phone("NameDisplay").SetText(rec.Get(kName));
+  main.NumberDisplay().SetText(number);
+  main.NameDisplay().SetText(rec.Get(kName));
   TakeSpecialNumber();
   SetCurrentEntry(rec);
-  dialer::State().TypedNumber = number;
-  dialer::FocusNumberDisplay();
+  common::Call().TypedNumber = number;
+  common::FocusNumberDisplay();
 }
 
 }  // namespace
 
 void ChooseEntry(int book) {
-  app::ResetIdle();
-  if (dialer::CallRunning()) {
-    dialer::TimerRunningMessage();
+  common::ResetIdle();
+  if (common::CallRunning()) {
+    common::TimerRunningMessage();
     return;
   }
   ShowNameList(book, 0, book == 1 ? "Book1" : "Book2");
@@ -223,21 +225,21 @@ void ChooseEntry(int book) {
     CurrentBook() = book;
     ShowAsCurrentEntry();
     EntryShown() = true;
-    forms::Form& phone = app::Phone();
-    phone("PrevNameBut").SetVisible(true);
-    phone("NextNameBut").SetVisible(true);
-    phone("DialKey", 12).SetVisible(true);
-    phone("DialKey", 14).SetVisible(true);
+    common::MainWindow& main = common::Main();
+    main.PrevButton().SetVisible(true);
+    main.NextButton().SetVisible(true);
+    main.PadKey(common::kPadClear).SetVisible(true);
+    main.PadKey(common::kPadDial).SetVisible(true);
   }
   if (OpenBookNumber() != 0) CloseBook();
 }
 
 void BrowseStep(int step) {
-  app::ResetIdle();
-  forms::Form& phone = app::Phone();
+  common::ResetIdle();
+  common::MainWindow& main = common::Main();
   if (!EntryShown()) {
-    phone("PrevNameBut").SetVisible(false);
-    phone("NextNameBut").SetVisible(false);
+    main.PrevButton().SetVisible(false);
+    main.NextButton().SetVisible(false);
     return;
   }
   NameListForm& picker = NameList();
@@ -248,16 +250,16 @@ void BrowseStep(int step) {
   position += step;
   if (position > count - 1) {
     forms::Runtime::Get().Beep();
-    app::ShowMessage("End of List - Use <Prev>", 0, "");
+    common::ShowMessage("End of List - Use <Prev>", 0, "");
     position -= step;
-    dialer::FocusNumberDisplay();
+    common::FocusNumberDisplay();
     return;
   }
   if (position < 0) {
     forms::Runtime::Get().Beep();
-    app::ShowMessage("Start of List - Use <Next>", 0, "");
+    common::ShowMessage("Start of List - Use <Next>", 0, "");
     position -= step;
-    dialer::FocusNumberDisplay();
+    common::FocusNumberDisplay();
     return;
   }
   picker("List1").SetListIndex(position);

@@ -2,9 +2,10 @@
 // name order, changes written back to the entry's own record on request.
 #include "books/viewname.h"
 
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
@@ -73,7 +74,7 @@ void ViewNameForm::Build() {
     box->OnChange = [this, box, width] {
       if (filling_) return;
       changed_ = true;
-      app::CheckLength(box->Text(), width);
+      common::CheckLength(box->Text(), width);
     };
   }
   for (const char* name : {"LogItOpt", "JobCodeOpt"}) {
@@ -83,7 +84,7 @@ void ViewNameForm::Build() {
   }
 
   OnLoad = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     PlaceEntryForm(*this);
     ColourEntryForm(*this);
     changed_ = false;
@@ -123,7 +124,7 @@ void ViewNameForm::Build() {
       EnvelopePrinter()();
       EnsureBookOpen();
     } else {
-      app::ShowMessage("Envelope printing is not available yet.", 0, "");
+      common::ShowMessage("Envelope printing is not available yet.", 0, "");
     }
   };
   Find("HelpBut")->OnClick = [this] {
@@ -138,8 +139,8 @@ void ViewNameForm::RecordToViewForm(std::int64_t position) {
   // The program's own filling is no change and no typing to check.
   struct Filling {
     bool& mine;
-    Filling(bool& f) : mine(f) { mine = app::FillingFlag() = true; }
-    ~Filling() { mine = app::FillingFlag() = false; }
+    Filling(bool& f) : mine(f) { mine = common::FillingFlag() = true; }
+    ~Filling() { mine = common::FillingFlag() = false; }
   } filling(filling_);
   TextsToForm(*this, TextsOfRecord(shown_));
   changed_ = false;
@@ -154,12 +155,12 @@ void ViewNameForm::ViewFormToRecord() {
 
 bool ViewNameForm::ValidateViewForm() {
   if ((*this)("NameInTxt").Text().empty()) {
-    app::ShowMessage("No Name entered", 0, "");
+    common::ShowMessage("No Name entered", 0, "");
     (*this)("NameInTxt").SetFocus();
     return false;
   }
   if ((*this)("NumberInTxt").Text().empty()) {
-    app::ShowMessage("No Number entered", 0, "");
+    common::ShowMessage("No Number entered", 0, "");
     (*this)("NumberInTxt").SetFocus();
     return false;
   }
@@ -176,8 +177,8 @@ bool ViewNameForm::EnsureBookOpen() {
 // still to be saved, and the form stays on the entry.
 bool ViewNameForm::SaveChangesPrompt() {
   if (!changed_) return true;
-  const int answer = app::ShowMessage(
-      "You made changes to this record." + app::CR + "Do you wish to save them?", 4, "");
+  const int answer = common::ShowMessage(
+      "You made changes to this record." + platform::CR + "Do you wish to save them?", 4, "");
   if (answer == 2) return false;
   changed_ = false;
   if (answer != 6) return true;
@@ -185,7 +186,7 @@ bool ViewNameForm::SaveChangesPrompt() {
   shown_ = RecordBuffer();
   if (EnsureBookOpen()) WriteRecord(position_);
   // The main window may show the entry that was just changed.
-  app::ClearMainWindow();
+  common::Main().Clear();
   return true;
 }
 
@@ -195,11 +196,11 @@ void ViewNameForm::Step(int step) {
   NameListForm& picker = NameList();
   int& position = picker.BrowsePosition();
   if (step > 0 && position >= picker.Count() - 1) {
-    app::ShowMessage("End of List - Use <Prev>", 0, "");
+    common::ShowMessage("End of List - Use <Prev>", 0, "");
     return;
   }
   if (step < 0 && position <= 0) {
-    app::ShowMessage("Start of List - Use <Next>", 0, "");
+    common::ShowMessage("Start of List - Use <Next>", 0, "");
     return;
   }
   const long record = picker.DataAt(position + step);
@@ -222,9 +223,9 @@ std::function<void()>& EnvelopePrinter() {
 void ReturnAddressChanged() { Instance().return_address_changed_ = true; }
 
 void ViewBook(int book) {
-  app::ResetIdle();
-  if (book == 2 && app::FileExists(BookFileName(2)) == 0) {
-    app::ShowMessage("No Book2 File exists." + app::CR + app::CR +
+  common::ResetIdle();
+  if (book == 2 && common::FileExists(BookFileName(2)) == 0) {
+    common::ShowMessage("No Book2 File exists." + platform::CR + platform::CR +
                          "You must create it first with <Add Name> on the <File> menu.",
                      0, "");
     return;

@@ -1,8 +1,9 @@
 // Writing a finished call into its book's call log.
 #include "calllog/calllog.h"
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/jobcodes.h"
 #include "calllog/logline.h"
@@ -17,15 +18,15 @@ int BookOf(int book) { return book == 2 ? 2 : 1; }
 // The line's content as labelled lines, for the user to note by hand.
 std::string Readable(const LineData& d, bool extended) {
   const auto trim = [](const std::string& s) { return platform::RTrim(CleanText(s)); };
-  std::string text = "Date: " + LogDate(d.start) + "   Time: " + LogTime(d.start) + app::CR;
-  text += "Name: " + trim(d.name) + app::CR;
-  text += "Number: " + trim(d.number) + app::CR;
-  text += "Minutes:" + app::NumberText(static_cast<long>(CallMinutes(d.elapsed_seconds)));
-  if (d.job_code_asked) text += app::CR + "Job Code: " + trim(d.job_code);
+  std::string text = "Date: " + LogDate(d.start) + "   Time: " + LogTime(d.start) + platform::CR;
+  text += "Name: " + trim(d.name) + platform::CR;
+  text += "Number: " + trim(d.number) + platform::CR;
+  text += "Minutes:" + platform::NumberText(static_cast<long>(CallMinutes(d.elapsed_seconds)));
+  if (d.job_code_asked) text += platform::CR + "Job Code: " + trim(d.job_code);
   if (extended) {
-    text += app::CR + "Company: " + trim(d.company);
-    text += app::CR + "City: " + trim(d.city) + "   State: " + trim(d.state);
-    text += app::CR + "Purpose: " + trim(d.purpose);
+    text += platform::CR + "Company: " + trim(d.company);
+    text += platform::CR + "City: " + trim(d.city) + "   State: " + trim(d.state);
+    text += platform::CR + "Purpose: " + trim(d.purpose);
   }
   return text;
 }
@@ -35,7 +36,7 @@ std::string Readable(const LineData& d, bool extended) {
 int LogMode(int book) { return books::GetSettings().log_mode[BookOf(book)] & 1; }
 
 CallLogFile::CallLogFile(int book)
-    : book_(BookOf(book)), name_(LogFileName(book_)), existed_(app::FileExists(name_) != 0) {}
+    : book_(BookOf(book)), name_(LogFileName(book_)), existed_(common::FileExists(name_) != 0) {}
 
 void CallLogFile::Append(const std::string& line) {
   std::string content;
@@ -65,7 +66,7 @@ bool WriteCallLogLine(const CallInfo& call) {
     d.job_code = PickJobCode("Job Codes");
   }
   const bool extended = LogMode(book) == 1;
-  if (extended) d.purpose = app::ShowInput("Enter purpose of call", "");
+  if (extended) d.purpose = common::ShowInput("Enter purpose of call", "");
   const std::string line = CallLine(d, extended);
 
   for (;;) {
@@ -73,13 +74,13 @@ bool WriteCallLogLine(const CallInfo& call) {
       OpenCallLog(book).Append(line);
       return true;
     } catch (const platform::FileError& e) {
-      const int answer = app::ShowMessage(
-          "The call could not be written to " + LogFileName(book) + "." + app::CR +
-              e.what() + app::CR + app::CR + "Try again?",
+      const int answer = common::ShowMessage(
+          "The call could not be written to " + LogFileName(book) + "." + platform::CR +
+              e.what() + platform::CR + platform::CR + "Try again?",
           4, "");
       if (answer == 6) continue;
     }
-    app::ShowMessage("The call was not logged. Please note it by hand:" + app::CR + app::CR +
+    common::ShowMessage("The call was not logged. Please note it by hand:" + platform::CR + platform::CR +
                          Readable(d, extended),
                      0, "");
     return false;

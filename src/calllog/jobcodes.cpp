@@ -1,7 +1,8 @@
 #include "calllog/jobcodes.h"
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/namelist.h"
 #include "platform/files.h"
@@ -20,7 +21,7 @@ bool EmptyCode(const std::string& code) {
 }
 
 void NoJobCodesMessage() {
-  app::ShowMessage("There are no records in the Job Code file." + app::CR + app::CR +
+  common::ShowMessage("There are no records in the Job Code file." + platform::CR + platform::CR +
                        "Select <File> and <Job Codes> from menu to create it," +
                        " or select <No JobCode> in the address book.",
                    0, "");
@@ -154,7 +155,7 @@ std::string PickJobCode(const std::string& title) {
   try {
     codes = ReadJobCodes();
   } catch (const platform::FileError& e) {
-    app::ShowMessage(std::string("The job codes could not be read.") + app::CR + e.what(), 0, "");
+    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(), 0, "");
     return kBlankCode;
   }
   if (codes.empty()) {
@@ -172,7 +173,7 @@ void AddJobCodes() {
   try {
     writer.Open();
   } catch (const platform::FileError& e) {
-    app::ShowMessage(std::string("Job codes cannot be added.") + app::CR + e.what(), 0, "");
+    common::ShowMessage(std::string("Job codes cannot be added.") + platform::CR + e.what(), 0, "");
     return;
   }
   ShowJobCodeIn(writer);
@@ -184,7 +185,7 @@ void DeleteJobCodes() {
   try {
     codes = ReadJobCodes();
   } catch (const platform::FileError& e) {
-    app::ShowMessage(std::string("The job codes could not be read.") + app::CR + e.what(), 0, "");
+    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(), 0, "");
     return;
   }
   if (codes.empty()) {
@@ -204,8 +205,8 @@ void DeleteJobCodes() {
   try {
     WriteJobCodes(codes);
   } catch (const platform::FileError& e) {
-    app::ShowMessage(std::string("The job codes could not be deleted.") + app::CR + e.what() +
-                         app::CR + "The file " + kJobCodeFile + " is unchanged.",
+    common::ShowMessage(std::string("The job codes could not be deleted.") + platform::CR + e.what() +
+                         platform::CR + "The file " + kJobCodeFile + " is unchanged.",
                      0, "");
   }
 }

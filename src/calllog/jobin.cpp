@@ -1,7 +1,9 @@
 // The `JobCodeIn` form: typing job codes into the job-code file.
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "calllog/jobcodes.h"
 #include "forms/forms.h"
 #include "help/help.h"
@@ -34,29 +36,29 @@ class JobCodeInForm : public forms::Form {
     forms::Control& help = Add(Kind::CommandButton, "HelpBut", 34, 3, 10, 1, "&Help");
 
     OnLoad = [this] {
-      app::ResetIdle();
-      app::PhoneForm& phone = app::Phone();
+      common::ResetIdle();
+      forms::Form& phone = common::Main().Window();
       SetLeft(phone.Left() + 1);
       SetTop(phone.Top() + 6);
-      app::ApplyScheme(*this);
-      (*this)("Label1").SetForeColor(app::LabelColour());
+      common::ApplyScheme(*this);
+      (*this)("Label1").SetForeColor(common::LabelColour());
     };
     more.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       Focus();
       if (Store(true)) (*this)("JobInTxt").SetText("");
     };
     done.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       if (Store(false)) Unload();
     };
     cancel.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       (*this)("JobInTxt").SetText("");
       Unload();
     };
     help.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       help::ShowHelp("Job Codes", 1);
       if (Loaded()) Focus();
     };
@@ -70,7 +72,7 @@ class JobCodeInForm : public forms::Form {
   bool Store(bool advance) {
     const std::string text = (*this)("JobInTxt").Text();
     if (text.empty()) {
-      app::ShowMessage("No Job Code entered", 0, "");
+      common::ShowMessage("No Job Code entered", 0, "");
       if (Loaded()) Focus();
       return false;
     }
@@ -78,7 +80,7 @@ class JobCodeInForm : public forms::Form {
       if (writer_ == nullptr) throw platform::FileError("The job-code file is not open.");
       writer_->Write(JobCodeFromText(text), advance);
     } catch (const platform::FileError& e) {
-      app::ShowMessage(std::string("The job code could not be saved.") + app::CR + e.what(), 0, "");
+      common::ShowMessage(std::string("The job code could not be saved.") + platform::CR + e.what(), 0, "");
       if (Loaded()) Focus();
       return false;
     }

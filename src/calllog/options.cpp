@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/calllog.h"
 #include "calllog/logline.h"
@@ -19,7 +21,7 @@ namespace {
 
 std::string IntervalText(double seconds) {
   if (std::isfinite(seconds) && seconds == std::floor(seconds) && std::fabs(seconds) < 1e9) {
-    return app::NumberText(static_cast<long>(seconds));
+    return platform::NumberText(static_cast<long>(seconds));
   }
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s%g", seconds < 0 ? "" : " ", seconds);
@@ -61,15 +63,15 @@ class OptionsForm : public forms::Form {
 
     OnLoad = [this] { LoadSettings(); };
     set.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       SetOptions();
     };
     cancel.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       Unload();
     };
     help.OnClick = [this] {
-      app::ResetIdle();
+      common::ResetIdle();
       help::ShowHelp("Telvox Options", 1);
       if (Loaded()) (*this)("Log1Text").SetFocus();
     };
@@ -93,7 +95,7 @@ class OptionsForm : public forms::Form {
     Add(Kind::OptionButton, ext_name, 1, 3, 14, 1, ext_caption).SetContainer(&frame);
 
     text.OnChange = [this, text_name] {
-      if (!loading_) app::CheckLength((*this)(text_name).Text(), 25);
+      if (!loading_) common::CheckLength((*this)(text_name).Text(), 25);
     };
     text.OnGotFocus = [this, text_name] { SelectAll(text_name); };
     title.OnClick = [this, text_name] { SelectAll(text_name); };
@@ -107,14 +109,14 @@ class OptionsForm : public forms::Form {
   }
 
   void LoadSettings() {
-    app::ResetIdle();
+    common::ResetIdle();
     forms::Runtime& rt = forms::Runtime::Get();
     SetLeft((rt.ScreenWidth() - Width()) / 2);
     SetTop((rt.ScreenHeight() - Height()) / 2);
-    app::ApplyScheme(*this);
+    common::ApplyScheme(*this);
     for (const char* name : {"Frame1", "Frame2", "Frame3", "Norm1Option", "Ext1Option",
                              "Norm2Option", "Ext2Option", "BeepOn", "BeepOff", "Label2"}) {
-      (*this)(name).SetForeColor(app::LabelColour());
+      (*this)(name).SetForeColor(common::LabelColour());
     }
     const books::Settings& s = books::GetSettings();
     loading_ = true;
@@ -133,17 +135,17 @@ class OptionsForm : public forms::Form {
   bool ChangeLogMode(int book, int mode) {
     const std::string name = LogFileName(book);
     books::Settings& s = books::GetSettings();
-    if (app::FileExists(name) != 0) {
+    if (common::FileExists(name) != 0) {
       forms::Runtime::Get().Beep();
-      const int answer = app::ShowMessage("In order to change logging modes you must " + app::CR +
-                                              "first delete the present logging file." + app::CR +
-                                              app::CR + "OK to delete file " + name + "?",
+      const int answer = common::ShowMessage("In order to change logging modes you must " + platform::CR +
+                                              "first delete the present logging file." + platform::CR +
+                                              platform::CR + "OK to delete file " + name + "?",
                                           260, "");
       if (answer != 6) return false;
       try {
         platform::DeleteFile(name);
       } catch (const platform::FileError& e) {
-        app::ShowMessage(std::string("The logging mode stays as it was.") + app::CR + e.what(), 0,
+        common::ShowMessage(std::string("The logging mode stays as it was.") + platform::CR + e.what(), 0,
                          "");
         return false;
       }
@@ -167,7 +169,7 @@ class OptionsForm : public forms::Form {
   void SetOptions() {
     const std::optional<int> interval = ParseBeepInterval((*this)("BeepIntvl").Text());
     if (!interval) {
-      app::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0,
+      common::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0,
                        "");
       if (Loaded()) SelectAll("BeepIntvl");
       return;
@@ -183,8 +185,8 @@ class OptionsForm : public forms::Form {
     try {
       StoreOptions();
     } catch (const platform::FileError& e) {
-      app::ShowMessage(std::string("The options could not be saved.") + app::CR + e.what() +
-                           app::CR + "They apply until Telvox ends.",
+      common::ShowMessage(std::string("The options could not be saved.") + platform::CR + e.what() +
+                           platform::CR + "They apply until Telvox ends.",
                        0, "");
     }
     if (!keep_open && Loaded()) Unload();

@@ -1,18 +1,20 @@
 // The dialing module's menu command and its hooks into the main window.
-#include "app/commands.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "dialer/commands.h"
+
+#include "common/commands.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
 #include "dialer/dialsequence.h"
 
 namespace dialer {
 
 void RegisterCommands() {
   ResetDialer();
-  app::RegisterCommand("ComPortMenu", [] {
-    app::ResetIdle();
+  common::RegisterCommand("ComPortMenu", [] {
+    common::ResetIdle();
     SetUp().Show(true);
   });
-  app::PhoneHooks& hooks = app::Hooks();
+  common::MainWindowHooks& hooks = common::MainHooks();
   hooks.dial_key_click = [](int index) { DialKeyClick(index); };
   hooks.number_key_press = [](int& key) { NumberKeyPress(key); };
   hooks.number_change = [] { NumberChanged(); };

@@ -3,9 +3,11 @@
 // volumes. Done writes them to settings record 1 and to memory.
 #include <cctype>
 
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
@@ -31,14 +33,14 @@ void SelectAndFocus(forms::Control& box) {
 // user back into its box.
 bool TakeVolume(SetUpForm& form, const char* box, const char* which, int* volume) {
   if (ParseVolume(form(box).Text(), volume)) return true;
-  app::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.",
+  common::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.",
                    0, "");
   SelectAndFocus(form(box));
   return false;
 }
 
 void Done(SetUpForm& form) {
-  app::ResetIdle();
+  common::ResetIdle();
   int hi = 0, lo = 0;
   if (!TakeVolume(form, "HiVol", "Hi", &hi) || !TakeVolume(form, "LoVol", "Lo", &lo)) return;
 
@@ -74,7 +76,7 @@ void Done(SetUpForm& form) {
   s.redial_hi = hi;
   s.redial_lo = lo;
 
-  app::Phone()("ModemStatus").SetCaption(ModemStatusText());
+  common::Main().ModemStatus().SetCaption(ModemStatusText());
   form.Unload();
 }
 
@@ -124,11 +126,11 @@ void SetUpForm::Build() {
     const std::string name = line.box;
     const int max = line.max;
     button.OnClick = [this, name] {
-      app::ResetIdle();
+      common::ResetIdle();
       SelectAndFocus((*this)(name));
     };
     box.OnGotFocus = [this, name] { SelectAll((*this)(name)); };
-    box.OnChange = [this, name, max] { app::CheckLength((*this)(name).Text(), max); };
+    box.OnChange = [this, name, max] { common::CheckLength((*this)(name).Text(), max); };
   }
 
   Add(Kind::Label, "Label3", 20, 9, 11, 1, "Redial Vol");
@@ -148,21 +150,21 @@ void SetUpForm::Build() {
   forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 19, 12, 12, 1, "&Cancel");
   cancel.SetCancel(true);
   cancel.OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     Unload();
   };
   forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 12, 12, 1, "&Help");
   help.OnClick = [] {
-    app::ResetIdle();
+    common::ResetIdle();
     help::ShowHelp("Com Port Setup", 1);
   };
 
   OnLoad = [this] {
-    app::ResetIdle();
-    forms::Form& phone = app::Phone();
+    common::ResetIdle();
+    forms::Form& phone = common::Main().Window();
     Move(phone.Left() + 4, phone.Top() > 0 ? phone.Top() - 1 : 0);
-    app::ApplyScheme(*this);
-    for (const char* name : {"Label1", "Label2", "Label3"}) (*this)(name).SetForeColor(app::LabelColour());
+    common::ApplyScheme(*this);
+    for (const char* name : {"Label1", "Label2", "Label3"}) (*this)(name).SetForeColor(common::LabelColour());
 
     const books::Settings& s = books::GetSettings();
     const std::string port = platform::RTrim(s.port_name);
@@ -173,8 +175,8 @@ void SetUpForm::Build() {
     else (*this)("PortOpt", 4).SetValue(0);
     const bool tone = s.dial_command.size() >= 4 && s.dial_command.substr(2, 2) == "DT";
     (*this)("DialOption", tone ? 0 : 1).SetValue(1);
-    (*this)("HiVol").SetText(app::NumberText(s.redial_hi));
-    (*this)("LoVol").SetText(app::NumberText(s.redial_lo));
+    (*this)("HiVol").SetText(platform::NumberText(s.redial_hi));
+    (*this)("LoVol").SetText(platform::NumberText(s.redial_lo));
     (*this)("PreModemSetUp").SetText(platform::RTrim(s.pre_modem));
     (*this)("PostModemSetUp").SetText(platform::RTrim(s.post_modem));
     (*this)("Prefix").SetText(platform::RTrim(s.dial_prefix));

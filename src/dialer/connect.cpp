@@ -1,7 +1,9 @@
 // The Connect window: shown while a number is dialed, until the user says
 // the call was answered (Connected) or gives it up (Cancel).
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/callstate.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "books/bookfile.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
@@ -27,21 +29,21 @@ void ConnectForm::Build() {
   cancel.OnClick = [] { CancelClick(); };
 
   OnLoad = [this] {
-    app::ResetIdle();
-    forms::Form& phone = app::Phone();
+    common::ResetIdle();
+    forms::Form& phone = common::Main().Window();
     Move(phone.Left() + 5, phone.Top() + 7);
-    app::ApplyScheme(*this);
+    common::ApplyScheme(*this);
     for (const char* name : {"SpecNum", "ConnectLabel", "Label1"}) {
       forms::Control& c = (*this)(name);
-      c.SetBackColor(app::SchemeBack());
-      c.SetForeColor(app::SchemeText());
+      c.SetBackColor(common::SchemeBack());
+      c.SetForeColor(common::SchemeText());
     }
-    for (const char* name : {"ConnectKey", "CancelKey"}) (*this)(name).SetBackColor(app::SchemeBack());
+    for (const char* name : {"ConnectKey", "CancelKey"}) (*this)(name).SetBackColor(common::SchemeBack());
     (*this)("SpecNum").SetCaption("");
     const books::Settings& s = books::GetSettings();
     if (s.no_modem != 0) {
       (*this)("ConnectLabel").SetCaption("   Dial Number");
-      if (State().SpecialNumberActive) (*this)("SpecNum").SetCaption(State().SpecialNumberText);
+      if (common::Call().SpecialNumberActive) (*this)("SpecNum").SetCaption(common::Call().SpecialNumberText);
     } else {
       std::string text = "Lift Receiver";
       if (s.dial_command == "ATDP") text += " after dialing is completed";

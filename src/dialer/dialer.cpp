@@ -8,10 +8,13 @@
 #include <limits>
 #include <memory>
 
-#include "app/commands.h"
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/commands.h"
+#include "common/msgbox.h"
+#include "common/callstate.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/calllog.h"
 #include "dialer/dialsequence.h"
@@ -27,8 +30,6 @@ namespace dialer {
 namespace {
 
 constexpr int kRed = 4, kWhite = 15, kLightGreen = 10;
-constexpr int kClearKey = 12, kDialKey = 14, kStartKey = 15, kStopKey = 16;
-const std::string kTimerRunning = "Timer running - Stop it first";
 const std::string kNoNumber = "No Number to dial";
 const std::string kProblem = "Problem communicating over ";
 const std::string kRedialing = "  Redialing - hang up receiver";
@@ -52,11 +53,11 @@ Call& TheCall() {
   return call;
 }
 
-forms::Control& PhoneCtl(const std::string& name, int index = -1) { return app::Phone()(name, index); }
+common::MainWindow& Main() { return common::Main(); }
 
 void SchemeColours(forms::Control& c) {
-  c.SetBackColor(app::SchemeBack());
-  c.SetForeColor(app::SchemeText());
+  c.SetBackColor(common::SchemeBack());
+  c.SetForeColor(common::SchemeText());
 }
 
 void Alert(forms::Control& c, const std::string& caption) {
@@ -82,7 +83,7 @@ double MonotonicSecondsSince(platform::Nanos start) {
 
 void ResetElapsed() {
   TheCall().elapsed_seconds = 0;
-  forms::Control& e = PhoneCtl("ElapsedWindow");
+  forms::Control& e = Main().ElapsedWindow();
   SchemeColours(e);
   e.SetCaption("00:00:00");
 }
@@ -92,17 +93,17 @@ void StartTiming() {
   call.start_wall = platform::GetClock().Now();
   call.start_mono = platform::GetClock().Monotonic();
   call.elapsed_seconds = 0;
-  State().TimingOn = true;
+  common::Call().TimingOn = true;
 }
 
 void ShowModemIdle() {
-  forms::Control& m = PhoneCtl("ModemStatus");
+  forms::Control& m = Main().ModemStatus();
   SchemeColours(m);
   m.SetCaption(ModemStatusText());
 }
 
-std::string NumberText() { return PhoneCtl("NumberDisplay").Text(); }
-bool NameShown() { return !platform::RTrim(PhoneCtl("NameDisplay").Text()).empty(); }
+std::string NumberText() { return Main().NumberDisplay().Text(); }
+bool NameShown() { return !platform::RTrim(Main().NameDisplay().Text()).empty(); }
 
 // What the log will say about the call: taken when it is dialed, so that
 // whatever is typed or chosen during the call does not change it.
@@ -111,7 +112,7 @@ void TakeCallSnapshot() {
   const books::Record& entry = books::CurrentEntry();
   info = calllog::CallInfo{};
   info.book = books::CurrentBook();
-  info.name = platform::RTrim(PhoneCtl("NameDisplay").Text());
+  info.name = platform::RTrim(Main().NameDisplay().Text());
   info.number = platform::RTrim(NumberText());
   info.company = entry.Get(books::kCompany);
   info.city = entry.Get(books::kCity);
@@ -123,8 +124,8 @@ void TakeCallSnapshot() {
 // A dial starts, by hand or by the modem: the status line says so, the
 // elapsed time shows zero and the log's view of the call is taken.
 void BeginDial(const std::string& modem_status) {
-  CallState& st = State();
-  Alert(PhoneCtl("ModemStatus"), modem_status);
+  common::CallState& st = common::Call();
+  Alert(Main().ModemStatus(), modem_status);
   ResetElapsed();
   st.TimingOn = false;
   TakeCallSnapshot();
@@ -141,12 +142,12 @@ bool OpenModemPort() {
     call.port = platform::OpenSerialPort(call.working_name);
   } catch (const std::exception& e) {
     call.port.reset();
-    State().PortOpen = false;
-    app::ShowMessage(kProblem + call.working_name + app::CR + e.what(), 0, "");
+    common::Call().PortOpen = false;
+    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), 0, "");
     return false;
   }
   call.reader.Reset();
-  State().PortOpen = true;
+  common::Call().PortOpen = true;
   return true;
 }
 
@@ -160,7 +161,7 @@ void CloseModemPort() {
     }
     call.port.reset();
   }
-  State().PortOpen = false;
+  common::Call().PortOpen = false;
 }
 
 void SendModemLine(const std::string& line) {
@@ -169,9 +170,9 @@ void SendModemLine(const std::string& line) {
     if (!call.port) throw std::runtime_error("The port is not open.");
     call.port->Write(line);
   } catch (const std::exception& e) {
-    app::ShowMessage(kProblem + call.working_name + app::CR + e.what(), 0, "");
+    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), 0, "");
   }
-  app::Pause(0.5);
+  common::Pause(0.5);
 }
 
 bool ConnectShown() { return Connect().Loaded() && Connect().Visible(); }
@@ -197,26 +198,7 @@ void ResetDialer() {
   Connect().Unload();
   SetUp().Unload();
   call.connect_decided = false;
-  State() = CallState{};
-}
-
-CallState& State() {
-  static CallState state;
-  return state;
-}
-
-bool CallRunning() { return State().DialActive || State().TimerActive; }
-
-void TimerRunningMessage() {
-  app::ShowMessage(kTimerRunning, 0, "");
-  PhoneCtl("DialKey", kStopKey).SetFocus();
-}
-
-void FocusNumberDisplay() {
-  forms::Control& n = PhoneCtl("NumberDisplay");
-  n.SetSelStart(static_cast<int>(n.Text().size()));
-  n.SetSelLength(0);
-  n.SetFocus();
+  common::Call() = common::CallState{};
 }
 
 std::string ModemStatusText() {
@@ -227,7 +209,7 @@ std::string ModemStatusText() {
 long long& BeepTickCount() { return TheCall().beep_ticks; }
 
 double ElapsedSeconds() {
-  if (State().TimingOn) return MonotonicSecondsSince(TheCall().start_mono);
+  if (common::Call().TimingOn) return MonotonicSecondsSince(TheCall().start_mono);
   return TheCall().elapsed_seconds;
 }
 
@@ -248,11 +230,11 @@ ModemSetup CurrentModemSetup() {
 // ---- key pad ----
 
 void DialKeyClick(int index) {
-  app::ResetIdle();
-  CallState& st = State();
+  common::ResetIdle();
+  common::CallState& st = common::Call();
   if (index >= 0 && index <= 11) {
     if (st.DialActive) {
-      TimerRunningMessage();
+      common::TimerRunningMessage();
       return;
     }
     if (!NameShown()) {
@@ -262,32 +244,32 @@ void DialKeyClick(int index) {
     const char ch = index <= 9 ? static_cast<char>('0' + index) : index == 10 ? '*' : '#';
     // The box is what is dialed; the typed number follows it.
     st.TypedNumber = NumberText() + ch;
-    PhoneCtl("NumberDisplay").SetText(st.TypedNumber);
-    PhoneCtl("DialKey", kClearKey).SetVisible(true);
-    PhoneCtl("DialKey", kDialKey).SetVisible(true);
-    FocusNumberDisplay();
+    Main().NumberDisplay().SetText(st.TypedNumber);
+    Main().PadKey(common::kPadClear).SetVisible(true);
+    Main().PadKey(common::kPadDial).SetVisible(true);
+    common::FocusNumberDisplay();
     return;
   }
   switch (index) {
-    case kClearKey:
+    case common::kPadClear:
       if (st.DialActive) {
-        TimerRunningMessage();
+        common::TimerRunningMessage();
         return;
       }
-      app::ClearMainWindow();
-      PhoneCtl("NumberDisplay").SetFocus();
+      Main().Clear();
+      Main().NumberDisplay().SetFocus();
       books::EntryLogging() = false;
       st.SpecialNumberActive = false;
       return;
-    case kDialKey:
+    case common::kPadDial:
       DialNumber();
       return;
-    case kStartKey:
+    case common::kPadStart:
       StartTimer();
       return;
-    case kStopKey:
-      if (CallRunning()) EndCall();
-      else FocusNumberDisplay();
+    case common::kPadStop:
+      if (common::CallRunning()) EndCall();
+      else common::FocusNumberDisplay();
       return;
     default:
       return;
@@ -295,9 +277,9 @@ void DialKeyClick(int index) {
 }
 
 void NumberKeyPress(int& key) {
-  app::ResetIdle();
-  CallState& st = State();
-  forms::Control& box = PhoneCtl("NumberDisplay");
+  common::ResetIdle();
+  common::CallState& st = common::Call();
+  forms::Control& box = Main().NumberDisplay();
   const std::string text = box.Text();
   st.TypedNumber = text;
   // Tab moves on and Esc presses Clear: the window handles them after the
@@ -311,7 +293,7 @@ void NumberKeyPress(int& key) {
     }
   } else if (key == 5) {
     key = 0;
-    if (app::HasCommand("EditorMenu")) app::RunCommand("EditorMenu");
+    if (common::HasCommand("EditorMenu")) common::RunCommand("EditorMenu");
   } else if (key == 8 || key >= 32) {
     // What the box will hold once it has handled the key, wherever the
     // caret is and whatever is selected.
@@ -334,10 +316,10 @@ void NumberKeyPress(int& key) {
     key = 0;
   }
   if (!st.TypedNumber.empty()) {
-    PhoneCtl("DialKey", kClearKey).SetVisible(true);
-    PhoneCtl("DialKey", kDialKey).SetVisible(true);
+    Main().PadKey(common::kPadClear).SetVisible(true);
+    Main().PadKey(common::kPadDial).SetVisible(true);
   } else {
-    app::ClearMainWindow();
+    Main().Clear();
   }
 }
 
@@ -345,16 +327,16 @@ void NumberChanged() {
   // Only the user's own edits in the box: the program's settings of the
   // display keep their own bookkeeping.
   static bool busy = false;
-  forms::Control& box = PhoneCtl("NumberDisplay");
+  forms::Control& box = Main().NumberDisplay();
   if (busy || !box.UserEditing()) return;
   busy = true;
-  CallState& st = State();
+  common::CallState& st = common::Call();
   st.TypedNumber = box.Text();
   if (!st.TypedNumber.empty()) {
-    PhoneCtl("DialKey", kClearKey).SetVisible(true);
-    PhoneCtl("DialKey", kDialKey).SetVisible(true);
-  } else if (PhoneCtl("DialKey", kDialKey).Visible()) {
-    app::ClearMainWindow();
+    Main().PadKey(common::kPadClear).SetVisible(true);
+    Main().PadKey(common::kPadDial).SetVisible(true);
+  } else if (Main().PadKey(common::kPadDial).Visible()) {
+    Main().Clear();
   }
   busy = false;
 }
@@ -362,7 +344,7 @@ void NumberChanged() {
 // ---- dialing ----
 
 void DialNumber() {
-  CallState& st = State();
+  common::CallState& st = common::Call();
   if (!NameShown()) {
     // A number typed without an entry is never logged, and an earlier
     // entry's special number is never dialed after it.
@@ -372,7 +354,7 @@ void DialNumber() {
   bool changed = false;
   const std::string digits = LettersToDigits(NumberText(), &changed);
   if (changed) {
-    PhoneCtl("NumberDisplay").SetText(digits);
+    Main().NumberDisplay().SetText(digits);
     st.TypedNumber = digits;
   }
   const books::Settings& settings = books::GetSettings();
@@ -381,12 +363,12 @@ void DialNumber() {
     return;
   }
   if (StripControlBytes(platform::RTrim(NumberText())).empty()) {
-    app::ShowMessage(kNoNumber, 0, "");
-    FocusNumberDisplay();
+    common::ShowMessage(kNoNumber, 0, "");
+    common::FocusNumberDisplay();
     return;
   }
   if (platform::RTrim(settings.port_name).empty()) {
-    app::ShowMessage("No COM Port selected." + app::CR + app::CR +
+    common::ShowMessage("No COM Port selected." + platform::CR + platform::CR +
                          "Select <File> and then <ComPort Setup> from menu.",
                      0, "Dial Problem");
     return;
@@ -405,12 +387,12 @@ void DialNumber() {
 
 void DialManually() {
   if (platform::RTrim(NumberText()).empty()) {
-    app::ShowMessage(kNoNumber, 0, "");
-    FocusNumberDisplay();
+    common::ShowMessage(kNoNumber, 0, "");
+    common::FocusNumberDisplay();
     return;
   }
-  if (CallRunning()) {
-    TimerRunningMessage();
+  if (common::CallRunning()) {
+    common::TimerRunningMessage();
     return;
   }
   BeginDial("Dialing Manually");
@@ -421,9 +403,9 @@ void DialManually() {
 }
 
 void ModemDialCycle() {
-  CallState& st = State();
-  if (CallRunning()) {
-    TimerRunningMessage();
+  common::CallState& st = common::Call();
+  if (common::CallRunning()) {
+    common::TimerRunningMessage();
     return;
   }
   if (!OpenModemPort()) return;
@@ -434,7 +416,7 @@ void ModemDialCycle() {
   const std::vector<std::string> opening = OpeningLines(setup, NumberText(), special);
   SendModemLine(opening.front());
   if (opening.size() == 3) {
-    PhoneCtl("ModemStatus").Refresh();
+    Main().ModemStatus().Refresh();
     SendModemLine(opening[1]);
   }
   SendModemLine(opening.back());
@@ -442,7 +424,7 @@ void ModemDialCycle() {
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Default);
   Connect().Show(true);
-  app::Phone().Refresh();
+  Main().Window().Refresh();
   const bool busy = Connect().Loaded() && Connect().Tag() == kBusyText;
   if (busy) rt.SetMousePointer(forms::MousePointer::Busy);
 
@@ -451,7 +433,7 @@ void ModemDialCycle() {
     if (pause < 0 || pause > 9) pause = 0;
     for (const std::string& line : SpecialNumberLines(setup.dial_command, st.SpecialNumberText)) {
       SendModemLine(line);
-      app::Pause(pause + 6);
+      common::Pause(pause + 6);
     }
   }
   for (const std::string& line : ClosingLines(setup)) SendModemLine(line);
@@ -461,19 +443,19 @@ void ModemDialCycle() {
 // ---- the Connect window's buttons ----
 
 void ConnectedClick() {
-  app::ResetIdle();
+  common::ResetIdle();
   DecideConnect();
   StartTiming();
   TheCall().beep_ticks = 0;
   Connect().Unload();
-  Alert(PhoneCtl("CallStatus"), "Call in Progress");
+  Alert(Main().CallStatus(), "Call in Progress");
   ShowModemIdle();
-  PhoneCtl("ElapsedWindow").SetForeColor(kLightGreen);
-  PhoneCtl("DialKey", kStopKey).SetFocus();
+  Main().ElapsedWindow().SetForeColor(kLightGreen);
+  Main().PadKey(common::kPadStop).SetFocus();
 }
 
 void CancelClick() {
-  app::ResetIdle();
+  common::ResetIdle();
   DecideConnect();
   Connect().Unload();
   ConnectClosed();
@@ -484,48 +466,48 @@ void ConnectUnloading() {
 }
 
 void ConnectClosed() {
-  CallState& st = State();
+  common::CallState& st = common::Call();
   DecideConnect();
   st.TimingOn = false;
   ShowModemIdle();
   ResetElapsed();
   st.DialActive = false;
-  FocusNumberDisplay();
+  common::FocusNumberDisplay();
 }
 
 // ---- Start and Stop ----
 
 void StartTimer() {
-  CallState& st = State();
-  if (CallRunning()) {
-    TimerRunningMessage();
-    PhoneCtl("DialKey", kStopKey).SetFocus();
+  common::CallState& st = common::Call();
+  if (common::CallRunning()) {
+    common::TimerRunningMessage();
+    Main().PadKey(common::kPadStop).SetFocus();
     return;
   }
   StartTiming();
   st.TimerActive = true;
-  forms::Control& e = PhoneCtl("ElapsedWindow");
-  e.SetBackColor(app::SchemeBack());
+  forms::Control& e = Main().ElapsedWindow();
+  e.SetBackColor(common::SchemeBack());
   e.SetForeColor(kLightGreen);
   e.SetCaption("00:00:00");
-  Alert(PhoneCtl("CallStatus"), "Timer running");
+  Alert(Main().CallStatus(), "Timer running");
   if (books::GetSettings().no_modem != 0) {
-    forms::Control& m = PhoneCtl("ModemStatus");
+    forms::Control& m = Main().ModemStatus();
     SchemeColours(m);
     m.SetCaption("No Modem");
   }
-  PhoneCtl("DialKey", kStopKey).SetFocus();
+  Main().PadKey(common::kPadStop).SetFocus();
 }
 
 void EndCall() {
-  CallState& st = State();
+  common::CallState& st = common::Call();
   Call& call = TheCall();
   if (st.TimingOn) {
     call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
-    PhoneCtl("ElapsedWindow").SetCaption(ElapsedText(call.elapsed_seconds));
+    Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
   }
   st.TimingOn = false;
-  forms::Control& e = PhoneCtl("ElapsedWindow");
+  forms::Control& e = Main().ElapsedWindow();
   e.SetBackColor(kRed);
   e.SetForeColor(kWhite);
   if (st.DialActive && call.info.logging) {
@@ -534,26 +516,26 @@ void EndCall() {
     info.elapsed_seconds = call.elapsed_seconds;
     calllog::EndCall(info);
   }
-  if (CallRunning()) {
+  if (common::CallRunning()) {
     st.DialActive = false;
     st.TimerActive = false;
     call.beep_ticks = 0;
-    forms::Control& c = PhoneCtl("CallStatus");
+    forms::Control& c = Main().CallStatus();
     SchemeColours(c);
     c.SetCaption("No Call in Progress");
   }
-  FocusNumberDisplay();
+  common::FocusNumberDisplay();
 }
 
 // ---- timers ----
 
 void Timer1Tick() {
   const platform::DateTime now = platform::GetClock().Now();
-  CallState& st = State();
+  common::CallState& st = common::Call();
   Call& call = TheCall();
   if (st.TimingOn) {
     call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
-    PhoneCtl("ElapsedWindow").SetCaption(ElapsedText(call.elapsed_seconds));
+    Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
     const books::Settings& s = books::GetSettings();
     if (call.beep_ticks >= s.beep_interval && s.beep_on != 0) {
       forms::Runtime::Get().Beep();
@@ -562,12 +544,12 @@ void Timer1Tick() {
     // Counts on with the beep off too, but never past its bound.
     if (call.beep_ticks < std::numeric_limits<long long>::max() / 2) ++call.beep_ticks;
   }
-  PhoneCtl("DateWindow").SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
-  PhoneCtl("TimeWindow").SetCaption(platform::LongTime(now));
+  Main().DateWindow().SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
+  Main().TimeWindow().SetCaption(platform::LongTime(now));
 }
 
 void Timer2Poll() {
-  CallState& st = State();
+  common::CallState& st = common::Call();
   Call& call = TheCall();
   // Result codes matter only while the Connect window waits for them;
   // anything that arrives at another time stays for the next poll.

@@ -1,28 +1,10 @@
 #pragma once
-// Call state of the dial sequence, shared with the main window, the name
-// picker and the call log.
+// What the dialing module tells the rest of the program about the call:
+// the modem's status text, the beep count and the elapsed time.
 #include <string>
 
 namespace dialer {
 
-struct CallState {
-  bool DialActive = false;     // a dial cycle or manual dial is running
-  bool TimerActive = false;    // the call timer runs (Start or connected)
-  bool TimingOn = false;
-  std::string TypedNumber;     // the number in NumberDisplay
-  bool SpecialNumberActive = false;
-  std::string SpecialNumberText;
-  int TildePause = 0;
-  bool PortOpen = false;
-};
-CallState& State();
-
-// True while a call is dialed or timed.
-bool CallRunning();
-// "Timer running - Stop it first", then the focus to the Stop key.
-void TimerRunningMessage();
-// Focus to NumberDisplay with the caret after the last character.
-void FocusNumberDisplay();
 // "No Modem", or "Modem Off Line (COM1:)".
 std::string ModemStatusText();
 

@@ -11,6 +11,7 @@
 // Text is std::string of code-page 437 bytes. In captions "&" marks the
 // access key ("&&" is a plain "&"); in menu captions a tab separates the
 // shortcut text ("Control &Panel\tCtrl+P").
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -490,6 +491,9 @@ enum ScreenSetting : int {
   kTitleBarFore = 17,
   kScreenSettingCount = 18,
 };
+// The run time's standard screen settings, in effect until a program sets
+// its own.
+const std::array<int, kScreenSettingCount>& StandardScreenSettings();
 
 // The one event loop and the screen object.
 class Runtime {

@@ -13,9 +13,6 @@ namespace forms {
 
 namespace {
 
-const int kSample1[kScreenSettingCount] = {12, 11, 0, -1, 0, 7, 3, 178, 3,
-                                           7,  0,  8, 15, 7, 0, -1, 11, 0};
-
 constexpr platform::Nanos kDoubleClick = std::chrono::milliseconds(500);
 
 platform::Nanos Now() { return platform::GetClock().Monotonic(); }
@@ -54,13 +51,19 @@ Runtime& Runtime::Get() {
   return runtime;
 }
 
+const std::array<int, kScreenSettingCount>& StandardScreenSettings() {
+  static const std::array<int, kScreenSettingCount> standard = {12, 11, 0, -1, 0, 7, 3, 178, 3,
+                                                                7,  0,  8, 15, 7, 0, -1, 11, 0};
+  return standard;
+}
+
 Runtime::Runtime() {
-  std::copy(std::begin(kSample1), std::end(kSample1), settings_);
+  std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
 }
 
 void Runtime::Attach(Terminal* terminal) {
   terminal_ = terminal;
-  std::copy(std::begin(kSample1), std::end(kSample1), settings_);
+  std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
   pointer_ = MousePointer::Default;
   all_hidden_ = false;
   dirty_ = true;

@@ -1,5 +1,7 @@
 // The Help menu of the main window and its Notes command.
-#include "app/commands.h"
+#include "help/commands.h"
+
+#include "common/commands.h"
 #include "help/ezhelp.h"
 #include "help/help.h"
 #include "help/notes.h"
@@ -34,9 +36,9 @@ void RegisterCommands() {
   for (const Item& item : kItems) {
     const std::string topic = item.topic;
     const int file = item.help_file;
-    app::RegisterCommand(item.menu_item, [topic, file] { ShowHelp(topic, file); });
+    common::RegisterCommand(item.menu_item, [topic, file] { ShowHelp(topic, file); });
   }
-  app::RegisterCommand("NotesMenu", [] { ShowNotes(); });
+  common::RegisterCommand("NotesMenu", [] { ShowNotes(); });
 }
 
 }  // namespace help

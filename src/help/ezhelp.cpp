@@ -4,8 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "help/help.h"
 #include "help/helpfile.h"
 #include "platform/files.h"
@@ -90,7 +91,7 @@ void EZHelpForm::Build() {
   };
   auto keys = [this](const char* other) {
     return [this, other](int& key_code, int shift) {
-      app::ResetIdle();
+      common::ResetIdle();
       if (key_code == forms::kKeyEscape) {
         key_code = 0;
         Unload();
@@ -105,10 +106,10 @@ void EZHelpForm::Build() {
 }
 
 void EZHelpForm::LoadHelpFile() {
-  app::ResetIdle();
+  common::ResetIdle();
   Centre();
-  app::ApplyScheme(*this);
-  (*this)("Label2").SetForeColor(app::SchemeText());
+  common::ApplyScheme(*this);
+  (*this)("Label2").SetForeColor(common::SchemeText());
   failed_ = false;
   text_.clear();
 
@@ -133,12 +134,12 @@ void EZHelpForm::LoadHelpFile() {
   switch (content.status) {
     case HelpReadStatus::kTooLong:
       SetPointer(forms::MousePointer::Default);
-      app::ShowMessage(kTooLongMessage, 0, "");
+      common::ShowMessage(kTooLongMessage, 0, "");
       failed_ = true;
       return;
     case HelpReadStatus::kMissing:
       SetPointer(forms::MousePointer::Default);
-      app::ShowMessage(CantFindMessage(name), 0, "");
+      common::ShowMessage(CantFindMessage(name), 0, "");
       failed_ = true;
       return;
     case HelpReadStatus::kOk:
@@ -159,7 +160,7 @@ void EZHelpForm::BuildList() {
 }
 
 void EZHelpForm::ShowTopic() {
-  app::ResetIdle();
+  common::ResetIdle();
   forms::Control& list = (*this)("List1");
   forms::Control& text = (*this)("Text1");
   text.SetSelStart(static_cast<int>(text.Text().size()));
@@ -170,7 +171,7 @@ void EZHelpForm::ShowTopic() {
 }
 
 void EZHelpForm::SwitchSubtopics() {
-  app::ResetIdle();
+  common::ResetIdle();
   forms::MenuItem& item = MenuNamed("OptionsMenu");
   if (item.Caption().find("No") != std::string::npos) {
     item.SetCaption("    &SubTopics");
@@ -184,14 +185,14 @@ void EZHelpForm::SwitchSubtopics() {
 }
 
 void EZHelpForm::PrintTopic() {
-  app::ResetIdle();
+  common::ResetIdle();
   const std::string title = Trim((*this)("List1").Text());
   if (Printer()) {
     // A copy: printing may show help again, which may replace the printer.
     TopicPrinter printer = Printer();
     printer(title, (*this)("Text1"));
   } else {
-    app::ShowMessage(kPrintNotAvailableMessage, 0, "");
+    common::ShowMessage(kPrintNotAvailableMessage, 0, "");
   }
 }
 
@@ -201,7 +202,7 @@ EZHelpForm& EZHelp() {
 }
 
 void ShowHelp(const std::string& topic, int help_file) {
-  app::ResetIdle();
+  common::ResetIdle();
   SetPointer(forms::MousePointer::Busy);
   EZHelpForm& form = EZHelp();
   const bool already_shown = form.Loaded() && form.Visible();
@@ -219,7 +220,7 @@ void ShowHelp(const std::string& topic, int help_file) {
   Request().topic.clear();
 
   if (already_shown) {
-    app::ShowMessage(kHelpInHelpMessage, 0, "");
+    common::ShowMessage(kHelpInHelpMessage, 0, "");
     return;
   }
   if (form.Failed()) {

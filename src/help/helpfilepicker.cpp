@@ -2,8 +2,9 @@
 // the current directory.
 #include <memory>
 
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "help/ezhelp.h"
 
 namespace help {
@@ -24,25 +25,25 @@ void HelpFileFormType::Build() {
   cancel.SetCancel(true);
 
   OnLoad = [this] {
-    app::ResetIdle();
-    const forms::Form& main = app::Phone();
+    common::ResetIdle();
+    const forms::Form& main = common::Main().Window();
     SetLeft(main.Left() + 5);
     SetTop(main.Top() + 3);
-    app::ApplyScheme(*this);
-    (*this)("Label1").SetForeColor(app::LabelColour());
+    common::ApplyScheme(*this);
+    (*this)("Label1").SetForeColor(common::LabelColour());
     // The first file stands chosen, so that Enter opens it.
     forms::Control& list = (*this)("File1");
     if (list.ListCount() > 0) list.SetListIndex(0);
   };
   auto choose = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     SetTag("OK");
     Hide();
   };
   ok.OnClick = choose;
   files.OnDblClick = choose;
   cancel.OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     (*this)("File1").SetListIndex(-1);
     SetTag("");
     Hide();

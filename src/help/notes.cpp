@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/msgbox.h"
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "help/help.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
@@ -60,24 +62,24 @@ bool IsNoteStamp(const std::string& s) {
 std::string NotesTextAtOpening(const std::vector<std::string>& file_lines,
                                const std::string& stamp) {
   std::string text;
-  for (const std::string& line : file_lines) text += line + app::CRLF;
+  for (const std::string& line : file_lines) text += line + platform::CRLF;
   // A separating empty line under the old notes; a file of at most two very
   // short lines counts as empty.
   if (text.size() > 4) {
-    text += app::CRLF;
+    text += platform::CRLF;
   } else {
     text.clear();
   }
   // The stamp of an earlier opening that nothing was written under: the
   // stamp on a line of its own, its line end, the one added by Save and the
   // separating line.
-  const std::string three = app::CRLF + app::CRLF + app::CRLF;
+  const std::string three = platform::CRLF + platform::CRLF + platform::CRLF;
   const std::size_t n = text.size();
   if (n >= 34 && text.compare(n - 6, 6, three) == 0 && IsNoteStamp(text.substr(n - 34, 28)) &&
       (n == 34 || text[n - 35] == '\n')) {
     text.erase(n - 34);
   }
-  return text + stamp + app::CRLF;
+  return text + stamp + platform::CRLF;
 }
 
 NotesForm::NotesForm() : forms::Form("Notes") {}
@@ -95,13 +97,13 @@ void NotesForm::Build() {
   }
 
   OnLoad = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     loading_ = false;
     changed_ = false;
     failed_ = false;
     // Beside the main window, kept on the screen.
     forms::Runtime& rt = forms::Runtime::Get();
-    const forms::Form& main = app::Phone();
+    const forms::Form& main = common::Main().Window();
     int left = main.Left() - 11;
     int top = main.Top();
     if (left < 0) left = 0;
@@ -109,9 +111,9 @@ void NotesForm::Build() {
     if (top + Height() > rt.ScreenHeight()) top = rt.ScreenHeight() - Height();
     SetLeft(left);
     SetTop(top);
-    app::ApplyScheme(*this);
+    common::ApplyScheme(*this);
     for (const char* b : {"ClearBut", "SaveBut", "ExitBut", "HelpBut"})
-      (*this)(b).SetBackColor(app::SchemeBack());
+      (*this)(b).SetBackColor(common::SchemeBack());
 
     std::vector<std::string> lines;
     if (platform::FileExists(kNotesFile) > 0) {
@@ -119,7 +121,7 @@ void NotesForm::Build() {
         lines = platform::ReadLines(kNotesFile);
       } catch (const platform::FileError& e) {
         failed_ = true;
-        app::ShowMessage(std::string(e.what()) + app::CR + app::CR +
+        common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR +
                              "The notes pad stays closed, so that the notes are not lost.",
                          0, "Notes");
         return;
@@ -129,8 +131,8 @@ void NotesForm::Build() {
         NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
     if (opening.size() > kTextLimit) {
       failed_ = true;
-      app::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
-                           std::to_string(kTextLimit) + " characters)." + app::CR + app::CR +
+      common::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
+                           std::to_string(kTextLimit) + " characters)." + platform::CR + platform::CR +
                            "The notes pad stays closed, so that the notes are not lost.",
                        0, "Notes");
       return;
@@ -144,30 +146,30 @@ void NotesForm::Build() {
   };
 
   text.OnChange = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     if (!loading_) changed_ = true;
   };
 
   (*this)("ClearBut").OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     forms::Control& t = (*this)("Text1");
-    const std::string fresh = NoteStamp(platform::GetClock().Now()) + app::CRLF;
+    const std::string fresh = NoteStamp(platform::GetClock().Now()) + platform::CRLF;
     t.SetText(fresh);
     t.SetSelStart(static_cast<int>(fresh.size()));
     changed_ = true;
     t.SetFocus();
   };
   (*this)("SaveBut").OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     Save();
     if (Loaded()) (*this)("Text1").SetFocus();
   };
   (*this)("ExitBut").OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     Unload();
   };
   (*this)("HelpBut").OnClick = [this] {
-    app::ResetIdle();
+    common::ResetIdle();
     ShowHelp("NOTES", 1);
     if (Loaded()) (*this)("Text1").SetFocus();
   };
@@ -175,7 +177,7 @@ void NotesForm::Build() {
   OnUnload = [this](int& cancel) {
     if (failed_) return;
     if (changed_) {
-      const int answer = app::ShowMessage("Text has changed, save it first?", 4, "Notes");
+      const int answer = common::ShowMessage("Text has changed, save it first?", 4, "Notes");
       // Esc keeps the pad open rather than throwing the changes away.
       if (answer == 2 || (answer == 6 && !Save())) {
         cancel = 1;
@@ -192,10 +194,10 @@ void NotesForm::Build() {
 bool NotesForm::Save() {
   const std::string text = (*this)("Text1").Text();
   try {
-    platform::ReplaceFile(kNotesFile, text + app::CRLF);
+    platform::ReplaceFile(kNotesFile, text + platform::CRLF);
   } catch (const platform::FileError& e) {
-    app::ShowMessage(std::string("The notes could not be saved.") + app::CR + app::CR + e.what() +
-                         app::CR + app::CR + "They are still in the notes pad.",
+    common::ShowMessage(std::string("The notes could not be saved.") + platform::CR + platform::CR + e.what() +
+                         platform::CR + platform::CR + "They are still in the notes pad.",
                      0, "Notes");
     return false;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "books/bookfile.h"
 #include "forms/forms.h"
 #include "support/harness.h"
@@ -23,7 +23,7 @@ class AppTest : public ::testing::Test {
   // and returns when the program is idle again (for example with a modal
   // box open that fn showed).
   void OnProgramThread(std::function<void()> fn) {
-    app::RegisterCommand("NotesMenu", std::move(fn));
+    common::RegisterCommand("NotesMenu", std::move(fn));
     ChooseFromMenuBar('N');
   }
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/msgbox.h"
+#include "common/callstate.h"
+#include "common/msgbox.h"
 #include "app/phone.h"
-#include "app/shell.h"
 #include "app/telvox.h"
 #include "dialer/dialer.h"
 #include "test_app_fixture.h"
@@ -130,7 +130,7 @@ TEST_F(AppTest, ExitUnloadsTheNotesWindowFirst) {
 
 TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   h.StartTelvox();
-  dialer::State().TimerActive = true;
+  common::Call().TimerActive = true;
   h.Alt('F');
   h.Type("x");
   ASSERT_TRUE(h.Running());
@@ -150,7 +150,7 @@ TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   EXPECT_FALSE(app::ClosingFlag());
 
   // Once the timer is off, closing ends the program through shutdown.
-  dialer::State().TimerActive = false;
+  common::Call().TimerActive = false;
   books::GetSettings().screen_saver = "12";
   Press(phone.Left() + 2, phone.Top());
   EXPECT_FALSE(h.Running());
@@ -170,7 +170,7 @@ TEST_F(AppTest, SigtermEndsTheProgramAsExitDoes) {
 TEST_F(AppTest, SighupDuringATimedCallLeavesTheFilesAlone) {
   h.StartTelvox();
   const std::string before = h.Dir().Read("DialLst1.Dat");
-  dialer::State().TimerActive = true;
+  common::Call().TimerActive = true;
   books::GetSettings().screen_saver = "-30";
   h.Signal(SIGHUP);
   EXPECT_FALSE(h.Running());

@@ -1,8 +1,12 @@
 // The menus of the main window, the About box, the message box and the
 // input box, the length warning and menu items not built yet.
-#include "app/msgbox.h"
+#include "common/mainwindow.h"
+#include "common/commands.h"
+#include "common/msgbox.h"
 #include "app/phone.h"
-#include "app/shell.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "test_app_fixture.h"
 
 namespace {
@@ -92,7 +96,7 @@ TEST_F(AppTest, AboutShowsTheVersionAndClosesWithOk) {
 
 TEST_F(AppTest, AMenuItemNotBuiltYetSaysSo) {
   h.StartTelvox();
-  app::RegisterCommand("EditorMenu", nullptr);
+  common::RegisterCommand("EditorMenu", nullptr);
   ChooseFromMenuBar('E');
   ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), "This function is not available yet.");
@@ -106,7 +110,7 @@ TEST_F(AppTest, ALetterSharedInAMenuStepsBetweenItsItems) {
   // opens with Password highlighted.
   h.StartTelvox();
   int chosen = 0;
-  app::RegisterCommand("MenuControlPanel", [&chosen] { ++chosen; });
+  common::RegisterCommand("MenuControlPanel", [&chosen] { ++chosen; });
   h.Alt('F');
   h.Type("E");
   h.Type("P");  // onto Control Panel, without choosing it
@@ -143,11 +147,11 @@ TEST_P(MessageBoxTest, ButtonsDefaultsAndResults) {
   const MessageCase& c = GetParam();
   h.StartTelvox();
   int result = -1;
-  OnProgramThread([&] { result = app::ShowMessage(c.message, c.mode, "Title  "); });
+  OnProgramThread([&] { result = common::ShowMessage(c.message, c.mode, "Title  "); });
   ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
   forms::Form& box = h.Form("MymsgboxForm");
   EXPECT_EQ(box.Caption(), "Title");
-  const app::MessageLayout layout = app::LayoutMessage(c.message, c.mode);
+  const common::MessageLayout layout = common::LayoutMessage(c.message, c.mode);
   EXPECT_EQ(box.Width(), layout.width);
   EXPECT_EQ(box.Height(), layout.height);
   EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Left(), layout.yes_left);
@@ -178,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
   h.StartTelvox();
   int result = -1;
-  OnProgramThread([&] { result = app::ShowMessage("No Name entered", 0, ""); });
+  OnProgramThread([&] { result = common::ShowMessage("No Name entered", 0, ""); });
   forms::Form& box = h.Form("MymsgboxForm");
   EXPECT_EQ(box.Width(), 40);
   EXPECT_EQ(box.Height(), 8);
@@ -188,13 +192,13 @@ TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
   EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Top(), 3);
   EXPECT_TRUE(h.ScreenHas("No Name entered"));
   EXPECT_TRUE(h.ScreenHas("OK"));
-  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").BackColor(), app::SchemeBack());
-  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").ForeColor(), app::SchemeText());
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").BackColor(), common::SchemeBack());
+  EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").ForeColor(), common::SchemeText());
   h.ClickControl("MymsgboxForm", "YesBut");
   EXPECT_EQ(result, 1);
 
   // Two CRs: 50 by 10, all three lines on the screen.
-  OnProgramThread([&] { result = app::ShowMessage("First line\rSecond line\rThird line", 3, ""); });
+  OnProgramThread([&] { result = common::ShowMessage("First line\rSecond line\rThird line", 3, ""); });
   EXPECT_EQ(h.Form("MymsgboxForm").Width(), 50);
   EXPECT_EQ(h.Form("MymsgboxForm").Height(), 10);
   for (const char* line : {"First line", "Second line", "Third line"}) EXPECT_TRUE(h.ScreenHas(line)) << line;
@@ -203,7 +207,7 @@ TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
 
   // A long run without a blank still gets its box, and the whole text shows.
   const std::string run(60, 'Q');
-  OnProgramThread([&] { result = app::ShowMessage(run, 0, ""); });
+  OnProgramThread([&] { result = common::ShowMessage(run, 0, ""); });
   EXPECT_EQ(h.Form("MymsgboxForm").Width(), 50);
   EXPECT_TRUE(h.ScreenHas(run.substr(0, 30)));
   h.Enter();
@@ -213,7 +217,7 @@ TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
 TEST_F(AppTest, AModeOutsideTheTableIsReportedInThePlainBox) {
   h.StartTelvox();
   int result = -1;
-  OnProgramThread([&] { result = app::ShowMessage("Hello", 5, ""); });
+  OnProgramThread([&] { result = common::ShowMessage("Hello", 5, ""); });
   EXPECT_EQ(h.FindForm("MymsgboxForm") ? h.FindForm("MymsgboxForm")->Visible() : false, false);
   EXPECT_TRUE(h.ScreenHas("Mode  5 not available")) << h.Screen();
   EXPECT_TRUE(h.ScreenHas("Please report the problem"));
@@ -224,12 +228,12 @@ TEST_F(AppTest, AModeOutsideTheTableIsReportedInThePlainBox) {
 TEST_F(AppTest, LeftAlignmentLastsForOneMessage) {
   h.StartTelvox();
   OnProgramThread([&] {
-    app::AlignNextMessageLeft();
-    app::ShowMessage("Left", 0, "");
+    common::AlignNextMessageLeft();
+    common::ShowMessage("Left", 0, "");
   });
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Alignment(), forms::kAlignLeft);
   h.Enter();
-  OnProgramThread([&] { app::ShowMessage("Centred", 0, ""); });
+  OnProgramThread([&] { common::ShowMessage("Centred", 0, ""); });
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Alignment(), forms::kAlignCenter);
   h.Enter();
 }
@@ -237,7 +241,7 @@ TEST_F(AppTest, LeftAlignmentLastsForOneMessage) {
 TEST_F(AppTest, InputBoxReplacesTheSelectedDefaultAndCancelGivesNothing) {
   h.StartTelvox();
   std::string answer = "unset";
-  OnProgramThread([&] { answer = app::ShowInput("Enter filename with ext", "LOG.TXT"); });
+  OnProgramThread([&] { answer = common::ShowInput("Enter filename with ext", "LOG.TXT"); });
   ASSERT_EQ(h.ActiveForm()->Name(), "MyInBoxForm");
   forms::Control& text = h.Ctl("MyInBoxForm", "Text1");
   EXPECT_EQ(text.Text(), "LOG.TXT");
@@ -250,11 +254,11 @@ TEST_F(AppTest, InputBoxReplacesTheSelectedDefaultAndCancelGivesNothing) {
   h.Enter();
   EXPECT_EQ(answer, "new.txt");
 
-  OnProgramThread([&] { answer = app::ShowInput("Enter filename with ext", "LOG.TXT"); });
+  OnProgramThread([&] { answer = common::ShowInput("Enter filename with ext", "LOG.TXT"); });
   h.ClickControl("MyInBoxForm", "CancelBut");
   EXPECT_EQ(answer, "");
 
-  OnProgramThread([&] { answer = app::ShowInput("Enter purpose of call", ""); });
+  OnProgramThread([&] { answer = common::ShowInput("Enter purpose of call", ""); });
   h.Type("Quote");
   h.ClickControl("MyInBoxForm", "OkBut");
   EXPECT_EQ(answer, "Quote");
@@ -263,11 +267,11 @@ TEST_F(AppTest, InputBoxReplacesTheSelectedDefaultAndCancelGivesNothing) {
 TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
   h.StartTelvox();
   int beeps = h.Beeps();
-  OnProgramThread([] { app::CheckLength(std::string(25, 'n'), 25); });
+  OnProgramThread([] { common::CheckLength(std::string(25, 'n'), 25); });
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
   EXPECT_EQ(h.Beeps(), beeps);
 
-  OnProgramThread([] { app::CheckLength(std::string(26, 'n'), 25); });
+  OnProgramThread([] { common::CheckLength(std::string(26, 'n'), 25); });
   ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), " 26 characters entered.\rmax =  25");
   EXPECT_TRUE(h.ScreenHas(" 26 characters entered."));
@@ -276,24 +280,24 @@ TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
   h.Enter();
 
   // While a form fills itself from a record nothing is said.
-  app::FillingFlag() = true;
-  OnProgramThread([] { app::CheckLength(std::string(40, 'n'), 25); });
-  app::FillingFlag() = false;
+  common::FillingFlag() = true;
+  OnProgramThread([] { common::CheckLength(std::string(40, 'n'), 25); });
+  common::FillingFlag() = false;
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
 }
 
 TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowIsBackInItsNormalState) {
   h.StartTelvox();
-  app::PhoneHooks saved = app::Hooks();
+  common::MainWindowHooks saved = common::MainHooks();
   int checks = 0;
-  app::Hooks().password_check = [&] { ++checks; };
+  common::MainHooks().password_check = [&] { ++checks; };
   h.Form("Phone").SetWindowState(forms::kMinimized);
   EXPECT_EQ(checks, 0);
   h.Form("Phone").SetWindowState(forms::kMaximized);
   EXPECT_EQ(checks, 0);
   h.Form("Phone").SetWindowState(forms::kNormal);
   EXPECT_EQ(checks, 1);
-  app::Hooks() = saved;
+  common::MainHooks() = saved;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Deleting names: one pick after another, then the book rebuilt in one step.
 #include <sys/stat.h>
 
+#include "common/callstate.h"
 #include "test_books_fixture.h"
 
 namespace bookstest {
@@ -148,7 +149,7 @@ TEST_F(BooksDelete, MainWindowNameAndNumberAreEmptiedAndPrevNextFindNoList) {
   Pick("C");
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");
   EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
-  EXPECT_EQ(dialer::State().TypedNumber, "");
+  EXPECT_EQ(common::Call().TypedNumber, "");
   h.Esc();
   EXPECT_TRUE(books::EntryShown());
   h.ClickControl("Phone", "NextNameBut");

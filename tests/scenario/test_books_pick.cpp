@@ -1,4 +1,5 @@
 // Choosing an entry for the main window and browsing with Prev and Next.
+#include "common/callstate.h"
 #include "test_books_fixture.h"
 
 namespace bookstest {
@@ -28,7 +29,7 @@ TEST_F(BooksPick, ListIsSortedAndThePickBecomesTheCurrentEntry) {
   EXPECT_EQ(Active(), "Phone");
   EXPECT_EQ(ShownName(), "adams");
   EXPECT_EQ(ShownNumber(), "555-0002");
-  EXPECT_EQ(dialer::State().TypedNumber, "555-0002");
+  EXPECT_EQ(common::Call().TypedNumber, "555-0002");
   EXPECT_EQ(books::CurrentBook(), 1);
   EXPECT_FALSE(books::EntryLogging());
   EXPECT_TRUE(books::EntryJobCode());
@@ -82,13 +83,13 @@ TEST_F(BooksPick, SpecialNumberStateFollowsTheCurrentEntry) {
          {"C", "3"}});
   ChooseFromMenuBar(1);
   Pick("A");
-  EXPECT_TRUE(dialer::State().SpecialNumberActive);
-  EXPECT_EQ(dialer::State().SpecialNumberText, "123~456");
-  EXPECT_EQ(dialer::State().TildePause, 4);
+  EXPECT_TRUE(common::Call().SpecialNumberActive);
+  EXPECT_EQ(common::Call().SpecialNumberText, "123~456");
+  EXPECT_EQ(common::Call().TildePause, 4);
   Next();
-  EXPECT_FALSE(dialer::State().SpecialNumberActive);
-  EXPECT_EQ(dialer::State().SpecialNumberText, "");
-  EXPECT_EQ(dialer::State().TildePause, 0);
+  EXPECT_FALSE(common::Call().SpecialNumberActive);
+  EXPECT_EQ(common::Call().SpecialNumberText, "");
+  EXPECT_EQ(common::Call().TildePause, 0);
 }
 
 TEST_F(BooksPick, CancelAndEscapeChooseNothing) {
@@ -170,7 +171,7 @@ TEST_F(BooksPick, RefusedWhileACallIsTimed) {
   Start({{"A", "1"}});
   // A call being timed, as the Start key leaves it.
   h.ClickControl("Phone", "DialKey", 15);
-  ASSERT_TRUE(dialer::CallRunning());
+  ASSERT_TRUE(common::CallRunning());
   ChooseFromMenuBar(1);
   ExpectMessage("Timer running - Stop it first");
   EXPECT_EQ(Active(), "Phone");

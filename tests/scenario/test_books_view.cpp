@@ -1,4 +1,5 @@
 // Viewing and editing entries: paging, the save question, validation.
+#include "common/callstate.h"
 #include "test_books_fixture.h"
 
 namespace bookstest {
@@ -193,8 +194,8 @@ TEST_F(BooksView, ViewingLeavesTheCurrentEntryAndBookAlone) {
   Click("DoneBut");
   EXPECT_EQ(books::CurrentBook(), 1);
   EXPECT_EQ(books::CurrentEntry().Get(books::kName), "Mine");
-  EXPECT_TRUE(dialer::State().SpecialNumberActive);
-  EXPECT_EQ(dialer::State().SpecialNumberText, "5~5");
+  EXPECT_TRUE(common::Call().SpecialNumberActive);
+  EXPECT_EQ(common::Call().SpecialNumberText, "5~5");
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Mine");
 }
 

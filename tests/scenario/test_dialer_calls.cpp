@@ -1,5 +1,6 @@
 // Calls without the modem line: dialing by hand, Start and Stop, the
 // refusals while a call runs, the call-active beep and the logged call.
+#include "common/callstate.h"
 #include "scenario/test_dialer_fixture.h"
 
 namespace dialertest {
@@ -47,7 +48,7 @@ TEST_F(DialerScenario, ManualCancelLeavesNothingRunning) {
   Dial();
   h.Esc();  // the Connect window's cancel button
   EXPECT_FALSE(ConnectShown());
-  EXPECT_FALSE(dialer::State().DialActive);
+  EXPECT_FALSE(common::Call().DialActive);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "No Modem");
   Stop();
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
@@ -63,7 +64,7 @@ TEST_F(DialerScenario, DialWithAModemButNoPort) {
   EXPECT_TRUE(MessageShows("No COM Port selected.\r\rSelect <File> and then <ComPort Setup> from menu."));
   EXPECT_EQ(MessageTitle(), "Dial Problem");
   h.Enter();
-  EXPECT_FALSE(dialer::State().DialActive);
+  EXPECT_FALSE(common::Call().DialActive);
 }
 
 TEST_F(DialerScenario, StartAndStopOnlyTime) {

@@ -1,5 +1,6 @@
 // The number display and the key pad from the keyboard alone: the keys a
 // user moves and clears with keep working while the display has the focus.
+#include "common/callstate.h"
 #include "scenario/test_dialer_fixture.h"
 
 namespace dialertest {
@@ -42,11 +43,11 @@ TEST_F(DialerScenario, DeleteThatEmptiesTheNumberClearsTheMainWindow) {
   ASSERT_TRUE(Phone("DialKey", 14).Visible());
   h.Key(forms::kKeyHome);
   h.Key(forms::kKeyDelete);
-  EXPECT_EQ(dialer::State().TypedNumber, "5");
+  EXPECT_EQ(common::Call().TypedNumber, "5");
   EXPECT_TRUE(Phone("DialKey", 14).Visible());
   h.Key(forms::kKeyDelete);
   EXPECT_EQ(Phone("NumberDisplay").Text(), "");
-  EXPECT_EQ(dialer::State().TypedNumber, "");
+  EXPECT_EQ(common::Call().TypedNumber, "");
   EXPECT_FALSE(Phone("DialKey", 12).Visible());
   EXPECT_FALSE(Phone("DialKey", 14).Visible());
 }

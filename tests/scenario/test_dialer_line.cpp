@@ -2,6 +2,7 @@
 // order and pauses, result codes, busy redial and port problems.
 #include <stdlib.h>
 
+#include "common/callstate.h"
 #include "scenario/test_dialer_fixture.h"
 
 namespace dialertest {
@@ -33,7 +34,7 @@ TEST_F(DialerScenario, PlainCycleIsFourLinesHalfASecondApart) {
   EXPECT_EQ(Phone("CallStatus").Caption(), "Call in Progress");
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("ElapsedWindow").ForeColor(), 10);
-  EXPECT_FALSE(dialer::State().PortOpen);
+  EXPECT_FALSE(common::Call().PortOpen);
 }
 
 TEST_F(DialerScenario, PulsePrefixAndSetUpStrings) {
@@ -55,7 +56,7 @@ TEST_F(DialerScenario, PulsePrefixAndSetUpStrings) {
   for (std::size_t i = 1; i < 3; ++i) EXPECT_DOUBLE_EQ(t[i] - t[i - 1], 0.5) << i;
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("ElapsedWindow").Caption(), "00:00:00");
-  EXPECT_FALSE(dialer::State().DialActive);
+  EXPECT_FALSE(common::Call().DialActive);
 }
 
 TEST_F(DialerScenario, SpecialNumberInThreeSegmentsAfterConnected) {
@@ -81,8 +82,8 @@ TEST_F(DialerScenario, CancelDialsNoSegmentButStillHangsUp) {
   CancelDial();
   EXPECT_EQ(Lines(), (Texts{"ATQ0X4V0E1M1L3", "ATDT555;", "ATV1H0", "ATL1"}));
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
-  EXPECT_FALSE(dialer::State().DialActive);
-  EXPECT_FALSE(dialer::State().PortOpen);
+  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(common::Call().PortOpen);
 }
 
 // The modem's answers are sent by hand while the Connect window waits: a
@@ -175,8 +176,8 @@ TEST_F(DialerScenario, MissingPortSaysSoAndChangesNothing) {
   EXPECT_FALSE(ConnectShown());
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
-  EXPECT_FALSE(dialer::State().DialActive);
-  EXPECT_FALSE(dialer::State().PortOpen);
+  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(common::Call().PortOpen);
 }
 
 TEST_F(DialerScenario, PortHeldByAnotherProgram) {
@@ -208,7 +209,7 @@ TEST_F(DialerScenario, RedialThatCannotOpenThePortLeavesNoDialRunning) {
   EXPECT_TRUE(MessageShows("Problem communicating over COM1:"));
   h.Enter();
   EXPECT_FALSE(ConnectShown());
-  EXPECT_FALSE(dialer::State().DialActive);
+  EXPECT_FALSE(common::Call().DialActive);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Lines(), (Texts{"ATQ0X4V0E1M1L3", "ATDT555", "ATV1H0", "ATL1"}));
   EXPECT_EQ(forms::Runtime::Get().GetMousePointer(), forms::MousePointer::Default);
@@ -246,7 +247,7 @@ TEST_F(DialerScenario, EmptyNumberIsNotDialed) {
   EXPECT_TRUE(MessageShows("No Number to dial"));
   h.Enter();
   EXPECT_TRUE(Lines().empty());
-  EXPECT_FALSE(dialer::State().DialActive);
+  EXPECT_FALSE(common::Call().DialActive);
   // Enter in an empty display dials nothing and clears the window.
   Key(12);
   h.Enter();

@@ -2,8 +2,9 @@
 // fatal-error message.
 #include <gtest/gtest.h>
 
-#include "app/msgbox.h"
-#include "app/shell.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "platform/text.h"
 #include "app/telvox.h"
 #include "support/fake_clock.h"
 
@@ -23,7 +24,7 @@ class MessageLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MessageLayoutTest, SizesTheWindowAndPlacesTheButtons) {
   const LayoutCase& c = GetParam();
-  const app::MessageLayout l = app::LayoutMessage(c.message, c.mode);
+  const common::MessageLayout l = common::LayoutMessage(c.message, c.mode);
   ASSERT_TRUE(l.valid);
   EXPECT_EQ(l.width, c.width);
   EXPECT_EQ(l.height, c.height);
@@ -71,37 +72,37 @@ INSTANTIATE_TEST_SUITE_P(
                    9, 0, 20, 0, false, true, false, "&OK"}));
 
 TEST(MessageLayout, ModeOutsideTheTableIsInvalid) {
-  for (int mode : {5, 2, -1, 256, 516}) EXPECT_FALSE(app::LayoutMessage("Hello", mode).valid) << mode;
+  for (int mode : {5, 2, -1, 256, 516}) EXPECT_FALSE(common::LayoutMessage("Hello", mode).valid) << mode;
 }
 
 TEST(MessageLayout, LongMessagesOfWordsAreSizedByTheirLines) {
   // Three pieces cut at blanks before the last, short one.
   std::string text;
   while (text.size() < 130) text += "word ";
-  const app::MessageLayout l = app::LayoutMessage(text, 0);
+  const common::MessageLayout l = common::LayoutMessage(text, 0);
   EXPECT_EQ(l.extra_width, 10);
   EXPECT_EQ(l.extra_lines, 3);
 }
 
 TEST(NumberText, LeadingBlankUnlessNegative) {
-  EXPECT_EQ(app::NumberText(25), " 25");
-  EXPECT_EQ(app::NumberText(0), " 0");
-  EXPECT_EQ(app::NumberText(-7), "-7");
-  EXPECT_EQ("max = " + app::NumberText(25), "max =  25");
+  EXPECT_EQ(platform::NumberText(25), " 25");
+  EXPECT_EQ(platform::NumberText(0), " 0");
+  EXPECT_EQ(platform::NumberText(-7), "-7");
+  EXPECT_EQ("max = " + platform::NumberText(25), "max =  25");
 }
 
 TEST(CheckLength, MessageNamesTheCountAndTheMaximum) {
-  EXPECT_EQ(app::LengthMessage(30, 25), " 30 characters entered.\rmax =  25");
-  EXPECT_EQ(app::LengthMessage(26, 25), " 26 characters entered.\rmax =  25");
+  EXPECT_EQ(common::LengthMessage(30, 25), " 30 characters entered.\rmax =  25");
+  EXPECT_EQ(common::LengthMessage(26, 25), " 26 characters entered.\rmax =  25");
 }
 
 TEST(Val, ReadsTheNumberAtTheStart) {
-  EXPECT_EQ(app::Val("-10                 "), -10);
-  EXPECT_EQ(app::Val("  2.12"), 2.12);
-  EXPECT_EQ(app::Val("1.5"), 1.5);
-  EXPECT_EQ(app::Val(""), 0);
-  EXPECT_EQ(app::Val("abc"), 0);
-  EXPECT_EQ(app::Val("12ab"), 12);
+  EXPECT_EQ(platform::Val("-10                 "), -10);
+  EXPECT_EQ(platform::Val("  2.12"), 2.12);
+  EXPECT_EQ(platform::Val("1.5"), 1.5);
+  EXPECT_EQ(platform::Val(""), 0);
+  EXPECT_EQ(platform::Val("abc"), 0);
+  EXPECT_EQ(platform::Val("12ab"), 12);
 }
 
 TEST(FatalError, MessageHasTheErrorThenTheTwoFixedLines) {
@@ -122,8 +123,8 @@ TEST(Pause, SleepsOnceOnTheMonotonicClockAlsoAcrossMidnight) {
   std::vector<platform::Nanos> sleeps;
   clock.on_sleep = [&](platform::Nanos d) { sleeps.push_back(d); };
   platform::SetClock(&clock);
-  app::Pause(1.5);
-  app::Pause(0);
+  common::Pause(1.5);
+  common::Pause(0);
   platform::SetClock(nullptr);
   ASSERT_EQ(sleeps.size(), 1u);
   EXPECT_EQ(sleeps[0], std::chrono::milliseconds(1500));

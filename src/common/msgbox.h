@@ -2,7 +2,7 @@
 // The program's modal message box and input box.
 #include <string>
 
-namespace app {
+namespace common {
 
 // Modes: 0 OK; 1 OK, Cancel (OK default); 257 OK, Cancel (Cancel default);
 // 3, 259, 515 No, Yes, Cancel (default Yes, No, Cancel); 4, 260 No, Yes
@@ -29,4 +29,4 @@ struct MessageLayout {
 };
 MessageLayout LayoutMessage(const std::string& message, int mode);
 
-}  // namespace app
+}  // namespace common

@@ -5,17 +5,13 @@
 #include <functional>
 #include <string>
 
-namespace app {
+namespace common {
 
 void RegisterCommand(const std::string& menu_item_name, std::function<void()> command);
 bool HasCommand(const std::string& menu_item_name);
 void RunCommand(const std::string& menu_item_name);
-// Calls every subsystem's RegisterCommands once at start-up.
-void RegisterAllCommands();
+// Forgets every command (a new run of the program registers its own).
+void ClearCommands();
 
-}  // namespace app
+}  // namespace common
 
-namespace books { void RegisterCommands(); }
-namespace dialer { void RegisterCommands(); }
-namespace calllog { void RegisterCommands(); }
-namespace help { void RegisterCommands(); }

@@ -1,14 +1,16 @@
 // The program's message box `MymsgboxForm` and input box `MyInBoxForm`.
-#include "app/msgbox.h"
+#include "common/msgbox.h"
 
 #include <algorithm>
 
-#include "app/phone.h"
-#include "app/shell.h"
+#include "common/mainwindow.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "platform/text.h"
 #include "forms/forms.h"
 #include "platform/files.h"
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -122,7 +124,7 @@ class InputForm : public forms::Form {
     OnLoad = [this] {
       ResetIdle();
       forms::Runtime& rt = forms::Runtime::Get();
-      const forms::Form& main = Phone();
+      const forms::Form& main = Main().Window();
       const int left = std::clamp(main.Left() - 3, 0, std::max(0, rt.ScreenWidth() - Width()));
       const int top = std::clamp(main.Top() + 4, 0, std::max(0, rt.ScreenHeight() - Height()));
       Move(left, top);
@@ -198,9 +200,9 @@ MessageLayout LayoutMessage(const std::string& message, int mode) {
   layout.label_width = 36 + e;
   layout.label_height = 3 + n;
   layout.button_row = 3 + n;
-  layout.no_left = RoundHalves(2 * (q - 12) + e);
-  layout.yes_left = RoundHalves(2 * q + e);
-  layout.cancel_left = RoundHalves(2 * (q + 12) + e);
+  layout.no_left = platform::RoundHalves(2 * (q - 12) + e);
+  layout.yes_left = platform::RoundHalves(2 * q + e);
+  layout.cancel_left = platform::RoundHalves(2 * (q + 12) + e);
   return layout;
 }
 
@@ -210,7 +212,7 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
 
   const MessageLayout layout = LayoutMessage(message, mode);
   if (!layout.valid) {
-    forms::PlainMessageBox("Mode " + NumberText(mode) + " not available" + CR + CR + "Please report the problem");
+    forms::PlainMessageBox("Mode " + platform::NumberText(mode) + " not available" + platform::CR + platform::CR + "Please report the problem");
     return 2;
   }
 
@@ -242,8 +244,8 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
   cancel.Move(layout.cancel_left, layout.button_row, kButtonWidth, 1);
 
   forms::Runtime& rt = forms::Runtime::Get();
-  box.SetLeft(RoundHalves(rt.ScreenWidth() - layout.width));
-  box.SetTop(RoundHalves(rt.ScreenHeight() - layout.height) - 1);
+  box.SetLeft(platform::RoundHalves(rt.ScreenWidth() - layout.width));
+  box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height) - 1);
 
   label.SetAlignment(alignment);
   label.SetCaption(message);
@@ -273,4 +275,4 @@ std::string ShowInput(const std::string& prompt, const std::string& default_text
   return result;
 }
 
-}  // namespace app
+}  // namespace common

@@ -1,12 +1,12 @@
 // Menu commands of the main window, registered by the modules that
 // perform them.
-#include "app/commands.h"
+#include "common/commands.h"
 
 #include <map>
 
-#include "app/msgbox.h"
+#include "common/msgbox.h"
 
-namespace app {
+namespace common {
 
 namespace {
 std::map<std::string, std::function<void()>>& Commands() {
@@ -35,26 +35,6 @@ void RunCommand(const std::string& menu_item_name) {
   command();
 }
 
-void RegisterAllCommands() {
-  Commands().clear();
-  books::RegisterCommands();
-  dialer::RegisterCommands();
-  calllog::RegisterCommands();
-  help::RegisterCommands();
-}
+void ClearCommands() { Commands().clear(); }
 
-}  // namespace app
-
-// Until a module provides its commands, it registers none.
-namespace books {
-__attribute__((weak)) void RegisterCommands() {}
-}  // namespace books
-namespace dialer {
-__attribute__((weak)) void RegisterCommands() {}
-}  // namespace dialer
-namespace calllog {
-__attribute__((weak)) void RegisterCommands() {}
-}  // namespace calllog
-namespace help {
-__attribute__((weak)) void RegisterCommands() {}
-}  // namespace help
+}  // namespace common

@@ -1,0 +1,19 @@
+#include "app/modules.h"
+
+#include "books/commands.h"
+#include "calllog/commands.h"
+#include "common/commands.h"
+#include "dialer/commands.h"
+#include "help/commands.h"
+
+namespace app {
+
+void RegisterAllCommands() {
+  common::ClearCommands();
+  books::RegisterCommands();
+  dialer::RegisterCommands();
+  calllog::RegisterCommands();
+  help::RegisterCommands();
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The program-wide state of the call: whether a call is dialed or timed,
+// the typed number and the special number of the entry shown.
+#include <string>
+
+namespace common {
+
+struct CallState {
+  bool DialActive = false;     // a dial cycle or manual dial is running
+  bool TimerActive = false;    // the call timer runs (Start or connected)
+  bool TimingOn = false;
+  std::string TypedNumber;     // the number in NumberDisplay
+  bool SpecialNumberActive = false;
+  std::string SpecialNumberText;
+  int TildePause = 0;
+  bool PortOpen = false;
+};
+CallState& Call();
+
+// True while a call is dialed or timed.
+bool CallRunning();
+// "Timer running - Stop it first", then the focus to the Stop key.
+void TimerRunningMessage();
+// Focus to NumberDisplay with the caret after the last character.
+void FocusNumberDisplay();
+
+}  // namespace common

@@ -1,0 +1,46 @@
+#include "common/routines.h"
+
+#include <chrono>
+
+#include "common/msgbox.h"
+#include "forms/forms.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace common {
+
+bool& FillingFlag() {
+  static bool filling = false;
+  return filling;
+}
+
+std::string LengthMessage(int length, int max) {
+  return platform::NumberText(length) + " characters entered." + platform::CR + "max = " +
+         platform::NumberText(max);
+}
+
+void CheckLength(const std::string& text, int max) {
+  ResetIdle();
+  if (FillingFlag()) return;
+  if (static_cast<long>(text.size()) <= max) return;
+  forms::Runtime::Get().Beep();
+  ShowMessage(LengthMessage(static_cast<int>(text.size()), max), 0, "");
+}
+
+void Pause(double seconds) {
+  if (!(seconds > 0)) return;
+  const auto duration = std::chrono::duration_cast<platform::Nanos>(std::chrono::duration<double>(seconds));
+  platform::GetClock().Sleep(duration);
+}
+
+int FileExists(const std::string& pattern) { return platform::FileExists(pattern); }
+
+int& IdleCount() {
+  static int idle = 0;
+  return idle;
+}
+
+void ResetIdle() { IdleCount() = 0; }
+
+}  // namespace common

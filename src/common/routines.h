@@ -1,0 +1,27 @@
+#pragma once
+// The small routines every window of the program shares: the length
+// warning of typed texts, pauses, counting files and the idle count.
+#include <string>
+
+namespace common {
+
+// Warns (beep and message) when a typed text is longer than its field.
+void CheckLength(const std::string& text, int max);
+// The warning CheckLength shows: " 30 characters entered." CR "max =  25".
+std::string LengthMessage(int length, int max);
+// Set by the view and edit form while it fills its text boxes from a
+// record; CheckLength then only resets the idle count.
+bool& FillingFlag();
+
+// Sleeps the given seconds on the monotonic clock; no event is handled.
+void Pause(double seconds);
+
+// Number of entries of the current directory matching a wildcard pattern.
+int FileExists(const std::string& pattern);
+
+// Idle count: minutes without user activity (reset by every handler that
+// reacts to the user).
+int& IdleCount();
+void ResetIdle();
+
+}  // namespace common

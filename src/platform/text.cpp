@@ -1,0 +1,44 @@
+#include "platform/text.h"
+
+namespace platform {
+
+std::string NumberText(long value) {
+  if (value < 0) return std::to_string(value);
+  return " " + std::to_string(value);
+}
+
+int RoundHalves(int value2) {
+  const int down = value2 >= 0 ? value2 / 2 : -((-value2 + 1) / 2);
+  if (value2 % 2 == 0) return down;
+  return down % 2 == 0 ? down : down + 1;
+}
+
+double Val(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  double value = 0.0, scale = 1.0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (point) {
+        scale /= 10.0;
+        value += (c - '0') * scale;
+      } else {
+        value = value * 10.0 + (c - '0');
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace platform

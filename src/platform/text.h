@@ -1,0 +1,23 @@
+#pragma once
+// Small text rules every layer shares: line breaks, whole numbers as text,
+// the numeric value at the start of a text, and rounding halves to even.
+#include <string>
+
+namespace platform {
+
+inline const std::string CR = "\r";
+inline const std::string CRLF = "\r\n";
+
+// A whole number as text: a leading blank when not negative, else "-".
+std::string NumberText(long value);
+
+// A whole number plus a half-step (value2 / 2) rounded to the nearest
+// whole number, a half going to the even neighbour (5 gives 2, 7 gives 4).
+int RoundHalves(int value2);
+
+// The numeric value at the start of a text: leading blanks skipped, an
+// optional sign, digits with at most one decimal point; 0 when there are
+// no digits ("-10" gives -10, "2.12" gives 2.12, "" gives 0).
+double Val(const std::string& text);
+
+}  // namespace platform
