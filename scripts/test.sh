@@ -10,7 +10,7 @@ if [ "${TELVOX_SANITIZE:-0}" = 1 ]; then
   build="$here/build-asan"
   flags+=(-DTELVOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTELVOX_BENCH=OFF)
 fi
-cmake -S "$here" -B "$build" "${flags[@]}" >/dev/null
+cmake -S "$here" -B "$build" -DTELVOX_WERROR=ON "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

@@ -10,8 +10,7 @@ namespace forms {
 // ---- menu items ----
 
 MenuItem::MenuItem(Form* form, MenuItem* parent, std::string name, std::string caption, int index)
-    : form_(form), parent_(parent), name_(std::move(name)), caption_(std::move(caption)),
-      index_(index) {
+    : form_(form), parent_(parent), name_(std::move(name)), caption_(std::move(caption)), index_(index) {
   ParseShortcut();
 }
 
@@ -42,10 +41,17 @@ void MenuItem::ParseShortcut() {
   for (char c : s) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   int shift = 0;
   for (;;) {
-    if (up.rfind("CTRL+", 0) == 0) { shift |= kCtrl; up = up.substr(5); }
-    else if (up.rfind("SHIFT+", 0) == 0) { shift |= kShift; up = up.substr(6); }
-    else if (up.rfind("ALT+", 0) == 0) { shift |= kAlt; up = up.substr(4); }
-    else break;
+    if (up.rfind("CTRL+", 0) == 0) {
+      shift |= kCtrl;
+      up = up.substr(5);
+    } else if (up.rfind("SHIFT+", 0) == 0) {
+      shift |= kShift;
+      up = up.substr(6);
+    } else if (up.rfind("ALT+", 0) == 0) {
+      shift |= kAlt;
+      up = up.substr(4);
+    } else
+      break;
   }
   int key = 0;
   if (up.size() == 1 && std::isalnum(static_cast<unsigned char>(up[0]))) {
@@ -135,7 +141,10 @@ void Form::Show(bool modal) {
     auto order = TabOrder();
     active_control_ = nullptr;
     for (Control* c : order)
-      if (c->CanFocus() && c->TabStop()) { active_control_ = c; break; }
+      if (c->CanFocus() && c->TabStop()) {
+        active_control_ = c;
+        break;
+      }
   }
   if (!was_visible) {
     if (!shown_since_load_) {
@@ -234,8 +243,8 @@ Control& Form::Add(Kind kind, const std::string& name, int left, int top, int wi
   return AddAt(kind, name, -1, left, top, width, height, caption);
 }
 
-Control& Form::AddAt(Kind kind, const std::string& name, int index, int left, int top, int width,
-                     int height, const std::string& caption) {
+Control& Form::AddAt(Kind kind, const std::string& name, int index, int left, int top, int width, int height,
+                     const std::string& caption) {
   Control& c = Add(kind, name, index);
   c.Move(left, top, width, height);
   if (!caption.empty()) c.SetCaption(caption);
@@ -432,8 +441,7 @@ Control* Form::ControlWithAccessKey(char key) const {
     if (!c->EffectivelyVisible() || !c->EffectivelyEnabled()) continue;
     Kind k = c->GetKind();
     if (k == Kind::TextBox || k == Kind::ListBox || k == Kind::ComboBox || k == Kind::Timer ||
-        k == Kind::PictureBox || k == Kind::FileListBox || k == Kind::DirListBox ||
-        k == Kind::DriveListBox)
+        k == Kind::PictureBox || k == Kind::FileListBox || k == Kind::DirListBox || k == Kind::DriveListBox)
       continue;
     if (AccessKey(c->Caption()) == key) return c;
   }
@@ -473,7 +481,8 @@ void Form::Draw(CellGrid& grid, bool active) const {
   int title_fg = active ? rt.Setting(kTitleBarFore) : fore_;
   if (window_state_ == kMinimized) {
     screen.Fill(l, t, w, 1, ' ', title_fg, title_bg);
-    std::string cap = " " + StripAccess(caption_);
+    std::string cap = " ";
+    cap += StripAccess(caption_);
     screen.Text(l, t, cap, title_fg, title_bg, w);
     return;
   }
@@ -520,8 +529,8 @@ void Form::Draw(CellGrid& grid, bool active) const {
     }
   }
   // Controls: top-level ones, then those inside frames, deeper last.
-  Painter client = screen.Clipped(ClientLeft(), ClientTop(), ClientLeft() + ClientWidth(),
-                                  ClientTop() + ClientHeight());
+  Painter client =
+      screen.Clipped(ClientLeft(), ClientTop(), ClientLeft() + ClientWidth(), ClientTop() + ClientHeight());
   int max_depth = 0;
   for (const auto& c : controls_) {
     int d = 0;

@@ -89,17 +89,32 @@ class Control {
   Kind GetKind() const { return kind_; }
   Form& Parent() const { return *form_; }
   Control* Container() const { return container_; }
-  void SetContainer(Control* frame) { container_ = frame; Invalidate(); }
+  void SetContainer(Control* frame) {
+    container_ = frame;
+    Invalidate();
+  }
 
   // Geometry.
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int v) { left_ = v; Invalidate(); }
-  void SetTop(int v) { top_ = v; Invalidate(); }
-  void SetWidth(int v) { width_ = v < 0 ? 0 : v; Invalidate(); }
-  void SetHeight(int v) { height_ = v < 0 ? 0 : v; Invalidate(); }
+  void SetLeft(int v) {
+    left_ = v;
+    Invalidate();
+  }
+  void SetTop(int v) {
+    top_ = v;
+    Invalidate();
+  }
+  void SetWidth(int v) {
+    width_ = v < 0 ? 0 : v;
+    Invalidate();
+  }
+  void SetHeight(int v) {
+    height_ = v < 0 ? 0 : v;
+    Invalidate();
+  }
   void Move(int left, int top, int width = -1, int height = -1);
   // Screen position of the control's top-left cell.
   int ScreenLeft() const;
@@ -118,8 +133,14 @@ class Control {
   void SetEnabled(bool v);
   int ForeColor() const { return fore_; }
   int BackColor() const { return back_; }
-  void SetForeColor(int c) { fore_ = c & 15; Invalidate(); }
-  void SetBackColor(int c) { back_ = c & 15; Invalidate(); }
+  void SetForeColor(int c) {
+    fore_ = c & 15;
+    Invalidate();
+  }
+  void SetBackColor(int c) {
+    back_ = c & 15;
+    Invalidate();
+  }
   int TabIndex() const { return tab_index_; }
   void SetTabIndex(int index);  // the others move to make room
   bool TabStop() const { return tab_stop_; }
@@ -127,9 +148,15 @@ class Control {
   const std::string& Tag() const { return tag_; }
   void SetTag(const std::string& tag) { tag_ = tag; }
   int Alignment() const { return alignment_; }
-  void SetAlignment(int a) { alignment_ = a; Invalidate(); }
+  void SetAlignment(int a) {
+    alignment_ = a;
+    Invalidate();
+  }
   bool WordWrap() const { return word_wrap_; }
-  void SetWordWrap(bool v) { word_wrap_ = v; Invalidate(); }
+  void SetWordWrap(bool v) {
+    word_wrap_ = v;
+    Invalidate();
+  }
   bool HasFocus() const;
   void SetFocus();
   void Refresh();
@@ -148,13 +175,19 @@ class Control {
 
   // Text box.
   bool MultiLine() const { return multiline_; }
-  void SetMultiLine(bool v) { multiline_ = v; Invalidate(); }
+  void SetMultiLine(bool v) {
+    multiline_ = v;
+    Invalidate();
+  }
   int MaxLength() const { return max_length_; }  // 0: the limit of 32767
   void SetMaxLength(int n) { max_length_ = n; }
   bool Locked() const { return locked_; }
   void SetLocked(bool v) { locked_ = v; }
   char PasswordChar() const { return password_char_; }
-  void SetPasswordChar(char c) { password_char_ = c; Invalidate(); }
+  void SetPasswordChar(char c) {
+    password_char_ = c;
+    Invalidate();
+  }
   int SelStart() const { return sel_start_; }
   int SelLength() const { return sel_length_; }
   void SetSelStart(int v);
@@ -210,8 +243,8 @@ class Control {
   void SetInterval(int ms);
 
   // Events.
-  Handler OnClick, OnDblClick, OnChange, OnGotFocus, OnLostFocus, OnTimer, OnPathChange,
-      OnPatternChange, OnDropDown;
+  Handler OnClick, OnDblClick, OnChange, OnGotFocus, OnLostFocus, OnTimer, OnPathChange, OnPatternChange,
+      OnDropDown;
   KeyHandler OnKeyDown, OnKeyUp;
   KeyPressHandler OnKeyPress;
   MouseHandler OnMouseDown, OnMouseUp;
@@ -309,11 +342,20 @@ class MenuItem {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   bool Checked() const { return checked_; }
-  void SetChecked(bool v) { checked_ = v; Invalidate(); }
+  void SetChecked(bool v) {
+    checked_ = v;
+    Invalidate();
+  }
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; Invalidate(); }
+  void SetEnabled(bool v) {
+    enabled_ = v;
+    Invalidate();
+  }
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; Invalidate(); }
+  void SetVisible(bool v) {
+    visible_ = v;
+    Invalidate();
+  }
   bool IsSeparator() const { return caption_ == "-"; }
   // Caption without the shortcut part and the shortcut text ("Ctrl+P").
   std::string Label() const;
@@ -367,7 +409,7 @@ class Form {
   bool Unload();
   bool Visible() const { return visible_; }
   bool IsModal() const { return modal_depth_ > 0; }
-  void Refresh();  // redraws the screen at once
+  void Refresh();   // redraws the screen at once
   void SetFocus();  // activates the form
   bool IsActive() const;
 
@@ -377,8 +419,8 @@ class Form {
   // AddAt with an index).
   Control& Add(Kind kind, const std::string& name, int left, int top, int width, int height,
                const std::string& caption = "");
-  Control& AddAt(Kind kind, const std::string& name, int index, int left, int top, int width,
-                 int height, const std::string& caption = "");
+  Control& AddAt(Kind kind, const std::string& name, int index, int left, int top, int width, int height,
+                 const std::string& caption = "");
   // Controls by name (and index for arrays). Loads the form first, as the
   // platform does when a program reaches into an unloaded form.
   Control& operator()(const std::string& name, int index = -1);
@@ -393,26 +435,47 @@ class Form {
 
   // Properties.
   const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption) { caption_ = caption; Invalidate(); }
+  void SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Invalidate();
+  }
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int v) { left_ = v; Invalidate(); }
-  void SetTop(int v) { top_ = v; Invalidate(); }
+  void SetLeft(int v) {
+    left_ = v;
+    Invalidate();
+  }
+  void SetTop(int v) {
+    top_ = v;
+    Invalidate();
+  }
   void SetWidth(int v);
   void SetHeight(int v);
   void Move(int left, int top, int width = -1, int height = -1);
   int ForeColor() const { return fore_; }
   int BackColor() const { return back_; }
-  void SetForeColor(int c) { fore_ = c & 15; Invalidate(); }
-  void SetBackColor(int c) { back_ = c & 15; Invalidate(); }
+  void SetForeColor(int c) {
+    fore_ = c & 15;
+    Invalidate();
+  }
+  void SetBackColor(int c) {
+    back_ = c & 15;
+    Invalidate();
+  }
   int GetWindowState() const { return window_state_; }
   void SetWindowState(int state);  // fires Resize
   int GetBorderStyle() const { return border_style_; }
-  void SetBorderStyle(int style) { border_style_ = style; Invalidate(); }
+  void SetBorderStyle(int style) {
+    border_style_ = style;
+    Invalidate();
+  }
   bool ControlBox() const { return control_box_; }
-  void SetControlBox(bool v) { control_box_ = v; Invalidate(); }
+  void SetControlBox(bool v) {
+    control_box_ = v;
+    Invalidate();
+  }
   const std::string& Tag() const { return tag_; }
   void SetTag(const std::string& tag) { tag_ = tag; }
   bool KeyPreview() const { return key_preview_; }
@@ -526,7 +589,10 @@ class Runtime {
   int ScreenWidth() const;
   int ScreenHeight() const;
   MousePointer GetMousePointer() const { return pointer_; }
-  void SetMousePointer(MousePointer p) { pointer_ = p; Invalidate(); }
+  void SetMousePointer(MousePointer p) {
+    pointer_ = p;
+    Invalidate();
+  }
   int Setting(int index) const;
   void SetSetting(int index, int value);
   void HideAll();  // hides every window; the text screen shows
@@ -622,7 +688,6 @@ class Runtime {
   // Menus.
   Form* menu_form_ = nullptr;
   std::vector<int> menu_path_;  // selected index at each level; [0] on the bar
-  bool menu_dropped_ = false;
   // Mouse.
   platform::Nanos last_click_time_{0};
   int last_click_x_ = -1, last_click_y_ = -1;

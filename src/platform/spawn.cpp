@@ -1,8 +1,8 @@
 #include "platform/spawn.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +51,8 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP,
-                    SIGWINCH, SIGALRM, SIGUSR1, SIGUSR2}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP, SIGWINCH,
+                    SIGALRM, SIGUSR1, SIGUSR2}) {
       sigaction(sig, &dfl, nullptr);
     }
     sigset_t none;
@@ -74,8 +74,10 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
   if (n == static_cast<ssize_t>(sizeof child_errno)) {
     WaitForChild(pid);
     if (error) {
-      if (child_errno == ENOENT) *error = "The program " + argv[0] + " was not found.";
-      else *error = "Cannot start " + argv[0] + ": " + std::strerror(child_errno) + ".";
+      if (child_errno == ENOENT)
+        *error = "The program " + argv[0] + " was not found.";
+      else
+        *error = "Cannot start " + argv[0] + ": " + std::strerror(child_errno) + ".";
     }
     return -1;
   }
@@ -94,9 +96,11 @@ std::string FindExecutable(const std::string& name) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t colon = path.find(':', start);
-    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
+    const std::size_t length = colon == std::string::npos ? path.size() - start : colon - start;
+    // An empty entry of PATH is the current directory.
+    std::string candidate = length == 0 ? std::string(".") : path.substr(start, length);
+    candidate += '/';
+    candidate += name;
     if (executable(candidate)) return candidate;
     if (colon == std::string::npos) break;
     start = colon + 1;

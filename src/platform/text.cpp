@@ -3,8 +3,9 @@
 namespace platform {
 
 std::string NumberText(long value) {
-  if (value < 0) return std::to_string(value);
-  return " " + std::to_string(value);
+  std::string text = value < 0 ? "" : " ";
+  text += std::to_string(value);
+  return text;
 }
 
 int RoundHalves(int value2) {
