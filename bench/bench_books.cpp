@@ -2,6 +2,7 @@
 // against reading the file and sorting its names in one pass, and deleting
 // 100 entries against copying the file once.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "books/bookfile.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int kEntries = 100000;
 
 std::string RandomName(std::mt19937& rng) {
-  static const char* const kFirst[] = {"Adams", "Brown", "Clark", "Davis", "Evans", "Smith",
+  static const char* const kFirst[] = {"Adams", "Brown",  "Clark", "Davis", "Evans",  "Smith",
                                        "Jones", "Miller", "Moore", "Young", "walker", "king"};
   std::uniform_int_distribution<int> pick(0, 11), digit(0, 9999);
   return std::string(kFirst[pick(rng)]) + ", " + std::to_string(digit(rng)) + " " +

@@ -106,10 +106,12 @@ forms::CellGrid SampleScreen() {
     grid.Put(x, 19, {0xCD, 15, 3});
   }
   const std::string title = " Add a Name ";
-  for (std::size_t i = 0; i < title.size(); ++i) grid.Put(34 + static_cast<int>(i), 3, {static_cast<std::uint8_t>(title[i]), 15, 1});
+  for (std::size_t i = 0; i < title.size(); ++i)
+    grid.Put(34 + static_cast<int>(i), 3, {static_cast<std::uint8_t>(title[i]), 15, 1});
   const std::string label = "Name:";
   for (int row = 6; row < 16; row += 3) {
-    for (std::size_t i = 0; i < label.size(); ++i) grid.Put(13 + static_cast<int>(i), row, {static_cast<std::uint8_t>(label[i]), 0, 3});
+    for (std::size_t i = 0; i < label.size(); ++i)
+      grid.Put(13 + static_cast<int>(i), row, {static_cast<std::uint8_t>(label[i]), 0, 3});
     for (int x = 20; x < 60; ++x) grid.Put(x, row, {' ', 0, 7});
   }
   return grid;
@@ -139,7 +141,8 @@ void BM_PresentOneCellChanged(benchmark::State& state) {
   }
   const std::uint64_t bytes = pty.Settle() - start;
   term->Shutdown();
-  state.counters["bytes_per_present"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentOneCellChanged);
 
@@ -152,7 +155,8 @@ void BM_PresentFullRedraw(benchmark::State& state) {
     for (int x = 0; x < 80; ++x) {
       frames[0].At(x, y) = {static_cast<std::uint8_t>('A' + (x + y) % 26), static_cast<std::uint8_t>(x % 16),
                             static_cast<std::uint8_t>(y % 8)};
-      frames[1].At(x, y) = {static_cast<std::uint8_t>(0xB0 + (x * 7 + y) % 48), static_cast<std::uint8_t>((x + 5) % 16),
+      frames[1].At(x, y) = {static_cast<std::uint8_t>(0xB0 + (x * 7 + y) % 48),
+                            static_cast<std::uint8_t>((x + 5) % 16),
                             static_cast<std::uint8_t>((y + 3) % 8 + 8)};
     }
   }
@@ -165,7 +169,8 @@ void BM_PresentFullRedraw(benchmark::State& state) {
   }
   const std::uint64_t bytes = pty.Settle() - start;
   term->Shutdown();
-  state.counters["bytes_per_present"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentFullRedraw);
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "app/version.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "app/version.h"
 
 namespace app {
 
@@ -28,9 +28,9 @@ void AboutForm::Build() {
     const char* caption;
     int row;
   };
-  for (const LabelDesign& l : {LabelDesign{"Label1", "Telvox for DOS", 1}, LabelDesign{"Version", "", 2},
-                               LabelDesign{"Label3", "A Phone Dialer and Logger", 4},
-                               LabelDesign{"Label6", "and more ...", 5}}) {
+  for (const LabelDesign& l :
+       {LabelDesign{"Label1", "Telvox for DOS", 1}, LabelDesign{"Version", "", 2},
+        LabelDesign{"Label3", "A Phone Dialer and Logger", 4}, LabelDesign{"Label6", "and more ...", 5}}) {
     Add(forms::Kind::Label, l.name, 1, l.row, 32, 1, l.caption).SetAlignment(forms::kAlignCenter);
   }
   forms::Control& ok = Add(forms::Kind::CommandButton, "Cmd_OK", 12, 7, 10, 1, "OK");

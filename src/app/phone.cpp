@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "app/aboutbox.h"
+#include "app/telvox.h"
+#include "app/version.h"
+#include "books/bookfile.h"
+#include "books/namelist.h"
 #include "common/callstate.h"
 #include "common/commands.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
-#include "app/version.h"
-#include "app/telvox.h"
-#include "books/bookfile.h"
-#include "books/namelist.h"
 #include "dialer/dialer.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/text.h"
 
 namespace app {
 
@@ -43,9 +43,11 @@ struct MenuDesign {
 // The menu tree; items without sub-items are commands.
 const std::vector<MenuDesign>& MenuTree() {
   static const std::vector<MenuDesign> tree = {
-      {"FileMenu", "&File",
+      {"FileMenu",
+       "&File",
        {
-           {"Other", "Oth&er",
+           {"Other",
+            "Oth&er",
             {
                 {"PasswordMenu", "&Password", {{"SetPwMenu", "&Set", {}}, {"ClrPwMenu", "&Clear", {}}}},
                 {"OptionsMenu", "Telvox &Options", {}},
@@ -62,11 +64,15 @@ const std::vector<MenuDesign>& MenuTree() {
            {"AddNameMenu", "&Add Name", {{"Bk1AddMenu", "Book&1", {}}, {"Bk2AddMenu", "Book&2", {}}}},
            {"DeleteNameMenu", "&Delete Name", {{"Bk1DelMenu", "Book&1", {}}, {"Bk2DelMenu", "Book&2", {}}}},
            {"AddrBkMenu", "&View Addr Book", {{"AddrBk1Menu", "Book&1", {}}, {"AddrBk2Menu", "Book&2", {}}}},
-           {"PrintAddrBkMenu", "Print Addr &Book",
+           {"PrintAddrBkMenu",
+            "Print Addr &Book",
             {{"PrntAddrBk1Menu", "Book&1", {}}, {"PrntAddrBk2Menu", "Book&2", {}}}},
            {"seppr", "-", {}},
-           {"PhoneLogsMenu", "View &Phone Logs", {{"LogsBk1Menu", "Book&1", {}}, {"LogsBk2Menu", "Book&2", {}}}},
-           {"PhoneUtilsMenu", "Phone Logs &Utils",
+           {"PhoneLogsMenu",
+            "View &Phone Logs",
+            {{"LogsBk1Menu", "Book&1", {}}, {"LogsBk2Menu", "Book&2", {}}}},
+           {"PhoneUtilsMenu",
+            "Phone Logs &Utils",
             {
                 {"PrntLg1Menu", "Print Log&1", {}},
                 {"PrntLg2Menu", "Print Log&2", {}},
@@ -86,7 +92,8 @@ const std::vector<MenuDesign>& MenuTree() {
       {"Bk2Menu", "Book&2", {}},
       {"NotesMenu", "&Notes", {}},
       {"EditorMenu", "&Editor", {}},
-      {"HelpMenu", "&Help",
+      {"HelpMenu",
+       "&Help",
        {
            {"HlpSpeedKeys", "Speed &Keys", {}},
            {"HlpNavigate", "&Navigate Windows", {}},
@@ -95,7 +102,8 @@ const std::vector<MenuDesign>& MenuTree() {
            {"HlpGetStarted", "&Getting Started", {}},
            {"HlpDisclaimer", "&Disclaimer", {}},
            {"sephelp", "-", {}},
-           {"HlpSpecFeatures", "&Special Features",
+           {"HlpSpecFeatures",
+            "&Special Features",
             {
                 {"HlpAlarm", "&Alarm Clock", {}},
                 {"HlpCalculator", "&Calculator", {}},
@@ -150,10 +158,10 @@ struct KeyDesign {
   int column, row, width;
 };
 constexpr KeyDesign kKeys[17] = {
-    {"0", 8, 3, 7},         {"1", 0, 0, 7},        {"2", 8, 0, 7},       {"3", 16, 0, 7},
-    {"4", 0, 1, 7},         {"5", 8, 1, 7},        {"6", 16, 1, 7},      {"7", 0, 2, 7},
-    {"8", 8, 2, 7},         {"9", 16, 2, 7},       {"*", 0, 3, 7},       {"#", 16, 3, 7},
-    {"&Clear", 0, 5, 11},   {"Command1", 0, 8, 11}, {"&Dial", 12, 5, 11}, {"&Start", 0, 6, 11},
+    {"0", 8, 3, 7},       {"1", 0, 0, 7},         {"2", 8, 0, 7},       {"3", 16, 0, 7},
+    {"4", 0, 1, 7},       {"5", 8, 1, 7},         {"6", 16, 1, 7},      {"7", 0, 2, 7},
+    {"8", 8, 2, 7},       {"9", 16, 2, 7},        {"*", 0, 3, 7},       {"#", 16, 3, 7},
+    {"&Clear", 0, 5, 11}, {"Command1", 0, 8, 11}, {"&Dial", 12, 5, 11}, {"&Start", 0, 6, 11},
     {"S&top", 12, 6, 11},
 };
 
@@ -199,8 +207,10 @@ void PhoneForm::Build() {
   forms::Control& timer1 = Add(Kind::Timer, "Timer1");
   timer1.SetInterval(1000);
   timer1.OnTimer = [] {
-    if (common::MainHooks().timer1) common::MainHooks().timer1();
-    else ShowDateAndTime();
+    if (common::MainHooks().timer1)
+      common::MainHooks().timer1();
+    else
+      ShowDateAndTime();
   };
   forms::Control& timer2 = Add(Kind::Timer, "Timer2");
   timer2.SetInterval(500);
@@ -280,7 +290,8 @@ void PhoneForm::Build() {
       ShutdownRoutine();
       forms::Runtime::Get().End(0);
     }
-    if (GetWindowState() == forms::kNormal && common::MainHooks().password_check) common::MainHooks().password_check();
+    if (GetWindowState() == forms::kNormal && common::MainHooks().password_check)
+      common::MainHooks().password_check();
   };
 }
 
@@ -323,9 +334,9 @@ void ColourMainWindow() {
   phone.SetBackColor(back);
   phone.SetForeColor(text);
   for (forms::Control* key : phone.Array("DialKey")) key->SetBackColor(back);
-  for (const char* name : {"Label1", "Label3", "PrevNameBut", "NextNameBut", "NameDisplay", "NumberDisplay",
-                           "ElapsedWindow", "CallStatus", "ModemStatus", "PasswordStatus", "DateWindow",
-                           "TimeWindow"}) {
+  for (const char* name :
+       {"Label1", "Label3", "PrevNameBut", "NextNameBut", "NameDisplay", "NumberDisplay", "ElapsedWindow",
+        "CallStatus", "ModemStatus", "PasswordStatus", "DateWindow", "TimeWindow"}) {
     phone(name).SetBackColor(back);
   }
   for (const char* name : {"Label1", "NameDisplay", "NumberDisplay", "ElapsedWindow", "CallStatus",

@@ -7,19 +7,19 @@
 
 #include "app/aboutbox.h"
 #include "app/modules.h"
+#include "app/phone.h"
+#include "app/version.h"
+#include "books/bookfile.h"
+#include "books/namelist.h"
 #include "common/callstate.h"
 #include "common/commands.h"
 #include "common/lifecycle.h"
 #include "common/msgbox.h"
-#include "app/phone.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
-#include "app/version.h"
-#include "books/bookfile.h"
-#include "books/namelist.h"
 #include "dialer/dialer.h"
 #include "forms/forms.h"
+#include "platform/text.h"
 
 namespace app {
 

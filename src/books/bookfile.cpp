@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -36,8 +36,8 @@ void RequireOpen() {
 
 void RequireRecordNumber(std::int64_t record) {
   if (record < 1) {
-    throw platform::FileError("Record " + std::to_string(record) + " of " +
-                              BookFileName(S().open_book) + " does not exist: records are numbered from 1.");
+    throw platform::FileError("Record " + std::to_string(record) + " of " + BookFileName(S().open_book) +
+                              " does not exist: records are numbered from 1.");
   }
 }
 
@@ -151,7 +151,8 @@ std::string BookFileName(int book) { return "DialLst" + std::to_string(book) + "
 int OpenBookNumber() { return S().open_book; }
 
 void OpenBook(int book) {
-  if (book != 1 && book != 2) throw platform::FileError("There is no address book " + std::to_string(book) + ".");
+  if (book != 1 && book != 2)
+    throw platform::FileError("There is no address book " + std::to_string(book) + ".");
   CloseBook();
   S().file.Open(BookFileName(book), kRecordLength);
   S().open_book = book;

@@ -20,18 +20,17 @@ struct Field {
 };
 
 // Book entry fields.
-inline constexpr Field kName{0, 25}, kNumber{25, 20}, kCompany{45, 35}, kStreet{80, 25},
-    kCity{105, 20}, kOldState{125, 2}, kZip{127, 10}, kCServe{137, 12}, kCountry{149, 20},
-    kFax{169, 20}, kSpecial{189, 50}, kRemarks{239, 40}, kState{279, 20};
-inline constexpr int kLogItOffset = 299, kJobCodeOffset = 301, kRecNumOffset = 303,
-                     kSpare1Offset = 305, kSpare2Offset = 307;
+inline constexpr Field kName{0, 25}, kNumber{25, 20}, kCompany{45, 35}, kStreet{80, 25}, kCity{105, 20},
+    kOldState{125, 2}, kZip{127, 10}, kCServe{137, 12}, kCountry{149, 20}, kFax{169, 20}, kSpecial{189, 50},
+    kRemarks{239, 40}, kState{279, 20};
+inline constexpr int kLogItOffset = 299, kJobCodeOffset = 301, kRecNumOffset = 303, kSpare1Offset = 305,
+                     kSpare2Offset = 307;
 
 // Settings record 1.
-inline constexpr Field kPreModemSetUpStr{25, 20}, kPostModemSetUpStr{80, 25},
-    kDialPrefix{105, 20}, kDialMode{125, 2}, kComPortName{127, 10}, kDataVersionField{137, 12},
-    kPasswordSlot{149, 20}, kScreenSaverSetting{169, 20};
-inline constexpr int kNoModemOffset = 299, kReturnAddressOffset = 305,
-                     kRedialVolumeOffset = 307;
+inline constexpr Field kPreModemSetUpStr{25, 20}, kPostModemSetUpStr{80, 25}, kDialPrefix{105, 20},
+    kDialMode{125, 2}, kComPortName{127, 10}, kDataVersionField{137, 12}, kPasswordSlot{149, 20},
+    kScreenSaverSetting{169, 20};
+inline constexpr int kNoModemOffset = 299, kReturnAddressOffset = 305, kRedialVolumeOffset = 307;
 
 // Settings record 2.
 inline constexpr Field kLog1Title{0, 25}, kLog2Title{80, 25};
@@ -40,11 +39,11 @@ inline constexpr int kBeepOnOffset = 299, kBeepIntervalOffset = 301, kLogModesOf
 // One 309-byte record.
 class Record {
  public:
-  Record();  // all blanks, integers 0
+  Record();                            // all blanks, integers 0
   explicit Record(std::string bytes);  // cut or zero-padded to 309
   const std::string& Bytes() const { return bytes_; }
-  std::string Get(Field f) const;  // trailing blanks removed
-  std::string Raw(Field f) const;  // as stored
+  std::string Get(Field f) const;              // trailing blanks removed
+  std::string Raw(Field f) const;              // as stored
   void Set(Field f, const std::string& text);  // cut or blank-padded
   std::int16_t GetInt(int offset) const;
   void SetInt(int offset, std::int16_t value);
@@ -55,18 +54,18 @@ class Record {
 
 // Settings held in memory (loaded at start-up, updated by every writer).
 struct Settings {
-  std::string pre_modem;         // PreModemSetUpStr
-  std::string post_modem;        // PostModemSetUpStr
-  std::string dial_prefix;       // DialPrefix
+  std::string pre_modem;    // PreModemSetUpStr
+  std::string post_modem;   // PostModemSetUpStr
+  std::string dial_prefix;  // DialPrefix
   std::string dial_command = "ATDT";
-  std::string port_name;         // "COM1:" ..., empty with No Modem
-  int no_modem = -1;             // -1 No Modem, 0 a port is used
-  std::string password;          // 10 characters; blank first byte = none
+  std::string port_name;  // "COM1:" ..., empty with No Modem
+  int no_modem = -1;      // -1 No Modem, 0 a port is used
+  std::string password;   // 10 characters; blank first byte = none
   std::string screen_saver = "-10";
   int return_book = 0, return_record = 0;
   int redial_hi = 0, redial_lo = 0;
-  std::string log_title[3];      // [1], [2]
-  int log_mode[3] = {0, 0, 0};   // [1], [2]: 1 Extended, 0 Normal
+  std::string log_title[3];     // [1], [2]
+  int log_mode[3] = {0, 0, 0};  // [1], [2]: 1 Extended, 0 Normal
   int beep_on = -1;
   double beep_interval = 30.0;
 };

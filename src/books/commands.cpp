@@ -1,13 +1,12 @@
 // The address-book commands of the main window's menus.
 #include "books/commands.h"
 
-#include "common/commands.h"
-
-#include "common/mainwindow.h"
 #include "books/delete.h"
 #include "books/namein.h"
 #include "books/namelist.h"
 #include "books/viewname.h"
+#include "common/commands.h"
+#include "common/mainwindow.h"
 
 namespace books {
 

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-#include "common/msgbox.h"
-#include "common/mainwindow.h"
-#include "common/routines.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/bookread.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
 #include "common/callstate.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -98,8 +98,8 @@ void DeleteNames(int book) {
     const int chosen = picker.Chosen();
     if (chosen < 0) break;
     const std::int64_t position = picker.DataAt(chosen);
-    RecordBuffer() = Record(image.substr(static_cast<std::size_t>(position - 1) * kRecordLength,
-                                         kRecordLength));
+    RecordBuffer() =
+        Record(image.substr(static_cast<std::size_t>(position - 1) * kRecordLength, kRecordLength));
     deleted.push_back(position);
     picker("List1").RemoveItem(chosen);
     picker("List1").SetListIndex(-1);
@@ -125,8 +125,8 @@ bool CommitDeletions(int book, const std::string& image, std::int64_t count,
     platform::ReplaceFile(BookFileName(book), rebuilt);
   } catch (const platform::FileError& e) {
     common::ShowMessage("The names could not be deleted." + platform::CR + e.what() + platform::CR +
-                         "The file " + BookFileName(book) + " is unchanged.",
-                     0, "");
+                            "The file " + BookFileName(book) + " is unchanged.",
+                        0, "");
     return false;
   }
   Settings& settings = GetSettings();

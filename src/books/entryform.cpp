@@ -4,9 +4,9 @@
 
 #include "common/mainwindow.h"
 #include "common/scheme.h"
-#include "platform/text.h"
 #include "forms/forms.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -79,12 +79,10 @@ void BuildEntryFields(forms::Form& form) {
     chain.push_back(
         &form.Add(Kind::TextBox, fields[i].control, kBoxColumn, row, fields[i].field.width + 1, 1));
   }
-  forms::Control& log_it =
-      form.Add(Kind::CheckBox, "LogItOpt", kBoxColumn, kCheckRow, 13, 1, "Logging");
+  forms::Control& log_it = form.Add(Kind::CheckBox, "LogItOpt", kBoxColumn, kCheckRow, 13, 1, "Logging");
   forms::Control& job_code =
       form.Add(Kind::CheckBox, "JobCodeOpt", kBoxColumn + 16, kCheckRow, 14, 1, "Job Code");
-  form.Add(Kind::Label, "Label4", kLabelColumn, kHintRow, 40, 1,
-           "Mouse, Tab or CR to move to next field");
+  form.Add(Kind::Label, "Label4", kLabelColumn, kHintRow, 40, 1, "Mouse, Tab or CR to move to next field");
   chain.push_back(&log_it);
   chain.push_back(&job_code);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) LinkEnter(*chain[i], *chain[i + 1]);

@@ -8,7 +8,10 @@
 
 #include "books/bookfile.h"
 
-namespace forms { class Form; class Control; }
+namespace forms {
+class Form;
+class Control;
+}  // namespace forms
 
 namespace books {
 

@@ -2,10 +2,10 @@
 // stored as a new entry at the end of the book.
 #include "books/namein.h"
 
-#include "common/msgbox.h"
-#include "common/routines.h"
 #include "books/bookfile.h"
 #include "books/entryform.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "help/help.h"
 
 namespace books {
@@ -40,8 +40,7 @@ void NameInForm::Build() {
   BuildEntryFields(*this);
   forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, kEntryButtonRow, 10, 1, "&Done");
   forms::Control& more = Add(Kind::CommandButton, "MoreBut", 13, kEntryButtonRow, 10, 1, "&More");
-  forms::Control& cancel =
-      Add(Kind::CommandButton, "CancelBut", 25, kEntryButtonRow, 10, 1, "&Cancel");
+  forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 25, kEntryButtonRow, 10, 1, "&Cancel");
   cancel.SetCancel(true);
   forms::Control& help = Add(Kind::CommandButton, "HelpBut", 37, kEntryButtonRow, 10, 1, "&Help");
   LinkEnter(*Find("JobCodeOpt"), more);

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "common/msgbox.h"
-#include "common/mainwindow.h"
-#include "common/routines.h"
-#include "common/scheme.h"
-#include "platform/text.h"
 #include "books/bookread.h"
 #include "common/callstate.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -40,8 +40,7 @@ void NameListForm::Build() {
   forms::Control& list = Add(Kind::ListBox, "List1", 1, 2, kListWidth, kListRows);
   list.SetSorted(true);
   forms::Control& ok = Add(Kind::CommandButton, "Command1", kListWidth + 3, 3, 10, 1, "&OK");
-  forms::Control& cancel =
-      Add(Kind::CommandButton, "Command2", kListWidth + 3, 5, 10, 1, "&Cancel");
+  forms::Control& cancel = Add(Kind::CommandButton, "Command2", kListWidth + 3, 5, 10, 1, "&Cancel");
   cancel.SetCancel(true);
 
   forms::Control* list_ptr = &list;
@@ -161,8 +160,7 @@ bool LookUpEntry(int book) {
 SpecialNumberInfo SpecialNumberOf(const Record& rec) {
   SpecialNumberInfo info;
   const std::string special = rec.Raw(kSpecial);
-  if (special.empty() || special[0] == ':' ||
-      special.find_first_not_of(' ') == std::string::npos) {
+  if (special.empty() || special[0] == ':' || special.find_first_not_of(' ') == std::string::npos) {
     return info;
   }
   info.active = true;

@@ -2,14 +2,14 @@
 // name order, changes written back to the entry's own record on request.
 #include "books/viewname.h"
 
-#include "common/msgbox.h"
-#include "common/mainwindow.h"
-#include "common/routines.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "help/help.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -226,8 +226,8 @@ void ViewBook(int book) {
   common::ResetIdle();
   if (book == 2 && common::FileExists(BookFileName(2)) == 0) {
     common::ShowMessage("No Book2 File exists." + platform::CR + platform::CR +
-                         "You must create it first with <Add Name> on the <File> menu.",
-                     0, "");
+                            "You must create it first with <Add Name> on the <File> menu.",
+                        0, "");
     return;
   }
   ShowNameList(book, 0, book == 1 ? "Book1" : "Book2");

@@ -1,13 +1,13 @@
 // Writing a finished call into its book's call log.
 #include "calllog/calllog.h"
 
-#include "common/msgbox.h"
-#include "common/routines.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/jobcodes.h"
 #include "calllog/logline.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace calllog {
 
@@ -74,15 +74,15 @@ bool WriteCallLogLine(const CallInfo& call) {
       OpenCallLog(book).Append(line);
       return true;
     } catch (const platform::FileError& e) {
-      const int answer = common::ShowMessage(
-          "The call could not be written to " + LogFileName(book) + "." + platform::CR +
-              e.what() + platform::CR + platform::CR + "Try again?",
-          4, "");
+      const int answer =
+          common::ShowMessage("The call could not be written to " + LogFileName(book) + "." + platform::CR +
+                                  e.what() + platform::CR + platform::CR + "Try again?",
+                              4, "");
       if (answer == 6) continue;
     }
     common::ShowMessage("The call was not logged. Please note it by hand:" + platform::CR + platform::CR +
-                         Readable(d, extended),
-                     0, "");
+                            Readable(d, extended),
+                        0, "");
     return false;
   }
 }

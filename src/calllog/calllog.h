@@ -8,15 +8,15 @@ namespace calllog {
 
 // What the log line describes: the call as it was when it was dialed.
 struct CallInfo {
-  int book = 1;                  // the current book when the call was dialed
-  std::string name;              // entry name, trailing blanks removed
-  std::string number;            // the number dialed
+  int book = 1;        // the current book when the call was dialed
+  std::string name;    // entry name, trailing blanks removed
+  std::string number;  // the number dialed
   std::string company;
-  platform::DateTime start;      // wall-clock start (date and time shown)
-  double elapsed_seconds = 0;    // from the monotonic clock
-  bool logging = false;          // EntryLogging of the entry
-  bool job_code = false;         // EntryJobCode of the entry
-  std::string city;              // the entry's City and State (Extended log)
+  platform::DateTime start;    // wall-clock start (date and time shown)
+  double elapsed_seconds = 0;  // from the monotonic clock
+  bool logging = false;        // EntryLogging of the entry
+  bool job_code = false;       // EntryJobCode of the entry
+  std::string city;            // the entry's City and State (Extended log)
   std::string state;
 };
 

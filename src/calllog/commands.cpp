@@ -1,9 +1,9 @@
 // The menu commands of the call log.
 #include "calllog/commands.h"
 
-#include "common/commands.h"
 #include "calllog/jobcodes.h"
 #include "calllog/options.h"
+#include "common/commands.h"
 
 namespace calllog {
 

@@ -1,11 +1,11 @@
 #include "calllog/jobcodes.h"
 
-#include "common/msgbox.h"
-#include "common/routines.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "books/namelist.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace calllog {
 
@@ -22,9 +22,9 @@ bool EmptyCode(const std::string& code) {
 
 void NoJobCodesMessage() {
   common::ShowMessage("There are no records in the Job Code file." + platform::CR + platform::CR +
-                       "Select <File> and <Job Codes> from menu to create it," +
-                       " or select <No JobCode> in the address book.",
-                   0, "");
+                          "Select <File> and <Job Codes> from menu to create it," +
+                          " or select <No JobCode> in the address book.",
+                      0, "");
 }
 
 // Shows the codes in the picker; the index of the chosen one, -1 when the
@@ -64,9 +64,7 @@ std::vector<JobCodeRecord> ParseJobCodeFile(const std::string& bytes) {
   return records;
 }
 
-bool IsUnusedSlot(const JobCodeRecord& record) {
-  return record.stored_number == 0 && EmptyCode(record.code);
-}
+bool IsUnusedSlot(const JobCodeRecord& record) { return record.stored_number == 0 && EmptyCode(record.code); }
 
 std::vector<std::string> JobCodesOf(const std::vector<JobCodeRecord>& records) {
   std::vector<std::string> codes;
@@ -206,8 +204,8 @@ void DeleteJobCodes() {
     WriteJobCodes(codes);
   } catch (const platform::FileError& e) {
     common::ShowMessage(std::string("The job codes could not be deleted.") + platform::CR + e.what() +
-                         platform::CR + "The file " + kJobCodeFile + " is unchanged.",
-                     0, "");
+                            platform::CR + "The file " + kJobCodeFile + " is unchanged.",
+                        0, "");
   }
 }
 

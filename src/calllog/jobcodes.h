@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace books { class NameListForm; }
+namespace books {
+class NameListForm;
+}
 
 namespace calllog {
 
@@ -21,7 +23,7 @@ inline const std::string kJobCodeFile = "DialJbCd.Dat";
 constexpr int kJobCodeRecordLength = 14;
 
 struct JobCodeRecord {
-  std::string code;              // 12 bytes as stored
+  std::string code;  // 12 bytes as stored
   std::int16_t stored_number = 0;
 };
 
@@ -78,7 +80,7 @@ books::NameListForm& JobCodePicker();
 std::string PickJobCode(const std::string& title);
 
 // The File menu's Job Codes commands.
-void AddJobCodes();     // shows the `JobCodeIn` form
+void AddJobCodes();  // shows the `JobCodeIn` form
 void DeleteJobCodes();
 
 // The `JobCodeIn` form ("Job Code Data").

@@ -1,13 +1,13 @@
 // The `JobCodeIn` form: typing job codes into the job-code file.
-#include "common/msgbox.h"
+#include "calllog/jobcodes.h"
 #include "common/mainwindow.h"
+#include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
-#include "calllog/jobcodes.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace calllog {
 

@@ -10,13 +10,12 @@ namespace calllog {
 
 namespace {
 
-const std::string kNormalHeadings = "Date" + std::string(6, ' ') + "Time" + std::string(6, ' ') +
-                                    "Name" + std::string(16, ' ') + "Number" +
-                                    std::string(10, ' ') + "Minutes" + std::string(2, ' ') +
-                                    "Job Code";
+const std::string kNormalHeadings = "Date" + std::string(6, ' ') + "Time" + std::string(6, ' ') + "Name" +
+                                    std::string(16, ' ') + "Number" + std::string(10, ' ') + "Minutes" +
+                                    std::string(2, ' ') + "Job Code";
 const std::string kExtendedHeadings = kNormalHeadings + std::string(6, ' ') + "Company" +
-                                      std::string(18, ' ') + "City" + std::string(11, ' ') +
-                                      "State" + std::string(3, ' ') + "Purpose";
+                                      std::string(18, ' ') + "City" + std::string(11, ' ') + "State" +
+                                      std::string(3, ' ') + "Purpose";
 
 }  // namespace
 
@@ -110,9 +109,7 @@ std::string ExtendedLine(const LineData& d) {
   return line;
 }
 
-std::string CallLine(const LineData& d, bool extended) {
-  return extended ? ExtendedLine(d) : NormalLine(d);
-}
+std::string CallLine(const LineData& d, bool extended) { return extended ? ExtendedLine(d) : NormalLine(d); }
 
 int LogModeFromLogModes(std::int16_t log_modes, int book) {
   const auto bits = static_cast<std::uint16_t>(log_modes);

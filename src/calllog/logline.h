@@ -52,12 +52,12 @@ std::string MinutesColumn(std::int64_t minutes);
 
 // What one log line is made of.
 struct LineData {
-  platform::DateTime start;      // when timing started: date and time columns
-  std::string name;              // the name shown for the call
-  std::string number;            // the number dialed
-  double elapsed_seconds = 0;    // the whole elapsed time of the call
-  bool job_code_asked = false;   // the entry wants a job code
-  std::string job_code;          // the chosen code (blank when none)
+  platform::DateTime start;     // when timing started: date and time columns
+  std::string name;             // the name shown for the call
+  std::string number;           // the number dialed
+  double elapsed_seconds = 0;   // the whole elapsed time of the call
+  bool job_code_asked = false;  // the entry wants a job code
+  std::string job_code;         // the chosen code (blank when none)
   // Extended layout only.
   std::string company, city, state, purpose;
 };

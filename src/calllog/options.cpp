@@ -1,19 +1,20 @@
 // The `Options` form: the titles and layouts of both call logs and the
 // call-active beep.
+#include "calllog/options.h"
+
 #include <cmath>
 #include <cstdio>
 
-#include "common/msgbox.h"
-#include "common/routines.h"
-#include "common/scheme.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/calllog.h"
 #include "calllog/logline.h"
-#include "calllog/options.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace calllog {
 
@@ -38,10 +39,10 @@ class OptionsForm : public forms::Form {
     SetWidth(66);
     SetHeight(17);
 
-    BuildLogFrame("Frame1", "Log 1", "Log1Text", "Norm1Option", "&Normal", "Ext1Option",
-                  "&Extended", "Title1", "&Title", 1);
-    BuildLogFrame("Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option",
-                  "E&xtended", "Title2", "T&itle", 33);
+    BuildLogFrame("Frame1", "Log 1", "Log1Text", "Norm1Option", "&Normal", "Ext1Option", "&Extended",
+                  "Title1", "&Title", 1);
+    BuildLogFrame("Frame2", "Log 2", "Log2Text", "Norm2Option", "Nor&mal", "Ext2Option", "E&xtended",
+                  "Title2", "T&itle", 33);
 
     using forms::Kind;
     forms::Control& frame3 = Add(Kind::Frame, "Frame3", 1, 7, 31, 5, "Call-Active Beep");
@@ -58,8 +59,7 @@ class OptionsForm : public forms::Form {
     cancel.SetCancel(true);
     forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 10, 12, 1, "&Help");
 
-    Add(Kind::Label, "Label2", 2, 13, 60, 1,
-        "New Log Titles take effect when creating a new log file.");
+    Add(Kind::Label, "Label2", 2, 13, 60, 1, "New Log Titles take effect when creating a new log file.");
 
     OnLoad = [this] { LoadSettings(); };
     set.OnClick = [this] {
@@ -114,8 +114,8 @@ class OptionsForm : public forms::Form {
     SetLeft((rt.ScreenWidth() - Width()) / 2);
     SetTop((rt.ScreenHeight() - Height()) / 2);
     common::ApplyScheme(*this);
-    for (const char* name : {"Frame1", "Frame2", "Frame3", "Norm1Option", "Ext1Option",
-                             "Norm2Option", "Ext2Option", "BeepOn", "BeepOff", "Label2"}) {
+    for (const char* name : {"Frame1", "Frame2", "Frame3", "Norm1Option", "Ext1Option", "Norm2Option",
+                             "Ext2Option", "BeepOn", "BeepOff", "Label2"}) {
       (*this)(name).SetForeColor(common::LabelColour());
     }
     const books::Settings& s = books::GetSettings();
@@ -138,15 +138,15 @@ class OptionsForm : public forms::Form {
     if (common::FileExists(name) != 0) {
       forms::Runtime::Get().Beep();
       const int answer = common::ShowMessage("In order to change logging modes you must " + platform::CR +
-                                              "first delete the present logging file." + platform::CR +
-                                              platform::CR + "OK to delete file " + name + "?",
-                                          260, "");
+                                                 "first delete the present logging file." + platform::CR +
+                                                 platform::CR + "OK to delete file " + name + "?",
+                                             260, "");
       if (answer != 6) return false;
       try {
         platform::DeleteFile(name);
       } catch (const platform::FileError& e) {
         common::ShowMessage(std::string("The logging mode stays as it was.") + platform::CR + e.what(), 0,
-                         "");
+                            "");
         return false;
       }
     }
@@ -169,8 +169,7 @@ class OptionsForm : public forms::Form {
   void SetOptions() {
     const std::optional<int> interval = ParseBeepInterval((*this)("BeepIntvl").Text());
     if (!interval) {
-      common::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0,
-                       "");
+      common::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0, "");
       if (Loaded()) SelectAll("BeepIntvl");
       return;
     }
@@ -186,8 +185,8 @@ class OptionsForm : public forms::Form {
       StoreOptions();
     } catch (const platform::FileError& e) {
       common::ShowMessage(std::string("The options could not be saved.") + platform::CR + e.what() +
-                           platform::CR + "They apply until Telvox ends.",
-                       0, "");
+                              platform::CR + "They apply until Telvox ends.",
+                          0, "");
     }
     if (!keep_open && Loaded()) Unload();
   }

@@ -6,10 +6,10 @@
 namespace common {
 
 struct CallState {
-  bool DialActive = false;     // a dial cycle or manual dial is running
-  bool TimerActive = false;    // the call timer runs (Start or connected)
+  bool DialActive = false;   // a dial cycle or manual dial is running
+  bool TimerActive = false;  // the call timer runs (Start or connected)
   bool TimingOn = false;
-  std::string TypedNumber;     // the number in NumberDisplay
+  std::string TypedNumber;  // the number in NumberDisplay
   bool SpecialNumberActive = false;
   std::string SpecialNumberText;
   int TildePause = 0;

@@ -14,4 +14,3 @@ void RunCommand(const std::string& menu_item_name);
 void ClearCommands();
 
 }  // namespace common
-

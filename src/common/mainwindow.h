@@ -13,7 +13,15 @@ class Form;
 namespace common {
 
 // Elements of the key pad `DialKey`: 0 to 9 the digits, then these.
-enum PadKey : int { kPadStar = 10, kPadHash = 11, kPadClear = 12, kPadUnused = 13, kPadDial = 14, kPadStart = 15, kPadStop = 16 };
+enum PadKey : int {
+  kPadStar = 10,
+  kPadHash = 11,
+  kPadClear = 12,
+  kPadUnused = 13,
+  kPadDial = 14,
+  kPadStart = 15,
+  kPadStop = 16
+};
 
 class MainWindow {
  public:

@@ -6,9 +6,9 @@
 #include "common/mainwindow.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
 #include "forms/forms.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace common {
 
@@ -64,8 +64,7 @@ class MessageForm : public forms::Form {
     };
     for (const ButtonDesign& b : {ButtonDesign{"NoBut", "&No", "0"}, ButtonDesign{"YesBut", "&Yes", "1"},
                                   ButtonDesign{"CancelBut", "&Cancel", "2"}}) {
-      forms::Control& button =
-          Add(forms::Kind::CommandButton, b.name, 0, 3, kButtonWidth, 1, b.caption);
+      forms::Control& button = Add(forms::Kind::CommandButton, b.name, 0, 3, kButtonWidth, 1, b.caption);
       const std::string tag = b.tag;
       button.OnClick = [this, tag] { Answer(tag); };
       button.OnKeyPress = [this](int& key) {
@@ -105,8 +104,7 @@ class InputForm : public forms::Form {
     Add(forms::Kind::Label, "Label1", 1, 0, 40, 2);
     forms::Control& text = Add(forms::Kind::TextBox, "Text1", 1, 3, 40, 1);
     forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut", 8, 5, kButtonWidth, 1, "&OK");
-    forms::Control& cancel =
-        Add(forms::Kind::CommandButton, "CancelBut", 24, 5, kButtonWidth, 1, "&Cancel");
+    forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut", 24, 5, kButtonWidth, 1, "&Cancel");
     cancel.SetCancel(true);
 
     ok.OnClick = [this] { Hide(); };
@@ -212,7 +210,8 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
 
   const MessageLayout layout = LayoutMessage(message, mode);
   if (!layout.valid) {
-    forms::PlainMessageBox("Mode " + platform::NumberText(mode) + " not available" + platform::CR + platform::CR + "Please report the problem");
+    forms::PlainMessageBox("Mode " + platform::NumberText(mode) + " not available" + platform::CR +
+                           platform::CR + "Please report the problem");
     return 2;
   }
 
@@ -230,10 +229,16 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
   yes.SetCaption(layout.yes_caption);
   switch (mode) {
     case 257:
-    case 515: cancel.SetTabIndex(0); break;
+    case 515:
+      cancel.SetTabIndex(0);
+      break;
     case 259:
-    case 260: no.SetTabIndex(0); break;
-    default: yes.SetTabIndex(0); break;
+    case 260:
+      no.SetTabIndex(0);
+      break;
+    default:
+      yes.SetTabIndex(0);
+      break;
   }
 
   box.SetWidth(layout.width);

@@ -18,7 +18,7 @@ std::string ShowInput(const std::string& prompt, const std::string& default_text
 // Geometry of the message window for a message and mode, as ShowMessage
 // lays it out (for tests and for ShowMessage itself).
 struct MessageLayout {
-  bool valid = false;   // false for a mode outside the table
+  bool valid = false;  // false for a mode outside the table
   int width = 0, height = 0;
   int label_width = 0, label_height = 0;
   int button_row = 0;

@@ -16,8 +16,8 @@ bool& FillingFlag() {
 }
 
 std::string LengthMessage(int length, int max) {
-  return platform::NumberText(length) + " characters entered." + platform::CR + "max = " +
-         platform::NumberText(max);
+  return platform::NumberText(length) + " characters entered." + platform::CR +
+         "max = " + platform::NumberText(max);
 }
 
 void CheckLength(const std::string& text, int max) {

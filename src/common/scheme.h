@@ -4,7 +4,9 @@
 // the screen settings table).
 #include <array>
 
-namespace forms { class Form; }
+namespace forms {
+class Form;
+}
 
 namespace common {
 

@@ -3,17 +3,17 @@
 // volumes. Done writes them to settings record 1 and to memory.
 #include <cctype>
 
-#include "common/msgbox.h"
+#include "books/bookfile.h"
 #include "common/mainwindow.h"
+#include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
-#include "books/bookfile.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
 #include "dialer/modem.h"
 #include "help/help.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace dialer {
 
@@ -33,8 +33,7 @@ void SelectAndFocus(forms::Control& box) {
 // user back into its box.
 bool TakeVolume(SetUpForm& form, const char* box, const char* which, int* volume) {
   if (ParseVolume(form(box).Text(), volume)) return true;
-  common::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.",
-                   0, "");
+  common::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.", 0, "");
   SelectAndFocus(form(box));
   return false;
 }
@@ -120,8 +119,7 @@ void SetUpForm::Build() {
                {"PostModemBut", "P&ost-Modem Setup", "PostModemSetUp", 25, 3},
                {"PrefixBut", "P&refix", "Prefix", 20, 6}};
   for (const Line& line : lines) {
-    forms::Control& button =
-        Add(Kind::CommandButton, line.button, 20, line.top, 20, 1, line.caption);
+    forms::Control& button = Add(Kind::CommandButton, line.button, 20, line.top, 20, 1, line.caption);
     forms::Control& box = Add(Kind::TextBox, line.box, 20, line.top + 1, 28, 1);
     const std::string name = line.box;
     const int max = line.max;
@@ -168,11 +166,12 @@ void SetUpForm::Build() {
 
     const books::Settings& s = books::GetSettings();
     const std::string port = platform::RTrim(s.port_name);
-    if (port.find("COM") != std::string::npos && port.size() >= 4 && port[3] >= '1' &&
-        port[3] <= '4')
+    if (port.find("COM") != std::string::npos && port.size() >= 4 && port[3] >= '1' && port[3] <= '4')
       (*this)("PortOpt", port[3] - '1').SetValue(1);
-    if (s.no_modem != 0) (*this)("PortOpt", 4).SetValue(1);
-    else (*this)("PortOpt", 4).SetValue(0);
+    if (s.no_modem != 0)
+      (*this)("PortOpt", 4).SetValue(1);
+    else
+      (*this)("PortOpt", 4).SetValue(0);
     const bool tone = s.dial_command.size() >= 4 && s.dial_command.substr(2, 2) == "DT";
     (*this)("DialOption", tone ? 0 : 1).SetValue(1);
     (*this)("HiVol").SetText(platform::NumberText(s.redial_hi));

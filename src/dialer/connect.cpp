@@ -1,10 +1,10 @@
 // The Connect window: shown while a number is dialed, until the user says
 // the call was answered (Connected) or gives it up (Cancel).
+#include "books/bookfile.h"
 #include "common/callstate.h"
 #include "common/mainwindow.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "books/bookfile.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
 

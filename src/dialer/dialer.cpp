@@ -8,15 +8,14 @@
 #include <limits>
 #include <memory>
 
-#include "common/commands.h"
-#include "common/msgbox.h"
-#include "common/callstate.h"
-#include "common/mainwindow.h"
-#include "common/routines.h"
-#include "common/scheme.h"
-#include "platform/text.h"
 #include "books/bookfile.h"
 #include "calllog/calllog.h"
+#include "common/callstate.h"
+#include "common/commands.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
 #include "dialer/dialsequence.h"
 #include "dialer/modem.h"
 #include "forms/forms.h"
@@ -24,6 +23,7 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/serial.h"
+#include "platform/text.h"
 
 namespace dialer {
 
@@ -37,15 +37,15 @@ const std::string kRedialing = "  Redialing - hang up receiver";
 // Everything about the call besides the shared flags.
 struct Call {
   long long beep_ticks = 0;
-  platform::DateTime start_wall;     // shown and logged
-  platform::Nanos start_mono{0};     // the elapsed time is measured from here
+  platform::DateTime start_wall;  // shown and logged
+  platform::Nanos start_mono{0};  // the elapsed time is measured from here
   double elapsed_seconds = 0;
-  calllog::CallInfo info;            // taken when the call is dialed
+  calllog::CallInfo info;  // taken when the call is dialed
   // The link of one dial cycle.
   std::unique_ptr<platform::SerialPort> port;
   std::string working_name;
   ResultCodeReader reader;
-  bool connect_decided = false;      // Connected or Cancel was pressed
+  bool connect_decided = false;  // Connected or Cancel was pressed
 };
 
 Call& TheCall() {
@@ -268,8 +268,10 @@ void DialKeyClick(int index) {
       StartTimer();
       return;
     case common::kPadStop:
-      if (common::CallRunning()) EndCall();
-      else common::FocusNumberDisplay();
+      if (common::CallRunning())
+        EndCall();
+      else
+        common::FocusNumberDisplay();
       return;
     default:
       return;
@@ -304,12 +306,14 @@ void NumberKeyPress(int& key) {
     if (length < 0 || start + length > size) length = size - start;
     std::string after = text;
     if (key == 8) {
-      if (length > 0) after.erase(start, length);
-      else if (start > 0) after.erase(start - 1, 1);
+      if (length > 0)
+        after.erase(start, length);
+      else if (start > 0)
+        after.erase(start - 1, 1);
     } else {
       const int limit = box.MaxLength() > 0 ? box.MaxLength() : 32767;
-      if (size - length + 1 <= limit) after = text.substr(0, start) + static_cast<char>(key) +
-                                              text.substr(start + length);
+      if (size - length + 1 <= limit)
+        after = text.substr(0, start) + static_cast<char>(key) + text.substr(start + length);
     }
     st.TypedNumber = after;
   } else {
@@ -369,8 +373,8 @@ void DialNumber() {
   }
   if (platform::RTrim(settings.port_name).empty()) {
     common::ShowMessage("No COM Port selected." + platform::CR + platform::CR +
-                         "Select <File> and then <ComPort Setup> from menu.",
-                     0, "Dial Problem");
+                            "Select <File> and then <ComPort Setup> from menu.",
+                        0, "Dial Problem");
     return;
   }
   ModemDialCycle();

@@ -20,8 +20,7 @@ void AddIfNotEmpty(std::vector<std::string>& lines, const std::string& text) {
 }
 
 bool StartsWithAt(const std::string& line) {
-  return line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') &&
-         (line[1] == 'T' || line[1] == 't');
+  return line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ std::string InitLine(int hi_volume, int lo_volume) {
   return "ATQ0X4V0E1M1L" + std::to_string(level) + kCR;
 }
 
-std::string DialLine(const std::string& dial_command, const std::string& prefix,
-                     const std::string& number, bool special_follows) {
+std::string DialLine(const std::string& dial_command, const std::string& prefix, const std::string& number,
+                     bool special_follows) {
   std::string line = StripControlBytes(dial_command);
   const std::string clean_prefix = StripControlBytes(platform::RTrim(prefix));
   if (!clean_prefix.empty()) line += clean_prefix + ",";
@@ -50,8 +49,7 @@ std::string DialLine(const std::string& dial_command, const std::string& prefix,
   return line + kCR;
 }
 
-std::vector<std::string> SpecialNumberLines(const std::string& dial_command,
-                                            const std::string& special) {
+std::vector<std::string> SpecialNumberLines(const std::string& dial_command, const std::string& special) {
   const std::string command = StripControlBytes(dial_command);
   std::string rest = StripControlBytes(platform::RTrim(special));
   std::vector<std::string> lines;
@@ -115,14 +113,22 @@ std::string LettersToDigits(const std::string& text, bool* changed) {
 
 std::string ModemResultText(int code) {
   switch (code) {
-    case 1: return "Connect";
-    case 4: return "Error";
-    case 5: return "Connect 1200";
-    case 6: return "No Dial Tone";
-    case 7: return kBusyText;
-    case 8: return "No Answer";
-    case 10: return "Connect 2400";
-    default: return "";
+    case 1:
+      return "Connect";
+    case 4:
+      return "Error";
+    case 5:
+      return "Connect 1200";
+    case 6:
+      return "No Dial Tone";
+    case 7:
+      return kBusyText;
+    case 8:
+      return "No Answer";
+    case 10:
+      return "Connect 2400";
+    default:
+      return "";
   }
 }
 

@@ -9,13 +9,13 @@ namespace dialer {
 
 // The modem settings a dial cycle uses (taken from the settings in memory).
 struct ModemSetup {
-  std::string port_name;            // "COM1:" ..., empty when no port is chosen
+  std::string port_name;              // "COM1:" ..., empty when no port is chosen
   std::string dial_command = "ATDT";  // "ATDT" or "ATDP"
-  std::string pre_modem;            // sent before dialing when not empty
-  std::string post_modem;           // sent after hanging up when not empty
-  std::string prefix;               // dialed ahead of the number
-  int hi_volume = 0;                // speaker while dialing; 0: no busy redial
-  int lo_volume = 0;                // speaker after the call
+  std::string pre_modem;              // sent before dialing when not empty
+  std::string post_modem;             // sent after hanging up when not empty
+  std::string prefix;                 // dialed ahead of the number
+  int hi_volume = 0;                  // speaker while dialing; 0: no busy redial
+  int lo_volume = 0;                  // speaker after the call
   bool no_modem = false;
 };
 
@@ -30,12 +30,11 @@ std::string StripControlBytes(const std::string& text);
 std::string InitLine(int hi_volume, int lo_volume);
 // The dial command + (prefix + ",") + number + (";" when a special number
 // follows) + CR.
-std::string DialLine(const std::string& dial_command, const std::string& prefix,
-                     const std::string& number, bool special_follows);
+std::string DialLine(const std::string& dial_command, const std::string& prefix, const std::string& number,
+                     bool special_follows);
 // One line per "~"-separated segment of a special number: every segment
 // but the last ends in ";".
-std::vector<std::string> SpecialNumberLines(const std::string& dial_command,
-                                            const std::string& special);
+std::vector<std::string> SpecialNumberLines(const std::string& dial_command, const std::string& special);
 inline const std::string kHangUpLine = "ATV1H0\r";
 // "ATL" + the Lo volume + CR.
 std::string LoVolumeLine(int lo_volume);

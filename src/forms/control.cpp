@@ -75,7 +75,10 @@ std::vector<std::string> CaptionLines(const std::string& text, int width, bool w
     while (static_cast<int>(rest.size()) > width) {
       int cut = -1;
       for (int i = width; i > 0; --i) {
-        if (rest[i] == ' ') { cut = i; break; }
+        if (rest[i] == ' ') {
+          cut = i;
+          break;
+        }
       }
       if (cut <= 0) {
         out.push_back(rest.substr(0, width));
@@ -110,7 +113,10 @@ std::string StripAccess(const std::string& caption) {
 char AccessKey(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] == '&') {
-      if (caption[i + 1] == '&') { ++i; continue; }
+      if (caption[i + 1] == '&') {
+        ++i;
+        continue;
+      }
       return static_cast<char>(Upper(static_cast<unsigned char>(caption[i + 1])));
     }
   }
@@ -141,14 +147,28 @@ void Painter::Caption(int x, int y, const std::string& caption, int fg, int bg, 
 Control::Control(Form* form, Kind kind, std::string name, int index)
     : form_(form), kind_(kind), name_(std::move(name)), index_(index) {
   switch (kind_) {
-    case Kind::CommandButton: width_ = 10; break;
-    case Kind::TextBox: width_ = 20; break;
+    case Kind::CommandButton:
+      width_ = 10;
+      break;
+    case Kind::TextBox:
+      width_ = 20;
+      break;
     case Kind::ListBox:
     case Kind::FileListBox:
-    case Kind::DirListBox: width_ = 20; height_ = 5; break;
-    case Kind::Frame: width_ = 20; height_ = 5; break;
-    case Kind::Timer: visible_ = false; enabled_ = true; break;
-    default: break;
+    case Kind::DirListBox:
+      width_ = 20;
+      height_ = 5;
+      break;
+    case Kind::Frame:
+      width_ = 20;
+      height_ = 5;
+      break;
+    case Kind::Timer:
+      visible_ = false;
+      enabled_ = true;
+      break;
+    default:
+      break;
   }
   if (kind_ == Kind::FileListBox || kind_ == Kind::DirListBox) {
     path_ = platform::CurrentDirectory();
@@ -189,7 +209,8 @@ void Control::SetCaption(const std::string& caption) {
 
 std::string Control::Text() const {
   switch (kind_) {
-    case Kind::TextBox: return text_;
+    case Kind::TextBox:
+      return text_;
     case Kind::ComboBox:
       if (combo_style_ == 2) return list_index_ >= 0 ? items_[list_index_] : std::string();
       return text_;
@@ -198,7 +219,8 @@ std::string Control::Text() const {
     case Kind::DirListBox:
     case Kind::DriveListBox:
       return list_index_ >= 0 && list_index_ < ListCount() ? items_[list_index_] : std::string();
-    default: return caption_;
+    default:
+      return caption_;
   }
 }
 
@@ -219,7 +241,10 @@ void Control::SetText(const std::string& text) {
     case Kind::ComboBox:
       if (combo_style_ == 2) {
         for (int i = 0; i < ListCount(); ++i)
-          if (items_[i] == text) { SetListIndex(i); return; }
+          if (items_[i] == text) {
+            SetListIndex(i);
+            return;
+          }
         return;
       } else {
         bool changed = text != text_;
@@ -236,7 +261,10 @@ void Control::SetText(const std::string& text) {
     case Kind::DirListBox:
     case Kind::DriveListBox:
       for (int i = 0; i < ListCount(); ++i)
-        if (items_[i] == text) { SetListIndex(i); return; }
+        if (items_[i] == text) {
+          SetListIndex(i);
+          return;
+        }
       return;
     default:
       SetCaption(text);
@@ -282,9 +310,7 @@ void Control::SetTabIndex(int index) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i]->tab_index_ = static_cast<int>(i);
 }
 
-bool Control::HasFocus() const {
-  return form_->ActiveControl() == this && form_->IsActive();
-}
+bool Control::HasFocus() const { return form_->ActiveControl() == this && form_->IsActive(); }
 
 void Control::SetFocus() {
   if (!CanFocus()) return;
@@ -306,9 +332,7 @@ bool Control::EffectivelyEnabled() const {
   return container_ ? container_->EffectivelyEnabled() : true;
 }
 
-bool Control::CanFocus() const {
-  return TakesFocus(kind_) && EffectivelyVisible() && EffectivelyEnabled();
-}
+bool Control::CanFocus() const { return TakesFocus(kind_) && EffectivelyVisible() && EffectivelyEnabled(); }
 
 bool Control::IsTimerActive() const {
   return kind_ == Kind::Timer && enabled_ && interval_ > 0 && form_->Loaded();
@@ -425,9 +449,7 @@ std::vector<std::string> Control::TextLines() const {
 
 void Control::CaretLineCol(int& line, int& col) const { CaretLineColAt(CaretOffset(), line, col); }
 
-int Control::CaretOffset() const {
-  return std::clamp(caret_, 0, static_cast<int>(text_.size()));
-}
+int Control::CaretOffset() const { return std::clamp(caret_, 0, static_cast<int>(text_.size())); }
 
 void Control::CaretLineColAt(int caret, int& line, int& col) const {
   line = 0;
@@ -436,7 +458,13 @@ void Control::CaretLineColAt(int caret, int& line, int& col) const {
   for (int i = 0; i < caret && i < n; ++i) {
     char c = text_[i];
     if (c == '\r' && i + 1 < n && text_[i + 1] == '\n') {
-      if (i + 1 < caret) { ++line; col = 0; ++i; } else { ++col; }
+      if (i + 1 < caret) {
+        ++line;
+        col = 0;
+        ++i;
+      } else {
+        ++col;
+      }
     } else if (c == '\n' || c == '\r') {
       ++line;
       col = 0;
@@ -495,9 +523,8 @@ bool Control::CaretPosition(int& x, int& y) const {
   if (kind_ == Kind::ListBox || kind_ == Kind::FileListBox || kind_ == Kind::DirListBox) {
     // The cursor marks the focused list: on the chosen item, or on the
     // first one shown while none is chosen.
-    int row = list_index_ >= top_index_ && list_index_ < top_index_ + VisibleItems()
-                  ? list_index_ - top_index_
-                  : 0;
+    int row =
+        list_index_ >= top_index_ && list_index_ < top_index_ + VisibleItems() ? list_index_ - top_index_ : 0;
     x = ScreenLeft();
     y = ScreenTop() + row;
     return true;
@@ -561,8 +588,10 @@ void Control::RemoveItem(int index) {
   if (index < 0 || index >= ListCount()) throw FormsError("Invalid list index.");
   items_.erase(items_.begin() + index);
   item_data_.erase(item_data_.begin() + index);
-  if (list_index_ == index) list_index_ = -1;
-  else if (list_index_ > index) --list_index_;
+  if (list_index_ == index)
+    list_index_ = -1;
+  else if (list_index_ > index)
+    --list_index_;
   if (top_index_ >= ListCount()) top_index_ = std::max(0, ListCount() - 1);
   Invalidate();
 }
@@ -602,9 +631,7 @@ void Control::SetItemData(int index, long data) {
   item_data_[index] = data;
 }
 
-int Control::VisibleItems() const {
-  return std::max(1, height_);
-}
+int Control::VisibleItems() const { return std::max(1, height_); }
 
 void Control::EnsureListVisible() {
   int rows = VisibleItems();
@@ -621,8 +648,10 @@ void Control::SetTopIndex(int index) {
 
 void Control::SetListIndex(int index) {
   if (index < -1 || index >= ListCount()) {
-    if (index >= ListCount() && ListCount() == 0 && index == 0) index = -1;
-    else throw FormsError("Invalid list index.");
+    if (index >= ListCount() && ListCount() == 0 && index == 0)
+      index = -1;
+    else
+      throw FormsError("Invalid list index.");
   }
   MoveListSelection(index, true);
 }
@@ -827,8 +856,10 @@ void Control::Draw(Painter& p) const {
         const std::string& line = lines[r];
         int len = static_cast<int>(line.size());
         int off = 0;
-        if (alignment_ == kAlignCenter) off = (width_ - len) / 2;
-        else if (alignment_ == kAlignRight) off = width_ - len;
+        if (alignment_ == kAlignCenter)
+          off = (width_ - len) / 2;
+        else if (alignment_ == kAlignRight)
+          off = width_ - len;
         if (off < 0) off = 0;
         p.Text(x + off, y + r, line, fg, back_, width_ - off);
       }
@@ -878,8 +909,10 @@ void Control::Draw(Painter& p) const {
           offset += static_cast<int>(lines[li].size());
           i = offset;
           if (i < text_.size()) {
-            if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') offset += 2;
-            else offset += 1;
+            if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n')
+              offset += 2;
+            else
+              offset += 1;
           }
         }
         int ss = sel_start_, se = sel_start_ + sel_length_;
@@ -892,8 +925,7 @@ void Control::Draw(Painter& p) const {
             if (ci >= static_cast<int>(line.size())) break;
             int abs = starts[li] + ci;
             bool sel = focus && abs >= ss && abs < se;
-            p.Put(x + c, y + r, static_cast<unsigned char>(line[ci]), sel ? back_ : fg,
-                  sel ? fg : back_);
+            p.Put(x + c, y + r, static_cast<unsigned char>(line[ci]), sel ? back_ : fg, sel ? fg : back_);
           }
         }
       }
@@ -903,8 +935,10 @@ void Control::Draw(Painter& p) const {
     case Kind::OptionButton: {
       p.Fill(x, y, width_, 1, ' ', fg, back_);
       std::string box;
-      if (kind_ == Kind::CheckBox) box = value_ == 1 ? "[X] " : value_ == 2 ? "[-] " : "[ ] ";
-      else box = value_ ? std::string("(\x07) ") : std::string("( ) ");
+      if (kind_ == Kind::CheckBox)
+        box = value_ == 1 ? "[X] " : value_ == 2 ? "[-] " : "[ ] ";
+      else
+        box = value_ ? std::string("(\x07) ") : std::string("( ) ");
       p.Text(x, y, box, focus ? access : fg, back_);
       p.Caption(x + 4, y, caption_, fg, back_, on ? access : disabled, width_ - 4);
       break;
@@ -941,7 +975,10 @@ void Control::Draw(Painter& p) const {
         for (int r = 1; r < rows - 1; ++r) p.Put(x + width_ - 1, y + r, 176, sf, sb);
         if (rows > 2) {
           int track = rows - 2;
-          int pos = n > 1 ? static_cast<int>(static_cast<long long>(std::max(0, list_index_ < 0 ? top_index_ : list_index_)) * (track - 1) / (n - 1)) : 0;
+          int pos = n > 1 ? static_cast<int>(static_cast<long long>(
+                                                 std::max(0, list_index_ < 0 ? top_index_ : list_index_)) *
+                                             (track - 1) / (n - 1))
+                          : 0;
           p.Put(x + width_ - 1, y + 1 + pos, 219, sf, sb);
         }
       }
@@ -979,7 +1016,8 @@ void Control::Draw(Painter& p) const {
         }
       break;
     }
-    case Kind::Timer: break;
+    case Kind::Timer:
+      break;
   }
 }
 
@@ -1041,8 +1079,14 @@ bool Control::HandleKey(int key, int shift, int ch) {
         if (OnClick) OnClick();
         return true;
       }
-      if (ch == 0 && (key == kKeyDown || key == kKeyRight)) { form_->FocusNext(false); return true; }
-      if (ch == 0 && (key == kKeyUp || key == kKeyLeft)) { form_->FocusNext(true); return true; }
+      if (ch == 0 && (key == kKeyDown || key == kKeyRight)) {
+        form_->FocusNext(false);
+        return true;
+      }
+      if (ch == 0 && (key == kKeyUp || key == kKeyLeft)) {
+        form_->FocusNext(true);
+        return true;
+      }
       return false;
     case Kind::CheckBox:
       if (ch == ' ') {
@@ -1118,8 +1162,12 @@ bool Control::HandleKey(int key, int shift, int ch) {
       int caret = CaretOffset();
       if (ch == 0) {
         switch (key) {
-          case kKeyLeft: move_caret(caret - 1); return true;
-          case kKeyRight: move_caret(caret + 1); return true;
+          case kKeyLeft:
+            move_caret(caret - 1);
+            return true;
+          case kKeyRight:
+            move_caret(caret + 1);
+            return true;
           case kKeyHome:
             if (multiline_) {
               int line, col;
@@ -1161,25 +1209,32 @@ bool Control::HandleKey(int key, int shift, int ch) {
             }
             if (sel_length_ == 0) {
               if (sel_start_ >= n) return true;
-              int len = (text_[sel_start_] == '\r' && sel_start_ + 1 < n &&
-                         text_[sel_start_ + 1] == '\n') ? 2 : 1;
+              int len =
+                  (text_[sel_start_] == '\r' && sel_start_ + 1 < n && text_[sel_start_ + 1] == '\n') ? 2 : 1;
               sel_length_ = len;
             }
-                        SetSelText("");
+            SetSelText("");
             return true;
           case kKeyInsert:
-            if (shift & kCtrl) { rt.SetClipboardText(SelText()); return true; }
-            if (shifted) { InsertText(rt.ClipboardText()); return true; }
+            if (shift & kCtrl) {
+              rt.SetClipboardText(SelText());
+              return true;
+            }
+            if (shifted) {
+              InsertText(rt.ClipboardText());
+              return true;
+            }
             return false;
-          default: return false;
+          default:
+            return false;
         }
       }
       if (ch == 8) {
         if (locked_) return true;
-                if (sel_length_ == 0) {
+        if (sel_length_ == 0) {
           if (sel_start_ == 0) return true;
-          int len = (sel_start_ >= 2 && text_[sel_start_ - 1] == '\n' &&
-                     text_[sel_start_ - 2] == '\r') ? 2 : 1;
+          int len =
+              (sel_start_ >= 2 && text_[sel_start_ - 1] == '\n' && text_[sel_start_ - 2] == '\r') ? 2 : 1;
           sel_start_ -= len;
           sel_length_ = len;
         }
@@ -1200,19 +1255,20 @@ bool Control::HandleKey(int key, int shift, int ch) {
         std::string clip = rt.ClipboardText();
         if (!multiline_) {
           std::string one;
-          for (char c : clip) if (c != '\r' && c != '\n') one += c;
+          for (char c : clip)
+            if (c != '\r' && c != '\n') one += c;
           clip = one;
         }
         InsertText(clip);
         return true;
       }
       if (ch == 13 && multiline_) {
-                InsertText("\r\n");
+        InsertText("\r\n");
         return true;
       }
       if (ch == 9 && multiline_) return false;
       if (ch >= 32 && ch != 127) {
-                InsertText(std::string(1, static_cast<char>(ch)));
+        InsertText(std::string(1, static_cast<char>(ch)));
         return true;
       }
       return false;
@@ -1226,13 +1282,26 @@ bool Control::HandleKey(int key, int shift, int ch) {
         int rows = VisibleItems();
         int i = list_index_;
         switch (key) {
-          case kKeyUp: i = i < 0 ? 0 : i - 1; break;
-          case kKeyDown: i = i + 1; break;
-          case kKeyPageUp: i = i < 0 ? 0 : i - rows; break;
-          case kKeyPageDown: i = i < 0 ? rows - 1 : i + rows; break;
-          case kKeyHome: i = 0; break;
-          case kKeyEnd: i = n - 1; break;
-          default: return false;
+          case kKeyUp:
+            i = i < 0 ? 0 : i - 1;
+            break;
+          case kKeyDown:
+            i = i + 1;
+            break;
+          case kKeyPageUp:
+            i = i < 0 ? 0 : i - rows;
+            break;
+          case kKeyPageDown:
+            i = i < 0 ? rows - 1 : i + rows;
+            break;
+          case kKeyHome:
+            i = 0;
+            break;
+          case kKeyEnd:
+            i = n - 1;
+            break;
+          default:
+            return false;
         }
         if (n == 0) return true;
         i = std::clamp(i, 0, n - 1);
@@ -1251,7 +1320,8 @@ bool Control::HandleKey(int key, int shift, int ch) {
       }
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -1265,8 +1335,7 @@ void Control::HandleMouseDown(int x, int y, bool double_click) {
     case Kind::TextBox: {
       int line = multiline_ ? scroll_y_ + y : 0;
       int col = scroll_x_ + x;
-      int pos = multiline_ ? OffsetOfLineCol(line, col)
-                           : std::clamp(col, 0, static_cast<int>(text_.size()));
+      int pos = multiline_ ? OffsetOfLineCol(line, col) : std::clamp(col, 0, static_cast<int>(text_.size()));
       sel_start_ = pos;
       sel_length_ = 0;
       caret_ = pos;
@@ -1287,10 +1356,13 @@ void Control::HandleMouseDown(int x, int y, bool double_click) {
       int rows = VisibleItems();
       int n = ListCount();
       if (n > rows && x == width_ - 1) {
-        if (y == 0) top_index_ = std::max(0, top_index_ - 1);
-        else if (y == rows - 1) top_index_ = std::min(n - rows, top_index_ + 1);
-        else top_index_ = (y < rows / 2) ? std::max(0, top_index_ - rows)
-                                         : std::min(n - rows, top_index_ + rows);
+        if (y == 0)
+          top_index_ = std::max(0, top_index_ - 1);
+        else if (y == rows - 1)
+          top_index_ = std::min(n - rows, top_index_ + 1);
+        else
+          top_index_ =
+              (y < rows / 2) ? std::max(0, top_index_ - rows) : std::min(n - rows, top_index_ + rows);
         Invalidate();
         return;
       }

@@ -44,8 +44,7 @@ namespace {
 // Turns off mouse reporting, leaves the alternate screen, resets colours
 // and shows the cursor: what the terminal needs back when curses cannot
 // be asked any more (a crash).
-constexpr char kResetSequence[] =
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[0m\x1b[?25h";
+constexpr char kResetSequence[] = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1049l\x1b[0m\x1b[?25h";
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP};
@@ -54,8 +53,8 @@ constexpr int kStopSignals[] = {SIGTERM, SIGHUP};
 volatile sig_atomic_t g_pipe_write = -1;
 volatile sig_atomic_t g_in_fd = -1;
 volatile sig_atomic_t g_out_fd = -1;
-volatile sig_atomic_t g_screen_active = 0;       // curses has the terminal in program mode
-volatile sig_atomic_t g_pending_interrupt = 0;   // a stop signal not yet handed to the program
+volatile sig_atomic_t g_screen_active = 0;      // curses has the terminal in program mode
+volatile sig_atomic_t g_pending_interrupt = 0;  // a stop signal not yet handed to the program
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_have_termios = 0;
 termios g_saved_termios;
@@ -147,7 +146,10 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
     std::string word = text.substr(pos, end - pos);
     pos = end;
     while (word.size() > w) {  // a word wider than the screen is cut
-      if (!line.empty()) { lines.push_back(line); line.clear(); }
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
       lines.push_back(word.substr(0, w));
       word.erase(0, w);
     }
@@ -205,12 +207,14 @@ class CursesTerminal : public Terminal {
     out_file_ = out_dup >= 0 ? fdopen(out_dup, "w") : nullptr;
     if (!in_file_ || !out_file_) {
       CloseFiles(in_dup, out_dup);
-      throw std::runtime_error("The terminal could not be opened: " + std::string(std::strerror(errno)) + ".");
+      throw std::runtime_error("The terminal could not be opened: " + std::string(std::strerror(errno)) +
+                               ".");
     }
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
       CloseFiles(-1, -1);
-      throw std::runtime_error("The terminal could not be opened: " + std::string(std::strerror(errno)) + ".");
+      throw std::runtime_error("The terminal could not be opened: " + std::string(std::strerror(errno)) +
+                               ".");
     }
     pipe_r_ = pipe_fds[0];
     pipe_w_ = pipe_fds[1];
@@ -241,7 +245,8 @@ class CursesTerminal : public Terminal {
       colour_ = true;
       colours_ = COLORS;
       max_pairs_ = COLOR_PAIRS;
-      for (auto& row : pair_of_) for (auto& p : row) p = -1;
+      for (auto& row : pair_of_)
+        for (auto& p : row) p = -1;
     }
     mouseinterval(0);  // raw presses and releases; clicks are the run time's business
     mousemask(ALL_MOUSE_EVENTS, nullptr);
@@ -307,8 +312,8 @@ class CursesTerminal : public Terminal {
         if (now >= *deadline) return false;
         const auto left = *deadline - now;
         const auto ms = (left.count() + 999999) / 1000000;
-        timeout_ms = ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                         : static_cast<int>(ms);
+        timeout_ms =
+            ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(ms);
       }
       pollfd fds[2] = {{pipe_r_, POLLIN, 0}, {in_fd_, POLLIN, 0}};
       const nfds_t count = InputUsable() ? 2 : 1;
@@ -403,8 +408,8 @@ class CursesTerminal : public Terminal {
       notice_shown_ = false;
       full_redraw_ = true;
     }
-    const bool full = full_redraw_ || !have_last_ || last_.Width() != grid.Width() ||
-                      last_.Height() != grid.Height();
+    const bool full =
+        full_redraw_ || !have_last_ || last_.Width() != grid.Width() || last_.Height() != grid.Height();
     const Cell blank{};
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -644,27 +649,40 @@ class CursesTerminal : public Terminal {
     int key = kKeyOther, shift = 0;
     std::uint8_t ch = 0;
     if (wc == 13 || wc == 10) {
-      key = kKeyReturn; ch = 13;
+      key = kKeyReturn;
+      ch = 13;
     } else if (wc == 9) {
-      key = kKeyTab; ch = 9;
+      key = kKeyTab;
+      ch = 9;
     } else if (wc == 8 || wc == 127) {
-      key = kKeyBack; ch = 8;
+      key = kKeyBack;
+      ch = 8;
     } else if (wc == 27) {
-      key = kKeyEscape; ch = 27;
+      key = kKeyEscape;
+      ch = 27;
     } else if (wc == 0) {
-      key = kKeySpace; shift = kCtrl;
+      key = kKeySpace;
+      shift = kCtrl;
     } else if (wc >= 1 && wc <= 26) {
-      key = kKeyA + static_cast<int>(wc) - 1; shift = kCtrl; ch = static_cast<std::uint8_t>(wc);
+      key = kKeyA + static_cast<int>(wc) - 1;
+      shift = kCtrl;
+      ch = static_cast<std::uint8_t>(wc);
     } else if (wc < 32) {
-      shift = kCtrl; ch = static_cast<std::uint8_t>(wc);
+      shift = kCtrl;
+      ch = static_cast<std::uint8_t>(wc);
     } else if (wc == ' ') {
-      key = kKeySpace; ch = ' ';
+      key = kKeySpace;
+      ch = ' ';
     } else if (wc >= '0' && wc <= '9') {
-      key = static_cast<int>(wc); ch = static_cast<std::uint8_t>(wc);
+      key = static_cast<int>(wc);
+      ch = static_cast<std::uint8_t>(wc);
     } else if (wc >= 'a' && wc <= 'z') {
-      key = static_cast<int>(wc) - 32; ch = static_cast<std::uint8_t>(wc);
+      key = static_cast<int>(wc) - 32;
+      ch = static_cast<std::uint8_t>(wc);
     } else if (wc >= 'A' && wc <= 'Z') {
-      key = static_cast<int>(wc); ch = static_cast<std::uint8_t>(wc); shift = kShift;
+      key = static_cast<int>(wc);
+      ch = static_cast<std::uint8_t>(wc);
+      shift = kShift;
     } else if (wc < 127) {
       ch = static_cast<std::uint8_t>(wc);
     } else {
@@ -685,31 +703,98 @@ class CursesTerminal : public Terminal {
     std::uint8_t ch = 0;
     const int k = static_cast<int>(code);
     switch (k) {
-      case KEY_UP: key = kKeyUp; break;
-      case KEY_DOWN: key = kKeyDown; break;
-      case KEY_LEFT: key = kKeyLeft; break;
-      case KEY_RIGHT: key = kKeyRight; break;
-      case KEY_HOME: case KEY_A1: key = kKeyHome; break;
-      case KEY_END: case KEY_C1: key = kKeyEnd; break;
-      case KEY_PPAGE: case KEY_A3: key = kKeyPageUp; break;
-      case KEY_NPAGE: case KEY_C3: key = kKeyPageDown; break;
-      case KEY_IC: key = kKeyInsert; break;
-      case KEY_DC: key = kKeyDelete; break;
-      case KEY_SR: key = kKeyUp; shift = kShift; break;
-      case KEY_SF: key = kKeyDown; shift = kShift; break;
-      case KEY_SLEFT: key = kKeyLeft; shift = kShift; break;
-      case KEY_SRIGHT: key = kKeyRight; shift = kShift; break;
-      case KEY_SHOME: key = kKeyHome; shift = kShift; break;
-      case KEY_SEND: key = kKeyEnd; shift = kShift; break;
-      case KEY_SPREVIOUS: key = kKeyPageUp; shift = kShift; break;
-      case KEY_SNEXT: key = kKeyPageDown; shift = kShift; break;
-      case KEY_SIC: key = kKeyInsert; shift = kShift; break;
-      case KEY_SDC: key = kKeyDelete; shift = kShift; break;
-      case KEY_BTAB: key = kKeyTab; shift = kShift; break;
-      case KEY_BACKSPACE: key = kKeyBack; ch = 8; break;
-      case KEY_ENTER: key = kKeyReturn; ch = 13; break;
-      case KEY_MOUSE: ReadMouse(); return;
-      case KEY_RESIZE: CheckSize(true); return;
+      case KEY_UP:
+        key = kKeyUp;
+        break;
+      case KEY_DOWN:
+        key = kKeyDown;
+        break;
+      case KEY_LEFT:
+        key = kKeyLeft;
+        break;
+      case KEY_RIGHT:
+        key = kKeyRight;
+        break;
+      case KEY_HOME:
+      case KEY_A1:
+        key = kKeyHome;
+        break;
+      case KEY_END:
+      case KEY_C1:
+        key = kKeyEnd;
+        break;
+      case KEY_PPAGE:
+      case KEY_A3:
+        key = kKeyPageUp;
+        break;
+      case KEY_NPAGE:
+      case KEY_C3:
+        key = kKeyPageDown;
+        break;
+      case KEY_IC:
+        key = kKeyInsert;
+        break;
+      case KEY_DC:
+        key = kKeyDelete;
+        break;
+      case KEY_SR:
+        key = kKeyUp;
+        shift = kShift;
+        break;
+      case KEY_SF:
+        key = kKeyDown;
+        shift = kShift;
+        break;
+      case KEY_SLEFT:
+        key = kKeyLeft;
+        shift = kShift;
+        break;
+      case KEY_SRIGHT:
+        key = kKeyRight;
+        shift = kShift;
+        break;
+      case KEY_SHOME:
+        key = kKeyHome;
+        shift = kShift;
+        break;
+      case KEY_SEND:
+        key = kKeyEnd;
+        shift = kShift;
+        break;
+      case KEY_SPREVIOUS:
+        key = kKeyPageUp;
+        shift = kShift;
+        break;
+      case KEY_SNEXT:
+        key = kKeyPageDown;
+        shift = kShift;
+        break;
+      case KEY_SIC:
+        key = kKeyInsert;
+        shift = kShift;
+        break;
+      case KEY_SDC:
+        key = kKeyDelete;
+        shift = kShift;
+        break;
+      case KEY_BTAB:
+        key = kKeyTab;
+        shift = kShift;
+        break;
+      case KEY_BACKSPACE:
+        key = kKeyBack;
+        ch = 8;
+        break;
+      case KEY_ENTER:
+        key = kKeyReturn;
+        ch = 13;
+        break;
+      case KEY_MOUSE:
+        ReadMouse();
+        return;
+      case KEY_RESIZE:
+        CheckSize(true);
+        return;
       default:
         if (k >= KEY_F(1) && k <= KEY_F(63)) {
           // xterm numbering: 13-24 Shift, 25-36 Ctrl, 37-48 Ctrl+Shift,
@@ -744,9 +829,12 @@ class CursesTerminal : public Terminal {
       int button;
     };
     static const ButtonBits kButtons[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED, 1},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED, 2},
-        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED, 4},
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED,
+         1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED,
+         2},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED,
+         4},
     };
     auto push = [&](InputType type, int button) {
       InputEvent e;
@@ -775,16 +863,16 @@ class CursesTerminal : public Terminal {
   // terminfo entry may not list; taught to curses where it knows none.
   static void DefineCommonKeys() {
     static const std::pair<const char*, int> kSequences[] = {
-        {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},   {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
-        {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
-        {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},    {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-        {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-        {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-        {"\x1b[Z", KEY_BTAB},  {"\x1bOM", KEY_ENTER},
-        {"\x1bOP", KEY_F(1)},  {"\x1bOQ", KEY_F(2)},   {"\x1bOR", KEY_F(3)},  {"\x1bOS", KEY_F(4)},
-        {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-        {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
-        {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+        {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},  {"\x1b[8~", KEY_END},
+        {"\x1b[H", KEY_HOME},    {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
+        {"\x1b[2~", KEY_IC},     {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+        {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},  {"\x1b[D", KEY_LEFT},
+        {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},
+        {"\x1b[Z", KEY_BTAB},    {"\x1bOM", KEY_ENTER},   {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},
+        {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},
+        {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},
+        {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)},
+        {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
     };
     for (const auto& [seq, code] : kSequences) {
       if (key_defined(seq) == 0) define_key(seq, code);
@@ -795,8 +883,8 @@ class CursesTerminal : public Terminal {
   // the digit is one more than the xterm modifier bits.
   void FindModifiedKeys() {
     static const std::pair<const char*, int> kBases[] = {
-        {"kUP", kKeyUp},     {"kDN", kKeyDown},    {"kLFT", kKeyLeft},    {"kRIT", kKeyRight},
-        {"kHOM", kKeyHome},  {"kEND", kKeyEnd},    {"kPRV", kKeyPageUp},  {"kNXT", kKeyPageDown},
+        {"kUP", kKeyUp},     {"kDN", kKeyDown},   {"kLFT", kKeyLeft},   {"kRIT", kKeyRight},
+        {"kHOM", kKeyHome},  {"kEND", kKeyEnd},   {"kPRV", kKeyPageUp}, {"kNXT", kKeyPageDown},
         {"kIC", kKeyInsert}, {"kDC", kKeyDelete},
     };
     for (const auto& [base, key] : kBases) {
@@ -840,13 +928,16 @@ class CursesTerminal : public Terminal {
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &sa, &old_stop_[i]);
     sa.sa_flags = 0;
     sa.sa_handler = OnCrashSignal;
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &sa, &g_old_crash[i]);
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      sigaction(kCrashSignals[i], &sa, &g_old_crash[i]);
   }
 
   void RestoreSignals() {
     sigaction(SIGWINCH, &old_winch_, nullptr);
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_stop_[i], nullptr);
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &g_old_crash[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      sigaction(kStopSignals[i], &old_stop_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      sigaction(kCrashSignals[i], &g_old_crash[i], nullptr);
     g_pending_interrupt = 0;
     g_winch = 0;
   }
@@ -870,8 +961,14 @@ class CursesTerminal : public Terminal {
   }
 
   void CloseFiles(int in_dup, int out_dup) {
-    if (in_file_) fclose(in_file_); else if (in_dup >= 0) close(in_dup);
-    if (out_file_) fclose(out_file_); else if (out_dup >= 0) close(out_dup);
+    if (in_file_)
+      fclose(in_file_);
+    else if (in_dup >= 0)
+      close(in_dup);
+    if (out_file_)
+      fclose(out_file_);
+    else if (out_dup >= 0)
+      close(out_dup);
     in_file_ = nullptr;
     out_file_ = nullptr;
   }
@@ -882,7 +979,7 @@ class CursesTerminal : public Terminal {
   SCREEN* screen_ = nullptr;
   int pipe_r_ = -1, pipe_w_ = -1;
   struct sigaction old_winch_ {};
-  struct sigaction old_stop_[std::size(kStopSignals)] {};
+  struct sigaction old_stop_[std::size(kStopSignals)]{};
   std::thread::id owner_;
   std::atomic<int> bells_{0};
 

@@ -4,14 +4,35 @@
 namespace forms {
 
 enum KeyCode : int {
-  kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeySpace = 32,
-  kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
-  kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40,
-  kKeyInsert = 45, kKeyDelete = 46,
-  kKey0 = 48,   // '0' .. '9' are 48 .. 57
-  kKeyA = 65,   // 'A' .. 'Z' are 65 .. 90
-  kKeyF1 = 112, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8,
-  kKeyF9, kKeyF10, kKeyF11, kKeyF12,
+  kKeyBack = 8,
+  kKeyTab = 9,
+  kKeyReturn = 13,
+  kKeyEscape = 27,
+  kKeySpace = 32,
+  kKeyPageUp = 33,
+  kKeyPageDown = 34,
+  kKeyEnd = 35,
+  kKeyHome = 36,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+  kKeyInsert = 45,
+  kKeyDelete = 46,
+  kKey0 = 48,  // '0' .. '9' are 48 .. 57
+  kKeyA = 65,  // 'A' .. 'Z' are 65 .. 90
+  kKeyF1 = 112,
+  kKeyF2,
+  kKeyF3,
+  kKeyF4,
+  kKeyF5,
+  kKeyF6,
+  kKeyF7,
+  kKeyF8,
+  kKeyF9,
+  kKeyF10,
+  kKeyF11,
+  kKeyF12,
   kKeyOther = 255,  // a typed character with no key code of its own
 };
 

@@ -36,8 +36,8 @@ class Painter {
   }
   void Box(int x, int y, int w, int h, int fg, int bg, bool fill, bool dbl = false) {
     if (w < 2 || h < 2) return;
-    unsigned char tl = dbl ? 201 : 218, tr = dbl ? 187 : 191, bl = dbl ? 200 : 192,
-                  br = dbl ? 188 : 217, hz = dbl ? 205 : 196, vt = dbl ? 186 : 179;
+    unsigned char tl = dbl ? 201 : 218, tr = dbl ? 187 : 191, bl = dbl ? 200 : 192, br = dbl ? 188 : 217,
+                  hz = dbl ? 205 : 196, vt = dbl ? 186 : 179;
     Put(x, y, tl, fg, bg);
     Put(x + w - 1, y, tr, fg, bg);
     Put(x, y + h - 1, bl, fg, bg);
@@ -61,8 +61,7 @@ class Painter {
     c.bg = 0;
   }
   // Caption with its "&" access key drawn in the access colour.
-  void Caption(int x, int y, const std::string& caption, int fg, int bg, int access_fg,
-               int max_width = -1);
+  void Caption(int x, int y, const std::string& caption, int fg, int bg, int access_fg, int max_width = -1);
 
  private:
   CellGrid& grid_;

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "forms/forms.h"
 #include "forms/curses_terminal.h"
+#include "forms/forms.h"
 #include "forms/painter.h"
 #include "platform/clock.h"
 
@@ -52,14 +52,12 @@ Runtime& Runtime::Get() {
 }
 
 const std::array<int, kScreenSettingCount>& StandardScreenSettings() {
-  static const std::array<int, kScreenSettingCount> standard = {12, 11, 0, -1, 0, 7, 3, 178, 3,
-                                                                7,  0,  8, 15, 7, 0, -1, 11, 0};
+  static const std::array<int, kScreenSettingCount> standard = {12, 11, 0, -1, 0, 7, 3,  178, 3,
+                                                                7,  0,  8, 15, 7, 0, -1, 11,  0};
   return standard;
 }
 
-Runtime::Runtime() {
-  std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
-}
+Runtime::Runtime() { std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_); }
 
 void Runtime::Attach(Terminal* terminal) {
   terminal_ = terminal;
@@ -274,16 +272,14 @@ void Runtime::UnregisterTimer(Control* timer) {
 }
 
 void Runtime::TimerChanged(Control* timer) {
-  if (timer->IsTimerActive())
-    timer->next_due_ = Now() + std::chrono::milliseconds(timer->Interval());
+  if (timer->IsTimerActive()) timer->next_due_ = Now() + std::chrono::milliseconds(timer->Interval());
 }
 
 std::optional<platform::Nanos> Runtime::NextTimerDue() const {
   std::optional<platform::Nanos> due;
   for (Control* t : timers_) {
     if (!t->IsTimerActive()) continue;
-    if (std::find(running_timers_.begin(), running_timers_.end(), t) != running_timers_.end())
-      continue;
+    if (std::find(running_timers_.begin(), running_timers_.end(), t) != running_timers_.end()) continue;
     if (!due || t->next_due_ < *due) due = t->next_due_;
   }
   return due;
@@ -295,8 +291,7 @@ void Runtime::FireDueTimers() {
   for (Control* t : snapshot) {
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
     if (!t->IsTimerActive() || t->next_due_ > now) continue;
-    if (std::find(running_timers_.begin(), running_timers_.end(), t) != running_timers_.end())
-      continue;
+    if (std::find(running_timers_.begin(), running_timers_.end(), t) != running_timers_.end()) continue;
     // One tick however late: timers do not burst to catch up.
     t->next_due_ = now + std::chrono::milliseconds(t->Interval());
     if (!t->OnTimer) continue;
@@ -305,9 +300,8 @@ void Runtime::FireDueTimers() {
       Runtime* rt;
       Control* t;
       ~Done() {
-        rt->running_timers_.erase(
-            std::remove(rt->running_timers_.begin(), rt->running_timers_.end(), t),
-            rt->running_timers_.end());
+        rt->running_timers_.erase(std::remove(rt->running_timers_.begin(), rt->running_timers_.end(), t),
+                                  rt->running_timers_.end());
       }
     } done{this, t};
     Handler h = t->OnTimer;
@@ -373,18 +367,25 @@ void Runtime::Guard(const std::function<void()>& fn) {
 void Runtime::Dispatch(const InputEvent& event) {
   Guard([&] {
     switch (event.type) {
-      case InputType::Key: DispatchKey(event); break;
+      case InputType::Key:
+        DispatchKey(event);
+        break;
       case InputType::MouseDown:
-      case InputType::MouseUp: DispatchMouse(event); break;
-      case InputType::MouseMove: break;
+      case InputType::MouseUp:
+        DispatchMouse(event);
+        break;
+      case InputType::MouseMove:
+        break;
       case InputType::Resize:
         grid_.Resize(ScreenWidth(), ScreenHeight());
         KeepFormsOnScreen();
         Invalidate();
         break;
       case InputType::Interrupt:
-        if (interrupt_handler) interrupt_handler(event.signal);
-        else End(128 + event.signal);
+        if (interrupt_handler)
+          interrupt_handler(event.signal);
+        else
+          End(128 + event.signal);
         break;
     }
   });
@@ -431,8 +432,10 @@ void Runtime::DispatchKey(const InputEvent& ev) {
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (AccessKey(items[i]->Label()) == letter && items[i]->Enabled()) {
           // A bar item without a menu of its own is chosen at once.
-          if (items[i]->VisibleItems().empty()) ChooseMenuItem(items[i]);
-          else OpenMenu(f, static_cast<int>(i), true);
+          if (items[i]->VisibleItems().empty())
+            ChooseMenuItem(items[i]);
+          else
+            OpenMenu(f, static_cast<int>(i), true);
           return;
         }
       }
@@ -455,8 +458,13 @@ void Runtime::DispatchKey(const InputEvent& ev) {
             auto order = f->TabOrder();
             auto it = std::find(order.begin(), order.end(), c);
             for (++it; it != order.end(); ++it)
-              if ((*it)->CanFocus() && (*it)->Container() != c) { (*it)->SetFocus(); break; }
-              else if ((*it)->CanFocus()) { (*it)->SetFocus(); break; }
+              if ((*it)->CanFocus() && (*it)->Container() != c) {
+                (*it)->SetFocus();
+                break;
+              } else if ((*it)->CanFocus()) {
+                (*it)->SetFocus();
+                break;
+              }
             break;
           }
         }
@@ -505,8 +513,7 @@ void Runtime::DispatchKey(const InputEvent& ev) {
     }
     bool control_takes_enter =
         c && ((c->GetKind() == Kind::TextBox && c->MultiLine()) ||
-              (c->GetKind() == Kind::ComboBox && c->DroppedDown()) ||
-              c->GetKind() == Kind::DirListBox);
+              (c->GetKind() == Kind::ComboBox && c->DroppedDown()) || c->GetKind() == Kind::DirListBox);
     if (!control_takes_enter) {
       if (Control* d = f->DefaultButton()) {
         if (d->OnClick) d->OnClick();
@@ -555,8 +562,7 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
           c->DropDownClick(ev.y - y);
           return;
         }
-        if (!(ev.y == c->ScreenTop() && ev.x >= c->ScreenLeft() &&
-              ev.x < c->ScreenLeft() + c->Width()))
+        if (!(ev.y == c->ScreenTop() && ev.x >= c->ScreenLeft() && ev.x < c->ScreenLeft() + c->Width()))
           c->CloseDropDown();
       }
     }
@@ -583,8 +589,7 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
   if (hit != ActiveForm()) BringToFront(hit);
   int l, t, w, h;
   hit->ScreenRect(l, t, w, h);
-  bool dbl = ev.x == last_click_x_ && ev.y == last_click_y_ &&
-             Now() - last_click_time_ <= kDoubleClick;
+  bool dbl = ev.x == last_click_x_ && ev.y == last_click_y_ && Now() - last_click_time_ <= kDoubleClick;
   last_click_x_ = ev.x;
   last_click_y_ = ev.y;
   last_click_time_ = Now();
@@ -606,8 +611,10 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
         int len = static_cast<int>(StripAccess(items[i]->Label()).size());
         if (ev.x >= x && ev.x < x + len + 2) {
           if (!items[i]->Enabled()) return;
-          if (items[i]->VisibleItems().empty()) ChooseMenuItem(items[i]);
-          else OpenMenu(hit, static_cast<int>(i), true);
+          if (items[i]->VisibleItems().empty())
+            ChooseMenuItem(items[i]);
+          else
+            OpenMenu(hit, static_cast<int>(i), true);
           return;
         }
         x += len + 2;
@@ -758,13 +765,17 @@ bool Runtime::MenuKey(const InputEvent& ev) {
   if (ev.ch == 0 || key == kKeyReturn) {
     switch (key) {
       case kKeyLeft:
-        if (menu_path_.size() > 2) menu_path_.pop_back();
-        else bar_move(-1);
+        if (menu_path_.size() > 2)
+          menu_path_.pop_back();
+        else
+          bar_move(-1);
         return true;
       case kKeyRight: {
         MenuItem* m = current();
-        if (menu_path_.size() >= 2 && m && !m->VisibleItems().empty()) open_sub(m);
-        else bar_move(+1);
+        if (menu_path_.size() >= 2 && m && !m->VisibleItems().empty())
+          open_sub(m);
+        else
+          bar_move(+1);
         return true;
       }
       case kKeyDown:
@@ -794,9 +805,12 @@ bool Runtime::MenuKey(const InputEvent& ev) {
       case kKeyReturn: {
         MenuItem* m = current();
         if (!m) return true;
-        if (!m->VisibleItems().empty()) open_sub(m);
-        else if (m->Enabled()) ChooseMenuItem(m);
-        else Beep();
+        if (!m->VisibleItems().empty())
+          open_sub(m);
+        else if (m->Enabled())
+          ChooseMenuItem(m);
+        else
+          Beep();
         return true;
       }
       default:
@@ -815,16 +829,22 @@ bool Runtime::MenuKey(const InputEvent& ev) {
       // them, and Enter chooses.
       int next = matches.front();
       for (int i : matches)
-        if (i > menu_path_[k]) { next = i; break; }
+        if (i > menu_path_[k]) {
+          next = i;
+          break;
+        }
       menu_path_[k] = next;
       return true;
     }
     if (matches.size() == 1) {
       menu_path_[k] = matches.front();
       MenuItem* m = items[matches.front()];
-      if (!m->VisibleItems().empty()) open_sub(m);
-      else if (m->Enabled()) ChooseMenuItem(m);
-      else Beep();
+      if (!m->VisibleItems().empty())
+        open_sub(m);
+      else if (m->Enabled())
+        ChooseMenuItem(m);
+      else
+        Beep();
       return true;
     }
   }
@@ -856,9 +876,12 @@ bool Runtime::MenuMouse(const InputEvent& ev) {
   if (!levels.empty() && ev.y == bar.y) {
     for (std::size_t i = 0; i < bar.items.size(); ++i) {
       if (ev.x >= bar.bar_x[i] && ev.x < bar.bar_x[i] + bar.bar_w[i]) {
-        if (menu_path_.size() >= 2 && menu_path_[0] == static_cast<int>(i)) CloseMenus();
-        else if (bar.items[i]->VisibleItems().empty()) ChooseMenuItem(bar.items[i]);
-        else OpenMenu(menu_form_, static_cast<int>(i), true);
+        if (menu_path_.size() >= 2 && menu_path_[0] == static_cast<int>(i))
+          CloseMenus();
+        else if (bar.items[i]->VisibleItems().empty())
+          ChooseMenuItem(bar.items[i]);
+        else
+          OpenMenu(menu_form_, static_cast<int>(i), true);
         return true;
       }
     }
@@ -1043,16 +1066,19 @@ int PlainMessageBox(const std::string& text, int buttons, const std::string& tit
     int result;
   };
   std::vector<Btn> btns;
-  if (buttons == 1) btns = {{"&OK", 1}, {"&Cancel", 2}};
-  else if (buttons == 4) btns = {{"&Yes", 6}, {"&No", 7}};
-  else btns = {{"&OK", 1}};
+  if (buttons == 1)
+    btns = {{"&OK", 1}, {"&Cancel", 2}};
+  else if (buttons == 4)
+    btns = {{"&Yes", 6}, {"&No", 7}};
+  else
+    btns = {{"&OK", 1}};
   int total = static_cast<int>(btns.size()) * 12 - 2;
   int x = (w - 2 - total) / 2;
   int result = buttons == 4 ? 7 : 2;
   for (std::size_t i = 0; i < btns.size(); ++i) {
     int r = btns[i].result;
-    Control& b = PlainButton(box, "Button", static_cast<int>(i), x + static_cast<int>(i) * 12,
-                             rows + 1, btns[i].caption);
+    Control& b = PlainButton(box, "Button", static_cast<int>(i), x + static_cast<int>(i) * 12, rows + 1,
+                             btns[i].caption);
     b.OnClick = [&box, &result, r] {
       result = r;
       box.Hide();

@@ -25,7 +25,8 @@ class CellGrid {
   CellGrid() = default;
   CellGrid(int width, int height) { Resize(width, height); }
   void Resize(int width, int height) {
-    width_ = width; height_ = height;
+    width_ = width;
+    height_ = height;
     cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Cell{});
   }
   int Width() const { return width_; }
@@ -33,8 +34,12 @@ class CellGrid {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   Cell& At(int x, int y) { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
   const Cell& At(int x, int y) const { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
-  void Put(int x, int y, Cell c) { if (Contains(x, y)) At(x, y) = c; }
-  void Fill(Cell c) { for (auto& cell : cells_) cell = c; }
+  void Put(int x, int y, Cell c) {
+    if (Contains(x, y)) At(x, y) = c;
+  }
+  void Fill(Cell c) {
+    for (auto& cell : cells_) cell = c;
+  }
 
  private:
   int width_ = 0, height_ = 0;
@@ -46,12 +51,12 @@ enum class InputType { Key, MouseDown, MouseUp, MouseMove, Resize, Interrupt };
 // Interrupt: the terminal was asked to end the program (SIGTERM, SIGHUP).
 struct InputEvent {
   InputType type = InputType::Key;
-  int key_code = 0;        // KeyCode of keys.h; for a plain character its key
-  std::uint8_t ch = 0;     // the code-page byte the key types, 0 for none
-  int shift = 0;           // ShiftMask bits
-  int x = 0, y = 0;        // mouse cell, 0-based screen coordinates
-  int button = 1;          // 1 left, 2 right, 4 middle
-  int signal = 0;          // for Interrupt: the signal number
+  int key_code = 0;     // KeyCode of keys.h; for a plain character its key
+  std::uint8_t ch = 0;  // the code-page byte the key types, 0 for none
+  int shift = 0;        // ShiftMask bits
+  int x = 0, y = 0;     // mouse cell, 0-based screen coordinates
+  int button = 1;       // 1 left, 2 right, 4 middle
+  int signal = 0;       // for Interrupt: the signal number
 };
 
 class Terminal {

@@ -8,19 +8,27 @@ namespace help {
 
 std::string HelpFileName(int help_file) {
   switch (help_file) {
-    case 1: return "FoneHelp.hlp";
-    case 2: return "FoneRead.hlp";
-    case 3: return "FoneHlp1.hlp";
-    default: return "";
+    case 1:
+      return "FoneHelp.hlp";
+    case 2:
+      return "FoneRead.hlp";
+    case 3:
+      return "FoneHlp1.hlp";
+    default:
+      return "";
   }
 }
 
 std::string HelpWindowTitle(int help_file) {
   switch (help_file) {
-    case 1: return "Telvox Help";
-    case 2: return "ReadMe File";
-    case 3: return "Special Features Help";
-    default: return "";
+    case 1:
+      return "Telvox Help";
+    case 2:
+      return "ReadMe File";
+    case 3:
+      return "Special Features Help";
+    default:
+      return "";
   }
 }
 
@@ -158,9 +166,12 @@ std::size_t TitleLineWithoutColon(const std::string& text, const std::string& en
   for (std::size_t marker = text.find(kTopicMarker); marker != std::string::npos;
        marker = text.find(kTopicMarker, marker + 1)) {
     std::size_t start = marker + kTopicMarker.size();
-    if (text.compare(start, 2, "\r\n") == 0) start += 2;
-    else if (text.compare(start, 1, "\n") == 0) start += 1;
-    else continue;
+    if (text.compare(start, 2, "\r\n") == 0)
+      start += 2;
+    else if (text.compare(start, 1, "\n") == 0)
+      start += 1;
+    else
+      continue;
     if (text.compare(start, entry.size(), entry) != 0) continue;
     const std::size_t after = start + entry.size();
     if (after == text.size() || text[after] == '\r' || text[after] == '\n') return start;
@@ -170,8 +181,7 @@ std::size_t TitleLineWithoutColon(const std::string& text, const std::string& en
 
 }  // namespace
 
-std::optional<std::string> TopicText(const std::string& text, const std::string& entry,
-                                     bool subtopics) {
+std::optional<std::string> TopicText(const std::string& text, const std::string& entry, bool subtopics) {
   const std::string key = Trim(entry) + ":";
   std::size_t start = text.find(key);
   if (start == std::string::npos) start = TitleLineWithoutColon(text, entry);

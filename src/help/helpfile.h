@@ -67,8 +67,7 @@ int FindRequestedTopic(const std::vector<std::string>& titles, const std::string
 // title (blanks removed) is followed by ":" up to the next marker (without
 // subtopics: past the markers of its subtopics), then 15 blanks and
 // "--- End of Topic ---". Nothing when the title is not found.
-std::optional<std::string> TopicText(const std::string& text, const std::string& entry,
-                                     bool subtopics);
+std::optional<std::string> TopicText(const std::string& text, const std::string& entry, bool subtopics);
 
 // Blanks (spaces) removed at the start, or at both ends (the end alone:
 // platform::RTrim).

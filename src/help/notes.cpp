@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/msgbox.h"
 #include "common/mainwindow.h"
+#include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
-#include "platform/text.h"
 #include "help/help.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace help {
 
@@ -52,15 +52,14 @@ std::string NoteStamp(const platform::DateTime& t) {
 }
 
 bool IsNoteStamp(const std::string& s) {
-  return s.size() == 28 && OneOf(s, 0, kDays, 7) && s[3] == ' ' && OneOf(s, 4, kMonths, 12) &&
-         s[7] == ' ' && Digits(s, 8, 2, 1, 31) && s[10] == ' ' && Digits(s, 11, 4, 0, 9999) &&
-         s.compare(15, 2, "  ") == 0 && Digits(s, 17, 2, 1, 12) && s[19] == ':' &&
-         Digits(s, 20, 2, 0, 59) && s[22] == ':' && Digits(s, 23, 2, 0, 59) && s[25] == ' ' &&
+  return s.size() == 28 && OneOf(s, 0, kDays, 7) && s[3] == ' ' && OneOf(s, 4, kMonths, 12) && s[7] == ' ' &&
+         Digits(s, 8, 2, 1, 31) && s[10] == ' ' && Digits(s, 11, 4, 0, 9999) && s.compare(15, 2, "  ") == 0 &&
+         Digits(s, 17, 2, 1, 12) && s[19] == ':' && Digits(s, 20, 2, 0, 59) && s[22] == ':' &&
+         Digits(s, 23, 2, 0, 59) && s[25] == ' ' &&
          (s.compare(26, 2, "AM") == 0 || s.compare(26, 2, "PM") == 0);
 }
 
-std::string NotesTextAtOpening(const std::vector<std::string>& file_lines,
-                               const std::string& stamp) {
+std::string NotesTextAtOpening(const std::vector<std::string>& file_lines, const std::string& stamp) {
   std::string text;
   for (const std::string& line : file_lines) text += line + platform::CRLF;
   // A separating empty line under the old notes; a file of at most two very
@@ -122,19 +121,18 @@ void NotesForm::Build() {
       } catch (const platform::FileError& e) {
         failed_ = true;
         common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR +
-                             "The notes pad stays closed, so that the notes are not lost.",
-                         0, "Notes");
+                                "The notes pad stays closed, so that the notes are not lost.",
+                            0, "Notes");
         return;
       }
     }
-    const std::string opening =
-        NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
+    const std::string opening = NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
     if (opening.size() > kTextLimit) {
       failed_ = true;
       common::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
-                           std::to_string(kTextLimit) + " characters)." + platform::CR + platform::CR +
-                           "The notes pad stays closed, so that the notes are not lost.",
-                       0, "Notes");
+                              std::to_string(kTextLimit) + " characters)." + platform::CR + platform::CR +
+                              "The notes pad stays closed, so that the notes are not lost.",
+                          0, "Notes");
       return;
     }
     forms::Control& t = (*this)("Text1");
@@ -196,9 +194,9 @@ bool NotesForm::Save() {
   try {
     platform::ReplaceFile(kNotesFile, text + platform::CRLF);
   } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The notes could not be saved.") + platform::CR + platform::CR + e.what() +
-                         platform::CR + platform::CR + "They are still in the notes pad.",
-                     0, "Notes");
+    common::ShowMessage(std::string("The notes could not be saved.") + platform::CR + platform::CR +
+                            e.what() + platform::CR + platform::CR + "They are still in the notes pad.",
+                        0, "Notes");
     return false;
   }
   changed_ = false;

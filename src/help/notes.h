@@ -19,8 +19,7 @@ bool IsNoteStamp(const std::string& text);
 // The text the pad opens with: the lines of the notes file (none when it
 // is missing), an empty separating line, the stale stamp of an opening
 // that nothing was written under taken away, and the new stamp line.
-std::string NotesTextAtOpening(const std::vector<std::string>& file_lines,
-                               const std::string& stamp);
+std::string NotesTextAtOpening(const std::vector<std::string>& file_lines, const std::string& stamp);
 
 class NotesForm : public forms::Form {
  public:

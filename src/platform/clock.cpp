@@ -85,7 +85,8 @@ bool RealClock::SetTimeOfDay(int hour, int minute, int second, std::string* erro
   if (clock_settime(CLOCK_REALTIME, &set) != 0) {
     const int err = errno;
     if (err == EPERM)
-      return fail("The system did not allow the time to be set: only the administrator may change the clock.");
+      return fail(
+          "The system did not allow the time to be set: only the administrator may change the clock.");
     return fail(std::string("The system did not allow the time to be set: ") + std::strerror(err) + ".");
   }
   return true;

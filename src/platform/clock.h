@@ -8,10 +8,10 @@
 namespace platform {
 
 struct DateTime {
-  int year = 1980, month = 1, day = 1;     // calendar date
-  int hour = 0, minute = 0, second = 0;    // time of day, 24-hour
+  int year = 1980, month = 1, day = 1;   // calendar date
+  int hour = 0, minute = 0, second = 0;  // time of day, 24-hour
   int millisecond = 0;
-  int weekday = 2;                          // 0 = Sunday ... 6 = Saturday
+  int weekday = 2;  // 0 = Sunday ... 6 = Saturday
 
   double SecondsSinceMidnight() const {
     return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0;

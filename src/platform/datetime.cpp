@@ -8,11 +8,10 @@ namespace platform {
 
 namespace {
 
-const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                   "Thursday", "Friday", "Saturday"};
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -60,8 +59,8 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 // A pattern split into tokens: date/time fields and literal text.
 struct Token {
   enum Kind { Literal, Day, Month, Year, Hour, Minute, Second, AmPm, LongTimeTok } kind;
-  int width = 0;        // run length of the letter (d, dd, ddd, dddd, ...)
-  std::string text;     // literal text, or the AM/PM spelling
+  int width = 0;     // run length of the letter (d, dd, ddd, dddd, ...)
+  std::string text;  // literal text, or the AM/PM spelling
 };
 
 std::vector<Token> Tokenize(const std::string& pattern) {
@@ -189,20 +188,30 @@ std::string FormatDateTime(const DateTime& t, const std::string& pattern) {
         out += token.text;
         break;
       case Token::Day:
-        if (token.width == 1) out += std::to_string(t.day);
-        else if (token.width == 2) out += TwoDigits(t.day);
-        else if (token.width == 3) out += std::string(kDayNames[weekday]).substr(0, 3);
-        else out += kDayNames[weekday];
+        if (token.width == 1)
+          out += std::to_string(t.day);
+        else if (token.width == 2)
+          out += TwoDigits(t.day);
+        else if (token.width == 3)
+          out += std::string(kDayNames[weekday]).substr(0, 3);
+        else
+          out += kDayNames[weekday];
         break;
       case Token::Month:
-        if (token.width == 1) out += std::to_string(t.month);
-        else if (token.width == 2) out += TwoDigits(t.month);
-        else if (token.width == 3) out += std::string(kMonthNames[month_index]).substr(0, 3);
-        else out += kMonthNames[month_index];
+        if (token.width == 1)
+          out += std::to_string(t.month);
+        else if (token.width == 2)
+          out += TwoDigits(t.month);
+        else if (token.width == 3)
+          out += std::string(kMonthNames[month_index]).substr(0, 3);
+        else
+          out += kMonthNames[month_index];
         break;
       case Token::Year:
-        if (token.width == 2) out += TwoDigits(t.year);
-        else out += std::to_string(t.year);
+        if (token.width == 2)
+          out += TwoDigits(t.year);
+        else
+          out += std::to_string(t.year);
         break;
       case Token::Hour: {
         const int h = twelve_hour ? Hour12(t.hour) : t.hour;

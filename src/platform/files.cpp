@@ -165,8 +165,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return false;
 }
 
-std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern,
-                                       bool dirs_only, bool files_only) {
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern, bool dirs_only,
+                                       bool files_only) {
   std::vector<std::string> names;
   std::string prefix = dir.empty() ? std::string() : ResolveName(dir);
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
@@ -233,14 +233,14 @@ void DeleteFile(const std::string& name) {
 void RenameFile(const std::string& from, const std::string& to) {
   const std::string source = ResolveName(from);
   const std::string target = ResolveName(to);
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (lstat(source.c_str(), &a) != 0) {
     throw FileError("Cannot rename file " + from + " to " + to + ": " + Reason(errno) + ".");
   }
   // Renaming never replaces another file (a change of case is allowed).
   if (lstat(target.c_str(), &b) == 0 && !(a.st_dev == b.st_dev && a.st_ino == b.st_ino)) {
-    throw FileError("Cannot rename file " + from + " to " + to + ": a file named " + to +
-                    " already exists.");
+    throw FileError("Cannot rename file " + from + " to " + to + ": a file named " + to + " already exists.");
   }
   // A new name that differs only in case keeps its own spelling.
   const std::string new_name = (target == source) ? to : target;
@@ -453,7 +453,8 @@ std::string RecordFile::Read(std::int64_t record) const {
   const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
   std::size_t done = 0;
   while (done < record_length_) {
-    const ssize_t n = pread(fd_, bytes.data() + done, record_length_ - done, offset + static_cast<off_t>(done));
+    const ssize_t n =
+        pread(fd_, bytes.data() + done, record_length_ - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot read from file", name_, errno);

@@ -35,8 +35,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // sorted without regard to case. dirs_only / files_only select the kind.
 // "." and ".." are never listed; names starting with a dot (hidden files)
 // only when the pattern starts with a dot. FileExists counts files only.
-std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern,
-                                       bool dirs_only, bool files_only);
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern, bool dirs_only,
+                                       bool files_only);
 
 bool IsDirectory(const std::string& path);
 std::optional<std::int64_t> FileLength(const std::string& name);
@@ -49,7 +49,7 @@ void RenameFile(const std::string& from, const std::string& to);
 
 // Whole text files: lines split at CR LF, LF or CR; written with CR LF.
 // The bytes are kept as they are (code-page text).
-std::string ReadWholeFile(const std::string& name);  // throws FileError
+std::string ReadWholeFile(const std::string& name);           // throws FileError
 std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
 // Writes the content to a temporary file beside the target, flushes it to
 // disk and renames it over the target in one step. Throws FileError; the
@@ -84,10 +84,10 @@ class RecordFile {
   const std::string& Name() const { return name_; }
   std::size_t RecordLength() const { return record_length_; }
 
-  std::int64_t Length() const;  // bytes
-  std::string Read(std::int64_t record) const;  // record_length bytes
+  std::int64_t Length() const;                                // bytes
+  std::string Read(std::int64_t record) const;                // record_length bytes
   void Write(std::int64_t record, const std::string& bytes);  // padded/cut to length
-  void Flush();  // to disk
+  void Flush();                                               // to disk
 
  private:
   int fd_ = -1;

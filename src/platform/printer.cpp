@@ -62,14 +62,16 @@ class FileJob : public PrinterJob {
   void Write(const std::string& bytes) override {
     if (fd_ < 0) throw std::runtime_error("The print job on " + port_ + " has already ended.");
     if (!WriteAll(fd_, bytes))
-      throw std::runtime_error("Cannot print on " + port_ + " (" + path_ + "): " + std::strerror(errno) + ".");
+      throw std::runtime_error("Cannot print on " + port_ + " (" + path_ + "): " + std::strerror(errno) +
+                               ".");
   }
   void Finish() override {
     if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 && errno != EINTR)
-      throw std::runtime_error("Cannot print on " + port_ + " (" + path_ + "): " + std::strerror(errno) + ".");
+      throw std::runtime_error("Cannot print on " + port_ + " (" + path_ + "): " + std::strerror(errno) +
+                               ".");
   }
 
  private:
@@ -105,8 +107,10 @@ class CommandJob : public PrinterJob {
     pid_ = -1;
     if (status == 0) return;
     std::string text = "The printer command " + command_ + " for " + port_ + " failed";
-    if (status > 128) text += " (ended by signal " + std::to_string(status - 128) + ")";
-    else text += " with exit status " + std::to_string(status);
+    if (status > 128)
+      text += " (ended by signal " + std::to_string(status - 128) + ")";
+    else
+      text += " with exit status " + std::to_string(status);
     const std::string detail = FirstErrorLine();
     if (!detail.empty()) text += ": " + detail;
     throw std::runtime_error(text + ".");
@@ -164,7 +168,8 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
 std::unique_ptr<PrinterJob> StartCommand(const std::vector<std::string>& argv, const std::string& port) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
-    throw std::runtime_error("Cannot start the printer command for " + port + ": " + std::strerror(errno) + ".");
+    throw std::runtime_error("Cannot start the printer command for " + port + ": " + std::strerror(errno) +
+                             ".");
   const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   FILE* err_file = std::tmpfile();
   const int err_fd = err_file ? dup(fileno(err_file)) : -1;
@@ -200,7 +205,8 @@ class RealPrinter : public PrinterService {
     if (!target.empty()) {
       const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
       if (fd < 0)
-        throw std::runtime_error("Cannot print on " + port + " (" + target + "): " + std::strerror(errno) + ".");
+        throw std::runtime_error("Cannot print on " + port + " (" + target + "): " + std::strerror(errno) +
+                                 ".");
       return std::make_unique<FileJob>(fd, port, target);
     }
     if (FindExecutable("lp").empty())

@@ -12,7 +12,7 @@ class PrinterJob {
  public:
   virtual ~PrinterJob() = default;
   virtual void Write(const std::string& bytes) = 0;  // throws std::runtime_error
-  virtual void Finish() = 0;  // ends the document; throws std::runtime_error
+  virtual void Finish() = 0;                         // ends the document; throws std::runtime_error
 };
 
 class PrinterService {

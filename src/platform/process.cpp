@@ -22,7 +22,8 @@ class RealProcesses : public ProcessService {
   int Run(const std::vector<std::string>& argv, std::string* error) override {
     // While the program runs on the terminal, Ctrl+C and Ctrl+\ are its
     // business, not ours.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &old_int);

@@ -40,8 +40,8 @@ class DeviceSerialPort : public SerialPort {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        throw std::runtime_error("Cannot write to the serial device " + path_ + ": " +
-                                 std::strerror(errno) + ".");
+        throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(errno) +
+                                 ".");
       }
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now() - last_progress);
@@ -116,7 +116,8 @@ std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device_path) {
     if (err == EBUSY) throw std::runtime_error(in_use);
     if (err == EACCES || err == EPERM)
       throw std::runtime_error("You have no permission to use the serial device " + device_path + ".");
-    throw std::runtime_error("Cannot open the serial device " + device_path + ": " + std::strerror(err) + ".");
+    throw std::runtime_error("Cannot open the serial device " + device_path + ": " + std::strerror(err) +
+                             ".");
   }
   auto fail = [fd](const std::string& text) {
     close(fd);

@@ -16,7 +16,7 @@ class SerialPort {
  public:
   virtual ~SerialPort() = default;
   virtual void Write(const std::string& bytes) = 0;  // throws std::runtime_error
-  virtual std::string ReadAvailable() = 0;            // bytes waiting, maybe none
+  virtual std::string ReadAvailable() = 0;           // bytes waiting, maybe none
   virtual void Close() = 0;
 };
 

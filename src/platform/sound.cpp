@@ -24,14 +24,22 @@ class MusicParser {
     while (pos_ < text_.size()) {
       const char c = Upper(text_[pos_++]);
       switch (c) {
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G':
           PlayLetter(c);
           break;
         case 'N': {
           const int n = Number(-1);
           const double seconds = Dots(Length(length_));
-          if (n == 0) Rest(seconds);
-          else if (n >= 1 && n <= 84) Sound(n, seconds);
+          if (n == 0)
+            Rest(seconds);
+          else if (n >= 1 && n <= 84)
+            Sound(n, seconds);
           break;
         }
         case 'O': {
@@ -55,7 +63,8 @@ class MusicParser {
           if (t >= 32 && t <= 255) tempo_ = t;
           break;
         }
-        case 'P': case 'R': {
+        case 'P':
+        case 'R': {
           int l = Number(-1);
           if (l < 1 || l > 64) l = length_;
           Rest(Dots(Length(l)));
@@ -64,9 +73,12 @@ class MusicParser {
         case 'M':
           if (pos_ < text_.size()) {
             const char m = Upper(text_[pos_]);
-            if (m == 'N') articulation_ = 7.0 / 8.0;
-            else if (m == 'L') articulation_ = 1.0;
-            else if (m == 'S') articulation_ = 3.0 / 4.0;
+            if (m == 'N')
+              articulation_ = 7.0 / 8.0;
+            else if (m == 'L')
+              articulation_ = 1.0;
+            else if (m == 'S')
+              articulation_ = 3.0 / 4.0;
             if (m == 'N' || m == 'L' || m == 'S' || m == 'F' || m == 'B') ++pos_;
           }
           break;

@@ -71,7 +71,8 @@ int main() {
     int y = 6;
     for (const auto& line : log) PutText(grid, 2, y++, line, 0, 7);
     term->Present(grid);
-    term->SetCursor(2 + (log.empty() ? 0 : static_cast<int>(log.back().size())), 5 + static_cast<int>(log.size()), true);
+    term->SetCursor(2 + (log.empty() ? 0 : static_cast<int>(log.back().size())),
+                    5 + static_cast<int>(log.size()), true);
   };
 
   platform::Clock& clock = platform::GetClock();
@@ -115,7 +116,8 @@ int main() {
       case forms::InputType::MouseDown:
       case forms::InputType::MouseUp:
         std::snprintf(line, sizeof line, "mouse %s x %d y %d button %d shift %d",
-                      ev.type == forms::InputType::MouseDown ? "down" : "up", ev.x, ev.y, ev.button, ev.shift);
+                      ev.type == forms::InputType::MouseDown ? "down" : "up", ev.x, ev.y, ev.button,
+                      ev.shift);
         note(line);
         break;
       case forms::InputType::MouseMove:

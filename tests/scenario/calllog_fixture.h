@@ -25,8 +25,13 @@ inline std::string Field(const std::string& text, int width) {
 inline std::vector<testsupport::BookEntry> BookEntries(const std::vector<Entry>& entries) {
   std::vector<testsupport::BookEntry> book;
   for (const Entry& e : entries) {
-    book.push_back({.name = e.name, .number = e.number, .company = e.company, .city = e.city,
-                    .state = e.state, .log_it = e.logging ? 1 : 0, .job_code = e.job_code ? 1 : 0});
+    book.push_back({.name = e.name,
+                    .number = e.number,
+                    .company = e.company,
+                    .city = e.city,
+                    .state = e.state,
+                    .log_it = e.logging ? 1 : 0,
+                    .job_code = e.job_code ? 1 : 0});
   }
   return book;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/commands.h"
 #include "books/bookfile.h"
+#include "common/commands.h"
 #include "forms/forms.h"
 #include "support/harness.h"
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/callstate.h"
-#include "common/msgbox.h"
 #include "app/phone.h"
 #include "app/telvox.h"
+#include "common/callstate.h"
+#include "common/msgbox.h"
 #include "dialer/dialer.h"
 #include "test_app_fixture.h"
 
@@ -33,8 +33,8 @@ TEST_F(AppTest, FirstStartCreatesBook1AndShowsTheIdleMainWindow) {
   EXPECT_EQ(h.Ctl("Phone", "ElapsedWindow").Caption(), "00:00:00");
   EXPECT_EQ(h.Ctl("Phone", "ModemStatus").Caption(), "No Modem");
   EXPECT_EQ(h.Ctl("Phone", "PasswordStatus").Caption(), "No Password Protection");
-  for (const char* text : {"No Call in Progress", "00:00:00", "No Modem", "No Password Protection", "Mon 15 Jan 2024",
-                           "Use mouse or toggle <Alt> key for menu"}) {
+  for (const char* text : {"No Call in Progress", "00:00:00", "No Modem", "No Password Protection",
+                           "Mon 15 Jan 2024", "Use mouse or toggle <Alt> key for menu"}) {
     EXPECT_TRUE(h.ScreenHas(text)) << text << "\n" << h.Screen();
   }
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");

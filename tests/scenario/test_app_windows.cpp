@@ -1,9 +1,9 @@
 // The menus of the main window, the About box, the message box and the
 // input box, the length warning and menu items not built yet.
-#include "common/mainwindow.h"
-#include "common/commands.h"
-#include "common/msgbox.h"
 #include "app/phone.h"
+#include "common/commands.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "platform/text.h"
@@ -52,21 +52,39 @@ TEST_F(AppTest, TheMenuTreeHasEveryCaptionAndShortcut) {
     const char* name;
     const char* caption;
   };
-  for (const Item& item : {Item{"FileMenu", "&File"}, Item{"Other", "Oth&er"}, Item{"PasswordMenu", "&Password"},
-                           Item{"SetPwMenu", "&Set"}, Item{"ClrPwMenu", "&Clear"},
-                           Item{"OptionsMenu", "Telvox &Options"}, Item{"MenuControlPanel", "Control &Panel\tCtrl+P"},
-                           Item{"DosShell", "MS-DOS &Shell\tCtrl+S"}, Item{"ClockMenu", "&Alarm Clock\tCtrl+A"},
-                           Item{"MenuCalc", "Calculato&r\tCtrl+C"}, Item{"MenuScrSaver", "Screen Sa&ver\tCtrl+V"},
-                           Item{"AddNameMenu", "&Add Name"}, Item{"Bk2AddMenu", "Book&2"},
-                           Item{"DeleteNameMenu", "&Delete Name"}, Item{"AddrBkMenu", "&View Addr Book"},
-                           Item{"PrintAddrBkMenu", "Print Addr &Book"}, Item{"PhoneLogsMenu", "View &Phone Logs"},
-                           Item{"PhoneUtilsMenu", "Phone Logs &Utils"}, Item{"SvLg2Menu", "S&ave Log2"},
-                           Item{"DelLg2Menu", "D&elete Log2"}, Item{"JobCodeMenu", "&Job Codes"},
-                           Item{"ComPortMenu", "&Com Port Setup"}, Item{"SystimeMenu", "Change System &Time"},
-                           Item{"ExitMenu", "E&xit Telvox"}, Item{"Bk1Menu", "Book&1"}, Item{"Bk2Menu", "Book&2"},
-                           Item{"NotesMenu", "&Notes"}, Item{"EditorMenu", "&Editor"}, Item{"HelpMenu", "&Help"},
-                           Item{"HlpSpecFeatures", "&Special Features"}, Item{"HelpSpeller", "Spell Chec&ker"},
-                           Item{"HlpReadMe", "Read&Me"}, Item{"HlpMyHelp", "M&yHelp"},
+  for (const Item& item : {Item{"FileMenu", "&File"},
+                           Item{"Other", "Oth&er"},
+                           Item{"PasswordMenu", "&Password"},
+                           Item{"SetPwMenu", "&Set"},
+                           Item{"ClrPwMenu", "&Clear"},
+                           Item{"OptionsMenu", "Telvox &Options"},
+                           Item{"MenuControlPanel", "Control &Panel\tCtrl+P"},
+                           Item{"DosShell", "MS-DOS &Shell\tCtrl+S"},
+                           Item{"ClockMenu", "&Alarm Clock\tCtrl+A"},
+                           Item{"MenuCalc", "Calculato&r\tCtrl+C"},
+                           Item{"MenuScrSaver", "Screen Sa&ver\tCtrl+V"},
+                           Item{"AddNameMenu", "&Add Name"},
+                           Item{"Bk2AddMenu", "Book&2"},
+                           Item{"DeleteNameMenu", "&Delete Name"},
+                           Item{"AddrBkMenu", "&View Addr Book"},
+                           Item{"PrintAddrBkMenu", "Print Addr &Book"},
+                           Item{"PhoneLogsMenu", "View &Phone Logs"},
+                           Item{"PhoneUtilsMenu", "Phone Logs &Utils"},
+                           Item{"SvLg2Menu", "S&ave Log2"},
+                           Item{"DelLg2Menu", "D&elete Log2"},
+                           Item{"JobCodeMenu", "&Job Codes"},
+                           Item{"ComPortMenu", "&Com Port Setup"},
+                           Item{"SystimeMenu", "Change System &Time"},
+                           Item{"ExitMenu", "E&xit Telvox"},
+                           Item{"Bk1Menu", "Book&1"},
+                           Item{"Bk2Menu", "Book&2"},
+                           Item{"NotesMenu", "&Notes"},
+                           Item{"EditorMenu", "&Editor"},
+                           Item{"HelpMenu", "&Help"},
+                           Item{"HlpSpecFeatures", "&Special Features"},
+                           Item{"HelpSpeller", "Spell Chec&ker"},
+                           Item{"HlpReadMe", "Read&Me"},
+                           Item{"HlpMyHelp", "M&yHelp"},
                            Item{"HlpAboutMenu", "&About Telvox ...."}}) {
     EXPECT_EQ(phone.MenuNamed(item.name).Caption(), item.caption) << item.name;
   }
@@ -160,8 +178,10 @@ TEST_P(MessageBoxTest, ButtonsDefaultsAndResults) {
   EXPECT_EQ(h.Ctl("MymsgboxForm", "CancelBut").Visible(), layout.cancel_visible);
   EXPECT_TRUE(h.Ctl("MymsgboxForm", c.focused).HasFocus()) << c.what;
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), c.message);
-  if (c.enter) h.Enter();
-  else h.Esc();
+  if (c.enter)
+    h.Enter();
+  else
+    h.Esc();
   EXPECT_EQ(result, c.result) << c.what;
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
 }

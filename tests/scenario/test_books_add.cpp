@@ -24,8 +24,8 @@ TEST_F(BooksAdd, FirstContactCreatesBook2WithEveryFieldInPlace) {
   EXPECT_TRUE(h.Ctl("NameIn", "NameInTxt").HasFocus());
   // Name, Phone, Company, Street, City, State, Zip, Country, CServe, Fax,
   // Special, Remarks: the order Enter moves in.
-  TypeContact({"Smith", "555-1234", "Acme", "1 Main St", "Springfield", "IL", "62701", "USA",
-               "7000,1", "555-9999", "123~456", "Tilde=4"});
+  TypeContact({"Smith", "555-1234", "Acme", "1 Main St", "Springfield", "IL", "62701", "USA", "7000,1",
+               "555-9999", "123~456", "Tilde=4"});
   EXPECT_TRUE(h.Ctl("NameIn", "LogItOpt").HasFocus());
   h.Type(" ");  // tick Logging
   h.Enter();

@@ -28,8 +28,13 @@ struct Contact {
 };
 
 inline testsupport::BookEntry BookEntryOf(const Contact& c) {
-  return {.name = c.name, .number = c.number, .city = c.city, .special = c.special,
-          .remarks = c.remarks, .log_it = c.log_it, .job_code = c.job_code};
+  return {.name = c.name,
+          .number = c.number,
+          .city = c.city,
+          .special = c.special,
+          .remarks = c.remarks,
+          .log_it = c.log_it,
+          .job_code = c.job_code};
 }
 
 inline Record EntryRecord(const Contact& c, int rec_num) {
@@ -45,8 +50,7 @@ inline std::string SettingsRecords(int return_address = 0) {
 
 // A book file: for book 1 the settings records first; entries numbered by
 // their positions.
-inline std::string BookBytes(int book, const std::vector<Contact>& contacts,
-                             int return_address = 0) {
+inline std::string BookBytes(int book, const std::vector<Contact>& contacts, int return_address = 0) {
   std::vector<testsupport::BookEntry> entries;
   for (const Contact& c : contacts) entries.push_back(BookEntryOf(c));
   if (book != 1) return testsupport::Book2File(entries);
@@ -118,7 +122,10 @@ class BooksTest : public ::testing::Test {
     forms::Control& list = List();
     int at = -1;
     for (int i = from; i < list.ListCount(); ++i)
-      if (platform::RTrim(list.List(i)) == name) { at = i; break; }
+      if (platform::RTrim(list.List(i)) == name) {
+        at = i;
+        break;
+      }
     ASSERT_GE(at, 0) << name << " is not in the list";
     // Home, then Down to the item, then Enter: as the user would.
     h.Key(forms::kKeyHome);
@@ -149,8 +156,10 @@ class BooksTest : public ::testing::Test {
     h.ClickControl(form, control);
     c.SetSelStart(0);
     c.SetSelLength(static_cast<int>(c.Text().size()));
-    if (text.empty()) h.Key(forms::kKeyDelete);
-    else h.Type(text);
+    if (text.empty())
+      h.Key(forms::kKeyDelete);
+    else
+      h.Type(text);
   }
 };
 

@@ -78,9 +78,7 @@ TEST_F(BooksPick, EqualNamesEachLeadToTheirOwnEntry) {
 }
 
 TEST_F(BooksPick, SpecialNumberStateFollowsTheCurrentEntry) {
-  Start({{"A", "1", "", "123~456", "Tilde=4"},
-         {"B", "2", "", ":a note", "Tilde=7"},
-         {"C", "3"}});
+  Start({{"A", "1", "", "123~456", "Tilde=4"}, {"B", "2", "", ":a note", "Tilde=7"}, {"C", "3"}});
   ChooseFromMenuBar(1);
   Pick("A");
   EXPECT_TRUE(common::Call().SpecialNumberActive);
@@ -111,8 +109,7 @@ TEST_F(BooksPick, CancelAndEscapeChooseNothing) {
 
 TEST_F(BooksPick, EmptyBooksSayHowToAddNames) {
   Start();
-  const std::string none =
-      "There are no records in this file.\r\rSelect <File> and <Add Name> from menu.";
+  const std::string none = "There are no records in this file.\r\rSelect <File> and <Add Name> from menu.";
   ChooseFromMenuBar(1);
   ExpectMessage(none);
   EXPECT_EQ(Active(), "Phone");

@@ -43,8 +43,8 @@ TEST_F(BooksView, ShowsEveryFieldAndDoneWithoutChangesWritesNothing) {
 
 TEST_F(BooksView, ChangedFieldAsksAndYesWritesAtTheEntrysOwnRecord) {
   std::string bytes = BookBytes(1, {{"Cid", "3"}, {"Bob", "2", "Rome"}, {"Ann", "1"}});
-  bytes.replace(3 * 309 + 125, 2, "OS");                 // OldState of Bob
-  platform::PutInt16(bytes, 3 * 309 + 305, 77);          // Spare1 of Bob
+  bytes.replace(3 * 309 + 125, 2, "OS");         // OldState of Bob
+  platform::PutInt16(bytes, 3 * 309 + 305, 77);  // Spare1 of Bob
   h.Dir().Write("DialLst1.Dat", bytes);
   StartWithFiles();
   ChooseFromMenuBar(1);
@@ -117,8 +117,7 @@ TEST_F(BooksView, EqualNamesArePagedOntoEachInTurn) {
 TEST_F(BooksView, MissingBook2IsReportedAndNotCreated) {
   Start({{"A", "1"}});
   ViewBook(2);
-  ExpectMessage(
-      "No Book2 File exists.\r\rYou must create it first with <Add Name> on the <File> menu.");
+  ExpectMessage("No Book2 File exists.\r\rYou must create it first with <Add Name> on the <File> menu.");
   EXPECT_FALSE(h.Dir().Exists("DialLst2.Dat"));
   EXPECT_EQ(Active(), "Phone");
 }
@@ -266,10 +265,9 @@ TEST_F(BooksView, TheMainWindowKeepsAFocusWhenSavingHidesItsFocusedButton) {
 TEST_F(BooksView, EnterMovesAlongTheFieldsToNext) {
   Start({{"A", "1"}, {"B", "2"}});
   View("A");
-  const char* chain[] = {"NumberInTxt", "CompanyInTxt", "StreetInTxt", "CityInTxt",
-                         "StateInTxt", "ZipInTxt", "CountryInTxt", "CserveInTxt",
-                         "FaxInTxt", "SpecInTxt", "RemInTxt", "LogItOpt",
-                         "JobCodeOpt", "NextBut"};
+  const char* chain[] = {"NumberInTxt", "CompanyInTxt", "StreetInTxt", "CityInTxt", "StateInTxt",
+                         "ZipInTxt",    "CountryInTxt", "CserveInTxt", "FaxInTxt",  "SpecInTxt",
+                         "RemInTxt",    "LogItOpt",     "JobCodeOpt",  "NextBut"};
   for (const char* next : chain) {
     h.Enter();
     EXPECT_TRUE(h.Ctl("ViewName", next).HasFocus()) << next;

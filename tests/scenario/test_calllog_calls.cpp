@@ -111,9 +111,9 @@ TEST_F(LoggedCalls, BookTwoLogWithOddTitleAndCancelledPurpose) {
   const auto lines = LogLines("Telvox2.txt");
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], Blanks(67) + "Calls of the Book Two");  // (155 - 21) / 2
-  EXPECT_EQ(lines[6], "01/15/24  12:00 AM  Zed                 42                    1" +
-                          Blanks(14) + Blanks(2) + Blanks(23) + Blanks(2) + Blanks(15) +
-                          Blanks(2) + Blanks(2) + Blanks(4));
+  EXPECT_EQ(lines[6], "01/15/24  12:00 AM  Zed                 42                    1" + Blanks(14) +
+                          Blanks(2) + Blanks(23) + Blanks(2) + Blanks(15) + Blanks(2) + Blanks(2) +
+                          Blanks(4));
 }
 
 TEST_F(LoggedCalls, CallAcrossMidnightAndLongerThanADay) {
@@ -216,8 +216,7 @@ TEST_F(LoggedCalls, GivingUpShowsTheLineToNoteByHand) {
 
 TEST_F(LoggedCalls, PrevNextStillWalkTheBookAfterAJobCodePick) {
   h.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME", "BETA"}));
-  Entry smith{"Smith", "1", "", "", ""}, adams{"Adams", "2", "", "", ""},
-      brown{"Brown", "3", "", "", ""};
+  Entry smith{"Smith", "1", "", "", ""}, adams{"Adams", "2", "", "", ""}, brown{"Brown", "3", "", "", ""};
   brown.job_code = true;
   StartWith(Book1({smith, adams, brown}));
   Choose(1, "B");

@@ -31,8 +31,7 @@ TEST_F(ModemCallLog, ModemDialedCallIsLoggedWithItsJobCode) {
   const std::size_t at = log.find("Alice Smith");
   ASSERT_NE(at, std::string::npos) << log;
   // Name, number, minutes and job code in their columns, then CR LF.
-  EXPECT_EQ(log.substr(at, 59),
-            "Alice Smith         555-1234              3  ACME        \r\n");
+  EXPECT_EQ(log.substr(at, 59), "Alice Smith         555-1234              3  ACME        \r\n");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(OptionsForm, SetWritesRecordTwoAndMemory) {
   EXPECT_EQ(Int16At(rec, 299), 0);   // beep off
   EXPECT_EQ(Int16At(rec, 301), 45);  // interval
   EXPECT_EQ(Int16At(rec, 303), 2);
-  EXPECT_EQ(Int16At(rec, 305), 1);   // book 2 Extended
+  EXPECT_EQ(Int16At(rec, 305), 1);  // book 2 Extended
   // Everything else in the record is as it was.
   EXPECT_EQ(rec.substr(25, 55), before.substr(25, 55));
   EXPECT_EQ(rec.substr(105, 194), before.substr(105, 194));
@@ -147,8 +147,7 @@ TEST_F(OptionsForm, BeepIntervalMustBeWholeSecondsInRange) {
     Open();
     Retype("BeepIntvl", bad);
     h.ClickControl("Options", "OkBut");
-    EXPECT_EQ(Message(), "The beep interval must be a whole number of seconds from 1 to 32767.")
-        << bad;
+    EXPECT_EQ(Message(), "The beep interval must be a whole number of seconds from 1 to 32767.") << bad;
     h.Enter();
     EXPECT_EQ(ActiveName(), "Options") << bad;
     EXPECT_EQ(Record2(), before) << bad;
@@ -191,8 +190,10 @@ TEST(OptionsFormModes, EachModeIsItsBit) {
     int log_modes;
     const char* book1;
     const char* book2;
-  } cases[] = {{6, "Ext1Option", "Norm2Option"}, {7, "Ext1Option", "Ext2Option"},
-               {-1, "Ext1Option", "Ext2Option"}, {4, "Norm1Option", "Norm2Option"}};
+  } cases[] = {{6, "Ext1Option", "Norm2Option"},
+               {7, "Ext1Option", "Ext2Option"},
+               {-1, "Ext1Option", "Ext2Option"},
+               {4, "Norm1Option", "Norm2Option"}};
   for (const Case& c : cases) {
     testsupport::Harness h;
     h.Dir().Write("DialLst1.Dat", Book1({}, c.log_modes));

@@ -194,8 +194,7 @@ TEST_F(DialerScenario, ClockAndDateLabelsTick) {
   Start(NoModem());
   h.AdvanceSeconds(2);
   EXPECT_EQ(Phone("DateWindow").Caption(), "Mon 15 Jan 2024");
-  EXPECT_NE(Phone("TimeWindow").Caption().find("9:00:0"), std::string::npos)
-      << Phone("TimeWindow").Caption();
+  EXPECT_NE(Phone("TimeWindow").Caption().find("9:00:0"), std::string::npos) << Phone("TimeWindow").Caption();
 }
 
 }  // namespace

@@ -38,8 +38,13 @@ struct Entry {
 inline std::string BookBytes(const Config& s, const std::vector<Entry>& entries) {
   std::vector<testsupport::BookEntry> book;
   for (const Entry& e : entries) {
-    book.push_back({.name = e.name, .number = e.number, .company = e.company, .special = e.special,
-                    .remarks = e.remarks, .log_it = e.log_it, .job_code = e.job_code});
+    book.push_back({.name = e.name,
+                    .number = e.number,
+                    .company = e.company,
+                    .special = e.special,
+                    .remarks = e.remarks,
+                    .log_it = e.log_it,
+                    .job_code = e.job_code});
   }
   return testsupport::Book1File(s, book);
 }

@@ -78,13 +78,39 @@ TEST_F(DialerScenario, WindowsKeepTheirControlsInside) {
     const char* form;
     std::function<void()> open;
   } cases[] = {
-      {"SetUp", [&] { h.Alt('F'); h.Type("c"); }},
-      {"Options", [&] { h.Alt('F'); h.Enter(); h.Type("o"); }},
-      {"JobCodeIn", [&] { h.Alt('F'); h.Type("j"); h.Type("a"); }},
-      {"EZHelp", [&] { h.Alt('H'); h.Type("k"); }},
-      {"HelpFileForm", [&] { h.Alt('H'); h.Type("y"); }},
+      {"SetUp",
+       [&] {
+         h.Alt('F');
+         h.Type("c");
+       }},
+      {"Options",
+       [&] {
+         h.Alt('F');
+         h.Enter();
+         h.Type("o");
+       }},
+      {"JobCodeIn",
+       [&] {
+         h.Alt('F');
+         h.Type("j");
+         h.Type("a");
+       }},
+      {"EZHelp",
+       [&] {
+         h.Alt('H');
+         h.Type("k");
+       }},
+      {"HelpFileForm",
+       [&] {
+         h.Alt('H');
+         h.Type("y");
+       }},
       {"Notes", [&] { h.Alt('N'); }},
-      {"Connect", [&] { Pick('A'); Dial(); }},
+      {"Connect",
+       [&] {
+         Pick('A');
+         Dial();
+       }},
   };
   for (const Case& c : cases) {
     c.open();
@@ -92,10 +118,14 @@ TEST_F(DialerScenario, WindowsKeepTheirControlsInside) {
     ASSERT_NE(form, nullptr) << c.form;
     ASSERT_EQ(form->Name(), c.form) << h.Screen();
     EXPECT_EQ(LayoutFaults(*form), "") << c.form << "\n" << h.Screen();
-    if (std::string(c.form) == "Notes") h.Alt('X');
-    else if (std::string(c.form) == "EZHelp") h.Esc();
-    else if (std::string(c.form) == "Connect") CancelDial();
-    else h.Esc();
+    if (std::string(c.form) == "Notes")
+      h.Alt('X');
+    else if (std::string(c.form) == "EZHelp")
+      h.Esc();
+    else if (std::string(c.form) == "Connect")
+      CancelDial();
+    else
+      h.Esc();
     ASSERT_EQ(h.ActiveForm()->Name(), "Phone") << c.form << "\n" << h.Screen();
   }
 }

@@ -66,8 +66,8 @@ TEST_F(DialerScenario, SpecialNumberInThreeSegmentsAfterConnected) {
   ASSERT_TRUE(ConnectShown());
   EXPECT_EQ(Lines().back(), "ATDT555;");
   Connected();
-  EXPECT_EQ(Lines(), (Texts{"ATQ0X4V0E1M1L3", "ATDT555;", "ATDT1234;", "ATDT5678;", "ATDT9",
-                            "ATV1H0", "ATL1"}));
+  EXPECT_EQ(Lines(),
+            (Texts{"ATQ0X4V0E1M1L3", "ATDT555;", "ATDT1234;", "ATDT5678;", "ATDT9", "ATV1H0", "ATL1"}));
   const std::vector<double> t = Times();
   ASSERT_EQ(t.size(), 7u);
   // Half a second after the line, then the tilde pause of 2 + 6 seconds.

@@ -50,8 +50,10 @@ class DemoForm : public forms::Form {
     name.SetMaxLength(25);
     name.OnChange = [this] { log_.events.push_back("change"); };
     name.OnKeyPress = [](int& k) {
-      if (k == '#') k = 0;          // swallowed
-      else if (k == '%') k = '&';   // changed
+      if (k == '#')
+        k = 0;  // swallowed
+      else if (k == '%')
+        k = '&';  // changed
     };
     Control& multi = Add(Kind::TextBox, "MultiTxt");
     multi.Move(10, 2, 20, 3);

@@ -164,8 +164,8 @@ TEST_F(HelpScenario, SubtopicsSwitchOffAndOnAndTheTopicIsRemembered) {
 
   // A help file of the current directory comes first. Its request is not
   // in it, so the remembered topic is selected.
-  h.Dir().Write("FONEHELP.HLP", Crlf({".TOPIC:", "Alpha: a", ".TOPIC:", "Speed Keys: mine",
-                                      ".TOPIC:", "Gamma: g"}));
+  h.Dir().Write("FONEHELP.HLP",
+                Crlf({".TOPIC:", "Alpha: a", ".TOPIC:", "Speed Keys: mine", ".TOPIC:", "Gamma: g"}));
   HelpMenu("O");
   ASSERT_EQ(Active(), "EZHelp");
   EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "Speed Keys", "Gamma"}));
@@ -198,8 +198,8 @@ TEST_F(HelpScenario, UserHelpFileIsPickedAndShown) {
   EXPECT_EQ(h.FindForm("HelpFileForm")->Loaded(), false);
   // The title line without ":" is a title of its own and does not swallow
   // the next one.
-  EXPECT_EQ(Items(), (std::vector<std::string>{"Text Editor", " Sub One",
-                                               "A title line without colon", "Overview"}));
+  EXPECT_EQ(Items(),
+            (std::vector<std::string>{"Text Editor", " Sub One", "A title line without colon", "Overview"}));
   EXPECT_EQ(List().Text(), "Text Editor");
   EXPECT_EQ(Text().Text().rfind("Text Editor: first topic\r\n", 0), 0u);
   // Text before the first marker that holds "Overview:" is where that

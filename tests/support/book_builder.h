@@ -12,18 +12,18 @@ namespace testsupport {
 // normal, the call-active beep on every 30 seconds.
 struct BookSettings {
   // Settings record 1.
-  std::string port;            // ComPortName, "COM1:" ...; blank for none
-  int no_modem = -1;           // -1 No Modem, 0 the port is used
-  std::string mode = "DT";     // DialMode: "DT" tone, "DP" pulse
-  std::string pre, post;       // PreModemSetUpStr, PostModemSetUpStr
-  std::string prefix;          // DialPrefix
-  std::string password;        // PasswordSlot; blank for none
-  int redial_volume = 0;       // Hi * 100 + Lo
-  int return_address = 0;      // book + 4 * record
+  std::string port;         // ComPortName, "COM1:" ...; blank for none
+  int no_modem = -1;        // -1 No Modem, 0 the port is used
+  std::string mode = "DT";  // DialMode: "DT" tone, "DP" pulse
+  std::string pre, post;    // PreModemSetUpStr, PostModemSetUpStr
+  std::string prefix;       // DialPrefix
+  std::string password;     // PasswordSlot; blank for none
+  int redial_volume = 0;    // Hi * 100 + Lo
+  int return_address = 0;   // book + 4 * record
   // Settings record 2.
   std::string log1_title = "Phone Log for Book 1";
   std::string log2_title = "Phone Log for Book 2";
-  int log_modes = 0;           // bit 1 log 1 extended, bit 0 log 2 extended
+  int log_modes = 0;  // bit 1 log 1 extended, bit 0 log 2 extended
   int beep_on = -1;
   int beep_interval = 30;
 };

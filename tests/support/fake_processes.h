@@ -25,8 +25,8 @@ class FakeProcesses : public platform::ProcessService {
   std::vector<Call> Calls() const;
 
   // Set these before the program runs.
-  int status = 0;             // what RunShell and Run return
-  std::string start_error;    // not empty: they fail with -1 and this text
+  int status = 0;           // what RunShell and Run return
+  std::string start_error;  // not empty: they fail with -1 and this text
   // Runs during each call (with the call's argv; empty for the shell), for
   // example to change a file as the spell checker would.
   std::function<void(const std::vector<std::string>&)> on_run;

@@ -38,8 +38,8 @@ TempDir::~TempDir() {
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
   }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ec);
   std::filesystem::remove_all(path_, ec);
 }
 
@@ -56,9 +56,7 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
   out << bytes;
 }
 
-bool TempDir::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ + "/" + name);
-}
+bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
 
 Harness::Harness(int width, int height) : terminal_(width, height) {
   platform::SetClock(&clock_);
@@ -121,14 +119,22 @@ void Harness::Type(const std::string& text) {
     forms::InputEvent e;
     e.type = forms::InputType::Key;
     e.ch = b;
-    if (b < 128 && std::isalpha(b)) e.key_code = std::toupper(b);
-    else if (b < 128 && std::isdigit(b)) e.key_code = b;
-    else if (b == ' ') e.key_code = forms::kKeySpace;
-    else if (b == 13) e.key_code = forms::kKeyReturn;
-    else if (b == 8) e.key_code = forms::kKeyBack;
-    else if (b == 9) e.key_code = forms::kKeyTab;
-    else if (b == 27) e.key_code = forms::kKeyEscape;
-    else e.key_code = forms::kKeyOther;
+    if (b < 128 && std::isalpha(b))
+      e.key_code = std::toupper(b);
+    else if (b < 128 && std::isdigit(b))
+      e.key_code = b;
+    else if (b == ' ')
+      e.key_code = forms::kKeySpace;
+    else if (b == 13)
+      e.key_code = forms::kKeyReturn;
+    else if (b == 8)
+      e.key_code = forms::kKeyBack;
+    else if (b == 9)
+      e.key_code = forms::kKeyTab;
+    else if (b == 27)
+      e.key_code = forms::kKeyEscape;
+    else
+      e.key_code = forms::kKeyOther;
     if (b < 128 && std::isupper(b)) e.shift = forms::kShift;
     Push(e);
   }
@@ -146,16 +152,16 @@ void Harness::Key(int key_code, int shift, std::uint8_t ch) {
 void Harness::Enter() { Key(forms::kKeyReturn, 0, 13); }
 void Harness::Esc() { Key(forms::kKeyEscape, 0, 27); }
 void Harness::Tab(bool backwards) {
-  if (backwards) Key(forms::kKeyTab, forms::kShift, 0);
-  else Key(forms::kKeyTab, 0, 9);
+  if (backwards)
+    Key(forms::kKeyTab, forms::kShift, 0);
+  else
+    Key(forms::kKeyTab, 0, 9);
 }
 void Harness::Ctrl(char letter) {
   int up = std::toupper(static_cast<unsigned char>(letter));
   Key(up, forms::kCtrl, static_cast<std::uint8_t>(up & 0x1f));
 }
-void Harness::Alt(char letter) {
-  Key(std::toupper(static_cast<unsigned char>(letter)), forms::kAlt, 0);
-}
+void Harness::Alt(char letter) { Key(std::toupper(static_cast<unsigned char>(letter)), forms::kAlt, 0); }
 void Harness::F10() { Key(forms::kKeyF10); }
 
 void Harness::Click(int x, int y, int button) {
@@ -218,13 +224,9 @@ void Harness::AdvanceSeconds(double seconds) {
 
 std::string Harness::Screen() { return terminal_.Text(); }
 
-bool Harness::ScreenHas(const std::string& text) {
-  return Screen().find(text) != std::string::npos;
-}
+bool Harness::ScreenHas(const std::string& text) { return Screen().find(text) != std::string::npos; }
 
-forms::Form* Harness::FindForm(const std::string& name) {
-  return forms::Runtime::Get().FindForm(name);
-}
+forms::Form* Harness::FindForm(const std::string& name) { return forms::Runtime::Get().FindForm(name); }
 
 forms::Form& Harness::Form(const std::string& name) {
   forms::Form* f = FindForm(name);

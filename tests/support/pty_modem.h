@@ -15,8 +15,8 @@ namespace testsupport {
 class PtyModem {
  public:
   struct Line {
-    std::string text;     // without the CR that ended it
-    platform::Nanos time; // the stamp given to the Drain that read it
+    std::string text;      // without the CR that ended it
+    platform::Nanos time;  // the stamp given to the Drain that read it
   };
 
   PtyModem();  // throws std::runtime_error when no pseudo-terminal is available

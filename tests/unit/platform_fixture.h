@@ -28,12 +28,15 @@ class ScratchDirTest : public ::testing::Test {
 
   void TearDown() override {
     for (auto& [name, value] : saved_env_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     (void)!chdir(old_cwd_.c_str());
-    nftw(dir_.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
-         16, FTW_DEPTH | FTW_PHYS);
+    nftw(
+        dir_.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
   }
 
   // Sets (or with nullptr removes) an environment variable until the test ends.
@@ -42,8 +45,10 @@ class ScratchDirTest : public ::testing::Test {
       const char* old = getenv(name.c_str());
       saved_env_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name.c_str(), value, 1);
-    else unsetenv(name.c_str());
+    if (value)
+      setenv(name.c_str(), value, 1);
+    else
+      unsetenv(name.c_str());
   }
 
   static void WriteBytes(const std::string& name, const std::string& bytes) {

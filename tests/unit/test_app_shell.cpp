@@ -2,10 +2,10 @@
 // fatal-error message.
 #include <gtest/gtest.h>
 
+#include "app/telvox.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "platform/text.h"
-#include "app/telvox.h"
 #include "support/fake_clock.h"
 
 namespace {
@@ -58,18 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false, true, false, "&OK"},
         LayoutCase{"37 characters", std::string(37, 'y'), 3, 43, 8, 4, 16, 28, true, true, true, "&Yes"},
         LayoutCase{"OK, Cancel", "Print it?", 1, 40, 8, 0, 9, 21, false, true, true, "&OK"},
-        LayoutCase{"OK, Cancel with Cancel first", "Print it?", 257, 40, 8, 0, 9, 21, false, true, true, "&OK"},
+        LayoutCase{"OK, Cancel with Cancel first", "Print it?", 257, 40, 8, 0, 9, 21, false, true, true,
+                   "&OK"},
         LayoutCase{"No, Yes, Cancel", "Save it?", 3, 40, 8, 3, 15, 27, true, true, true, "&Yes"},
         LayoutCase{"No, Yes, Cancel with CRs", "Save\rit?", 515, 50, 9, 8, 20, 32, true, true, true, "&Yes"},
         LayoutCase{"No, Yes", "Delete the file?", 260, 40, 8, 9, 21, 0, true, true, false, "&Yes"},
         LayoutCase{"No, Yes default Yes", "Delete the file?", 4, 40, 8, 9, 21, 0, true, true, false, "&Yes"},
         LayoutCase{"a single CR", "\r", 0, 50, 8, 0, 20, 0, false, true, false, "&OK"},
-        LayoutCase{"a run of 100 characters without a blank", std::string(100, 'z'), 0, 50, 10, 0, 20, 0, false,
-                   true, false, "&OK"},
+        LayoutCase{"a run of 100 characters without a blank", std::string(100, 'z'), 0, 50, 10, 0, 20, 0,
+                   false, true, false, "&OK"},
         LayoutCase{"a CR first, then a run without a blank", "\r" + std::string(49, 'z'), 0, 50, 11, 0, 20, 0,
                    false, true, false, "&OK"},
-        LayoutCase{"exactly 44 characters with a CR", std::string(20, 'a') + "\r" + std::string(23, 'b'), 0, 50,
-                   9, 0, 20, 0, false, true, false, "&OK"}));
+        LayoutCase{"exactly 44 characters with a CR", std::string(20, 'a') + "\r" + std::string(23, 'b'), 0,
+                   50, 9, 0, 20, 0, false, true, false, "&OK"}));
 
 TEST(MessageLayout, ModeOutsideTheTableIsInvalid) {
   for (int mode : {5, 2, -1, 256, 516}) EXPECT_FALSE(common::LayoutMessage("Hello", mode).valid) << mode;

@@ -1,9 +1,8 @@
 // Book files: the bytes of a new book 1, the settings taken into memory,
 // the format upgrade, record counts and the number of a new entry.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "books/bookfile.h"
 #include "platform/files.h"
@@ -183,7 +182,9 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
   ASSERT_EQ(after2.size(), book2.size());
 
   const Record settings(after1.substr(0, 309));
-  EXPECT_EQ(settings.Raw(books::kDataVersionField), c.version_rewritten ? "2.12        " : Record(book1.substr(0, 309)).Raw(books::kDataVersionField));
+  EXPECT_EQ(
+      settings.Raw(books::kDataVersionField),
+      c.version_rewritten ? "2.12        " : Record(book1.substr(0, 309)).Raw(books::kDataVersionField));
   // Everything but the data version stays as it was.
   Record expected_settings(book1.substr(0, 309));
   if (c.version_rewritten) expected_settings.Set(books::kDataVersionField, "2.12");
@@ -196,8 +197,8 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
     std::size_t offset;
     const char* old_state;
   };
-  for (const Where& w : {Where{book1, after1, 618, "NY"}, Where{book1, after1, 927, "CA"},
-                         Where{book2, after2, 0, "TX"}}) {
+  for (const Where& w :
+       {Where{book1, after1, 618, "NY"}, Where{book1, after1, 927, "CA"}, Where{book2, after2, 0, "TX"}}) {
     Record before(w.before.substr(w.offset, 309));
     Record now(w.after.substr(w.offset, 309));
     if (c.converted) before.Set(books::kState, w.old_state);
@@ -212,7 +213,8 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, BookUpgradeTest,
                          ::testing::Values(UpgradeCase{"1.5", true, true}, UpgradeCase{"", true, true},
-                                           UpgradeCase{"2.05", false, true}, UpgradeCase{"2.12", false, false},
+                                           UpgradeCase{"2.05", false, true},
+                                           UpgradeCase{"2.12", false, false},
                                            UpgradeCase{"2.1", false, false}));
 
 TEST_F(BookFileTest, UpgradeLeavesBook1OpenWithSettingsRecord1) {
@@ -292,8 +294,8 @@ TEST_F(BookFileTest, NextRecordNumber) {
       {"book 1 with its settings only", 1, Book1("2.12", {}), "", 3},
       {"book 1 with entries", 1, Book1("2.12", {Entry("A", "", 3)}), "", 4},
       {"book 1 whose last entry is vacant", 1, Book1("2.12", {Entry("A", "", 3), Entry("B", "", 0)}), "", 4},
-      {"book 1 whose settings record 2 has RecNum 0", 1, Book1("2.12", {}).substr(0, 309) + settings_two_vacant.Bytes(),
-       "", 3},
+      {"book 1 whose settings record 2 has RecNum 0", 1,
+       Book1("2.12", {}).substr(0, 309) + settings_two_vacant.Bytes(), "", 3},
       {"book 1 with settings record 1 only", 1, Book1("2.12", {}).substr(0, 309), "", 3},
   };
   for (const Case& c : cases) {

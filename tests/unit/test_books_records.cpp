@@ -156,11 +156,11 @@ TEST(BooksRebuild, DeletionsKeepOrderAndRenumberTheMovedEntries) {
     std::vector<std::string> left;  // names of the entries left, in file order
   };
   const Case cases[] = {
-      {{4}, {"A", "C"}},     // B
-      {{4, 5}, {"A"}},       // B then C
-      {{4, 3}, {"C"}},       // B then A
-      {{3, 4, 5}, {}},       // everything
-      {{5}, {"A", "B"}},     // the last one
+      {{4}, {"A", "C"}},  // B
+      {{4, 5}, {"A"}},    // B then C
+      {{4, 3}, {"C"}},    // B then A
+      {{3, 4, 5}, {}},    // everything
+      {{5}, {"A", "B"}},  // the last one
       {{}, {"A", "B", "C"}},
   };
   const std::vector<Record> book = Book1({"A", "B", "C"});
@@ -182,8 +182,8 @@ TEST(BooksRebuild, RecordsBeforeTheFirstDeletionStayByteForByte) {
   // A bad RecNum in front of the deleted entry is not rewritten; behind it
   // every record carries its new position.
   std::vector<Record> book = Book1({"A", "B", "C", "D"});
-  book[2].SetInt(books::kRecNumOffset, 0);     // A at 3 says 0
-  book[5].SetInt(books::kRecNumOffset, 1);     // D at 6 says 1
+  book[2].SetInt(books::kRecNumOffset, 0);  // A at 3 says 0
+  book[5].SetInt(books::kRecNumOffset, 1);  // D at 6 says 1
   const std::vector<Record> out = Records(books::RebuildBook(Image(book), 6, {4}));
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[2].Bytes(), book[2].Bytes());
@@ -201,8 +201,7 @@ TEST(BooksRebuild, RecordsBeforeTheFirstDeletionStayByteForByte) {
 TEST(BooksRebuild, PositionsOutsideTheBookAndRepeatsAreIgnored) {
   const std::vector<Record> book = Book1({"A", "B"});
   const std::string image = Image(book);
-  EXPECT_EQ(books::RebuildBook(image, 4, {0, -1, 9, 4, 4}),
-            books::RebuildBook(image, 4, {4}));
+  EXPECT_EQ(books::RebuildBook(image, 4, {0, -1, 9, 4, 4}), books::RebuildBook(image, 4, {4}));
   EXPECT_EQ(books::RebuildBook(image, 4, {4}).size(), 3u * 309u);
 }
 

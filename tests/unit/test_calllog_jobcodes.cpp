@@ -1,7 +1,6 @@
 // The job-code file: records, counting, the next position, and the file
 // written and replaced on disk.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,9 +85,8 @@ TEST(JobCodeRecords, PositionsNotStoredNumbersIdentifyCodes) {
   EXPECT_EQ(codes[1], "TWO         ");  // a code with number 0 is still a code
   EXPECT_EQ(codes[3], "FOUR        ");
   // Rewritten, every record carries its position.
-  EXPECT_EQ(calllog::JobCodeFileBytes(codes),
-            Rec("ONE         ", 1) + Rec("TWO         ", 2) + Rec("THREE       ", 3) +
-                Rec("FOUR        ", 4));
+  EXPECT_EQ(calllog::JobCodeFileBytes(codes), Rec("ONE         ", 1) + Rec("TWO         ", 2) +
+                                                  Rec("THREE       ", 3) + Rec("FOUR        ", 4));
 }
 
 TEST(JobCodeRecords, NextPosition) {
@@ -138,8 +136,7 @@ TEST_F(JobCodeFiles, WriterContinuesAfterLastRecordOrTakesUnusedSlot) {
   w.Open();
   EXPECT_EQ(w.Next(), 3);
   w.Write(calllog::JobCodeFromText("GAMMA"), true);
-  EXPECT_EQ(Read("DialJbCd.Dat"),
-            Rec("ACME        ", 1) + Rec("BETA        ", 0) + Rec("GAMMA       ", 3));
+  EXPECT_EQ(Read("DialJbCd.Dat"), Rec("ACME        ", 1) + Rec("BETA        ", 0) + Rec("GAMMA       ", 3));
 
   Write("DialJbCd.Dat", Rec("ACME        ", 1) + Rec(std::string(12, ' '), 0));
   calllog::JobCodeWriter w2;

@@ -22,17 +22,15 @@ const std::string kExtendedHeadings =
     "      Company                  City           State   Purpose";
 
 TEST(CallLogHeader, NormalBlockOfDefaultTitle) {
-  const std::string expected = Blanks(29) + "Phone Log for Book 1\r\n" + "\r\n" +
-                               std::string(78, '=') + "\r\n" + kNormalHeadings + "\r\n" +
-                               std::string(78, '=') + "\r\n" + "\r\n";
+  const std::string expected = Blanks(29) + "Phone Log for Book 1\r\n" + "\r\n" + std::string(78, '=') +
+                               "\r\n" + kNormalHeadings + "\r\n" + std::string(78, '=') + "\r\n" + "\r\n";
   EXPECT_EQ(calllog::HeaderBlock("Phone Log for Book 1", false), expected);
   EXPECT_EQ(kNormalHeadings.size(), 73u);
 }
 
 TEST(CallLogHeader, ExtendedBlockOfDefaultTitle) {
-  const std::string expected = Blanks(68) + "Phone Log for Book 2\r\n" + "\r\n" +
-                               std::string(155, '=') + "\r\n" + kExtendedHeadings + "\r\n" +
-                               std::string(155, '=') + "\r\n" + "\r\n";
+  const std::string expected = Blanks(68) + "Phone Log for Book 2\r\n" + "\r\n" + std::string(155, '=') +
+                               "\r\n" + kExtendedHeadings + "\r\n" + std::string(155, '=') + "\r\n" + "\r\n";
   EXPECT_EQ(calllog::HeaderBlock("Phone Log for Book 2", true), expected);
   EXPECT_EQ(kExtendedHeadings.size(), 134u);
 }
@@ -41,16 +39,14 @@ TEST(CallLogHeader, TitlePaddingRoundsHalvesToEven) {
   struct Case {
     int width, length, blanks;
   } cases[] = {
-      {78, 20, 29},   // even difference
-      {78, 21, 28},   // 28.5
-      {78, 23, 28},   // 27.5
-      {78, 25, 26},   // 26.5
-      {155, 20, 68},  // 67.5
-      {155, 25, 65},  // 65
-      {155, 22, 66},  // 66.5
-      {78, 0, 39},
-      {78, 78, 0},
-      {78, 90, 0},    // wider than the line
+      {78, 20, 29},                             // even difference
+      {78, 21, 28},                             // 28.5
+      {78, 23, 28},                             // 27.5
+      {78, 25, 26},                             // 26.5
+      {155, 20, 68},                            // 67.5
+      {155, 25, 65},                            // 65
+      {155, 22, 66},                            // 66.5
+      {78, 0, 39},   {78, 78, 0}, {78, 90, 0},  // wider than the line
   };
   for (const Case& c : cases) {
     EXPECT_EQ(calllog::TitlePadding(c.width, c.length), c.blanks)
@@ -60,8 +56,7 @@ TEST(CallLogHeader, TitlePaddingRoundsHalvesToEven) {
 
 TEST(CallLogHeader, TitleLineOfOddAndEvenLengths) {
   // 21 characters in the Normal layout: 28 blanks.
-  EXPECT_EQ(calllog::HeaderLines("Calls of the Book Two", false)[0],
-            Blanks(28) + "Calls of the Book Two");
+  EXPECT_EQ(calllog::HeaderLines("Calls of the Book Two", false)[0], Blanks(28) + "Calls of the Book Two");
   // Trailing blanks do not count for the centring but stay in the line.
   EXPECT_EQ(calllog::HeaderLines("Calls  ", false)[0], Blanks(36) + "Calls  ");
   EXPECT_EQ(calllog::HeaderLines("", true)[0], Blanks(78));  // 77.5
@@ -105,8 +100,8 @@ TEST(CallLogLine, NormalLineWithJobCode) {
 TEST(CallLogLine, NameCutTo18AndNumberTo20) {
   LineData d;
   d.start = At(2024, 1, 2, 0, 0);
-  d.name = "Bartholomew Fitzgerald";              // 22 characters
-  d.number = "0044-20-7946-0958-123456";           // 24 characters
+  d.name = "Bartholomew Fitzgerald";      // 22 characters
+  d.number = "0044-20-7946-0958-123456";  // 24 characters
   const std::string line = calllog::NormalLine(d);
   EXPECT_EQ(line.substr(20, 20), "Bartholomew Fitzge  ");
   EXPECT_EQ(line.substr(40, 20), "0044-20-7946-0958-12");
@@ -118,7 +113,7 @@ TEST(CallLogLine, TwelveHourTimesAroundNoonAndMidnight) {
     int hour, minute;
     const char* text;
   } cases[] = {
-      {0, 0, "12:00 AM"},  {0, 59, "12:59 AM"}, {1, 5, "01:05 AM"},  {11, 59, "11:59 AM"},
+      {0, 0, "12:00 AM"},  {0, 59, "12:59 AM"},  {1, 5, "01:05 AM"},  {11, 59, "11:59 AM"},
       {12, 0, "12:00 PM"}, {12, 30, "12:30 PM"}, {13, 5, "01:05 PM"}, {23, 59, "11:59 PM"},
   };
   for (const Case& c : cases) {
@@ -135,18 +130,18 @@ TEST(CallLogLine, MinutesRule) {
     const char* column;
   } cases[] = {
       {0, 1, "  1"},
-      {10, 1, "  1"},             // 0:00:10
+      {10, 1, "  1"},  // 0:00:10
       {59.9, 1, "  1"},
-      {119, 2, "  2"},            // 0:01:59
-      {120, 3, "  3"},            // exactly 0:02:00
-      {1800, 31, " 31"},          // 23:50 to 00:20, across midnight
+      {119, 2, "  2"},    // 0:01:59
+      {120, 3, "  3"},    // exactly 0:02:00
+      {1800, 31, " 31"},  // 23:50 to 00:20, across midnight
       {3600, 61, " 61"},
       {59879, 998, "998"},
       {59880, 999, "999"},
-      {59940, 1000, "1000"},      // too wide: written whole, not as 100
-      {90000, 1501, "1501"},      // 25 hours: the day counts
+      {59940, 1000, "1000"},  // too wide: written whole, not as 100
+      {90000, 1501, "1501"},  // 25 hours: the day counts
       {86400.0 * 8, 11521, "11521"},
-      {-5, 1, "  1"},             // never negative
+      {-5, 1, "  1"},  // never negative
       {std::nan(""), 1, "  1"},
   };
   for (const Case& c : cases) {
@@ -230,8 +225,7 @@ TEST(CallLogFiles, NamesAndLogModes) {
   struct Case {
     std::int16_t value;
     int book1, book2;
-  } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1},
-               {4, 0, 0}, {5, 0, 1}, {6, 1, 0}, {-1, 1, 1}};
+  } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 0, 0}, {5, 0, 1}, {6, 1, 0}, {-1, 1, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(calllog::LogModeFromLogModes(c.value, 1), c.book1) << c.value;
     EXPECT_EQ(calllog::LogModeFromLogModes(c.value, 2), c.book2) << c.value;

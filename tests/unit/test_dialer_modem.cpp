@@ -67,8 +67,7 @@ TEST(DialerModemLines, ControlBytesNeverReachTheModem) {
 }
 
 TEST(DialerModemLines, SpecialNumberSegments) {
-  EXPECT_EQ(SpecialNumberLines("ATDT", "1234~5678~9   "),
-            (Lines{"ATDT1234;\r", "ATDT5678;\r", "ATDT9\r"}));
+  EXPECT_EQ(SpecialNumberLines("ATDT", "1234~5678~9   "), (Lines{"ATDT1234;\r", "ATDT5678;\r", "ATDT9\r"}));
   EXPECT_EQ(SpecialNumberLines("ATDP", "42"), (Lines{"ATDP42\r"}));
 }
 
@@ -82,8 +81,7 @@ TEST(DialerModemSpecial, TildePauseAndSpecialField) {
     const char* remarks;
     int pause;
   } cases[] = {
-      {"call after 5  Tilde=2", 2}, {"Tilde=9", 9}, {"Tilde=x", 0},
-      {"Tilde=", 0},                {"tilde=4", 0}, {"", 0},
+      {"call after 5  Tilde=2", 2}, {"Tilde=9", 9}, {"Tilde=x", 0}, {"Tilde=", 0}, {"tilde=4", 0}, {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TildePauseFrom(c.remarks), c.pause) << c.remarks;
   EXPECT_TRUE(IsSpecialNumber("  1234"));
@@ -108,10 +106,19 @@ TEST(DialerLettersToDigits, KeyPadTable) {
 }
 
 TEST(DialerModemTexts, ResultCodes) {
-  const std::pair<int, const char*> table[] = {
-      {0, ""},  {1, "Connect"},     {2, ""},     {3, ""},          {4, "Error"},
-      {5, "Connect 1200"},          {6, "No Dial Tone"},           {7, "Busy"},
-      {8, "No Answer"},             {9, ""},     {10, "Connect 2400"}, {11, ""}, {-1, ""}};
+  const std::pair<int, const char*> table[] = {{0, ""},
+                                               {1, "Connect"},
+                                               {2, ""},
+                                               {3, ""},
+                                               {4, "Error"},
+                                               {5, "Connect 1200"},
+                                               {6, "No Dial Tone"},
+                                               {7, "Busy"},
+                                               {8, "No Answer"},
+                                               {9, ""},
+                                               {10, "Connect 2400"},
+                                               {11, ""},
+                                               {-1, ""}};
   for (const auto& [code, text] : table) EXPECT_EQ(ModemResultText(code), text) << code;
 }
 

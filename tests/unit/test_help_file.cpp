@@ -1,11 +1,11 @@
 // Help files: the topic list, finding a requested topic, the topic text
 // and the size limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "help/helpfile.h"
 
@@ -23,36 +23,35 @@ std::string Crlf(std::initializer_list<const char*> lines) {
 // later requested title, subtopics, a title line without ":", and a last
 // topic that runs to the end of the file.
 const std::string kFixture = Crlf({
-    "Telvox help. See Overview: below.",
-    ".TOPIC:",
-    "Text Editor: edits text",
-    "more editor text",
-    ".TOPIC:",
-    "Overview: the whole program",
-    ".TOPIC:",
-    " Menus: the menu bar",
-    "menu text",
-    ".TOPIC:",
-    " Keys: keys of the main window",
-    ".TOPIC:",
-    "Editor: the editor itself",
-    ".TOPIC:",
-    "A title line without colon",
-    "body text: with a colon later",
-    ".TOPIC:",
-    "Speed Keys: the last topic",
-}) + "no line end at the very end";
+                                 "Telvox help. See Overview: below.",
+                                 ".TOPIC:",
+                                 "Text Editor: edits text",
+                                 "more editor text",
+                                 ".TOPIC:",
+                                 "Overview: the whole program",
+                                 ".TOPIC:",
+                                 " Menus: the menu bar",
+                                 "menu text",
+                                 ".TOPIC:",
+                                 " Keys: keys of the main window",
+                                 ".TOPIC:",
+                                 "Editor: the editor itself",
+                                 ".TOPIC:",
+                                 "A title line without colon",
+                                 "body text: with a colon later",
+                                 ".TOPIC:",
+                                 "Speed Keys: the last topic",
+                             }) +
+                             "no line end at the very end";
 
 TEST(HelpTopicList, ListsTitlesInFileOrderWithAndWithoutSubtopics) {
   auto with = help::BuildTopicList(kFixture, true, "");
-  EXPECT_EQ(with.titles,
-            (std::vector<std::string>{"Text Editor", "Overview", " Menus", " Keys", "Editor",
-                                      "A title line without colon", "Speed Keys"}));
+  EXPECT_EQ(with.titles, (std::vector<std::string>{"Text Editor", "Overview", " Menus", " Keys", "Editor",
+                                                   "A title line without colon", "Speed Keys"}));
   EXPECT_EQ(with.remembered_index, -1);
   auto without = help::BuildTopicList(kFixture, false, "");
-  EXPECT_EQ(without.titles,
-            (std::vector<std::string>{"Text Editor", "Overview", "Editor",
-                                      "A title line without colon", "Speed Keys"}));
+  EXPECT_EQ(without.titles, (std::vector<std::string>{"Text Editor", "Overview", "Editor",
+                                                      "A title line without colon", "Speed Keys"}));
 }
 
 TEST(HelpTopicList, MalformedFilesEndWithoutFailure) {
@@ -64,7 +63,8 @@ TEST(HelpTopicList, MalformedFilesEndWithoutFailure) {
       {"empty file", "", {}},
       {"no marker", Crlf({"just text", "Overview: here"}), {}},
       {"marker at the very end", Crlf({"text", ".TOPIC:"}), {}},
-      {"last title without any colon", Crlf({".TOPIC:", "One: a", ".TOPIC:", "Trailing"}),
+      {"last title without any colon",
+       Crlf({".TOPIC:", "One: a", ".TOPIC:", "Trailing"}),
        {"One", "Trailing"}},
       {"empty title", Crlf({".TOPIC:", ": nothing before the colon"}), {""}},
       {"bare LF line ends", ".TOPIC:\nFirst: a\n.TOPIC:\n Sub: b\n", {"First", " Sub"}},
@@ -87,8 +87,7 @@ TEST(HelpTopicList, RememberedTopicPlacesTheList) {
   EXPECT_EQ(help::InitialSelections(list, false), (std::vector<int>{0}));
   EXPECT_TRUE(help::InitialSelections(help::TopicList{}, true).empty());
   // A later equal title wins.
-  list = help::BuildTopicList(Crlf({".TOPIC:", "A: 1", ".TOPIC:", "B: 2", ".TOPIC:", "A: 3"}),
-                              true, "A");
+  list = help::BuildTopicList(Crlf({".TOPIC:", "A: 1", ".TOPIC:", "B: 2", ".TOPIC:", "A: 3"}), true, "A");
   EXPECT_EQ(list.remembered_index, 2);
 }
 
@@ -108,8 +107,7 @@ TEST(HelpTopicText, ShowsFromTheTitleToTheNextMarker) {
   const std::string end = std::string(15, ' ') + "--- End of Topic ---";
   EXPECT_EQ(help::TopicText(kFixture, " Menus ", true), "Menus: the menu bar\r\nmenu text\r\n" + end);
   // The first "Editor:" in the file is inside the title "Text Editor".
-  EXPECT_EQ(help::TopicText(kFixture, "Editor", true),
-            "Editor: edits text\r\nmore editor text\r\n" + end);
+  EXPECT_EQ(help::TopicText(kFixture, "Editor", true), "Editor: edits text\r\nmore editor text\r\n" + end);
   // Text before the first marker that holds "Overview:" is where the topic starts.
   EXPECT_EQ(help::TopicText(kFixture, "Overview", true), "Overview: below.\r\n" + end);
   // The last topic runs to the end of the file.
@@ -124,13 +122,18 @@ TEST(HelpTopicText, ShowsFromTheTitleToTheNextMarker) {
 
 TEST(HelpTopicText, WithoutSubtopicsAMainTopicTakesItsSubtopicsAlong) {
   const std::string text = Crlf({
-      ".TOPIC:", "Main: main text", ".TOPIC:", " Sub One: first", ".TOPIC:", " Sub Two: second",
-      ".TOPIC:", "Next: next main",
+      ".TOPIC:",
+      "Main: main text",
+      ".TOPIC:",
+      " Sub One: first",
+      ".TOPIC:",
+      " Sub Two: second",
+      ".TOPIC:",
+      "Next: next main",
   });
   const std::string end = std::string(15, ' ') + "--- End of Topic ---";
   EXPECT_EQ(help::TopicText(text, "Main", false),
-            Crlf({"Main: main text", ".TOPIC:", " Sub One: first", ".TOPIC:",
-                  " Sub Two: second"}) + end);
+            Crlf({"Main: main text", ".TOPIC:", " Sub One: first", ".TOPIC:", " Sub Two: second"}) + end);
   EXPECT_EQ(help::TopicText(text, "Main", true), "Main: main text\r\n" + end);
   EXPECT_EQ(help::TopicText(text, "Next", false), "Next: next main\r\n" + end);
 }

@@ -19,19 +19,32 @@ struct Request {
 
 // Every topic the menus and windows of the program ask for.
 const Request kRequests[] = {
-    {"Speed Keys", 1},     {"Navigate Windows", 1}, {"Overview", 1},
-    {"Getting Started", 1}, {"Disclaimer", 2},      {"Alarm Clock", 3},
-    {"Calculator", 3},     {"Control Panel", 3},    {"Editor", 3},
-    {"Spell Checker", 3},  {"MS-DOS Shell", 3},     {"Screen Saver", 3},
-    {"***** Note! *****", 2}, {"Add Name", 1},      {"Address Books", 1},
-    {"Page Format", 3},    {"Com Port Setup", 1},   {"Job Codes", 1},
-    {"Phone Logs", 1},     {"Telvox Options", 1},   {"Password", 1},
-    {"Change Sys Time", 1}, {"NOTES", 1},
+    {"Speed Keys", 1},
+    {"Navigate Windows", 1},
+    {"Overview", 1},
+    {"Getting Started", 1},
+    {"Disclaimer", 2},
+    {"Alarm Clock", 3},
+    {"Calculator", 3},
+    {"Control Panel", 3},
+    {"Editor", 3},
+    {"Spell Checker", 3},
+    {"MS-DOS Shell", 3},
+    {"Screen Saver", 3},
+    {"***** Note! *****", 2},
+    {"Add Name", 1},
+    {"Address Books", 1},
+    {"Page Format", 3},
+    {"Com Port Setup", 1},
+    {"Job Codes", 1},
+    {"Phone Logs", 1},
+    {"Telvox Options", 1},
+    {"Password", 1},
+    {"Change Sys Time", 1},
+    {"NOTES", 1},
 };
 
-std::string Shipped(int file) {
-  return std::string(TELVOX_SOURCE_DATA_DIR) + "/" + help::HelpFileName(file);
-}
+std::string Shipped(int file) { return std::string(TELVOX_SOURCE_DATA_DIR) + "/" + help::HelpFileName(file); }
 
 TEST(HelpShippedFiles, EveryRequestSelectsItsOwnTopic) {
   for (const Request& r : kRequests) {

@@ -25,9 +25,9 @@ TEST(NotesStamp, TwentyEightCharactersOnTheTwelveHourClock) {
     EXPECT_EQ(help::NoteStamp(c.t), c.stamp);
     EXPECT_TRUE(help::IsNoteStamp(c.stamp)) << c.stamp;
   }
-  for (const char* not_a_stamp : {"Mon Jan 15 2024 09:00:01 AM ", "Mon Jan 15 2024  13:00:01 PM",
-                                  "Xyz Jan 15 2024  09:00:01 AM", "Mon Jan 15 2024  09:61:01 AM",
-                                  "Mon Jan 15 2024  09:00:01 am", "Call Bob back at 10:30:00 AM"}) {
+  for (const char* not_a_stamp :
+       {"Mon Jan 15 2024 09:00:01 AM ", "Mon Jan 15 2024  13:00:01 PM", "Xyz Jan 15 2024  09:00:01 AM",
+        "Mon Jan 15 2024  09:61:01 AM", "Mon Jan 15 2024  09:00:01 am", "Call Bob back at 10:30:00 AM"}) {
     EXPECT_FALSE(help::IsNoteStamp(not_a_stamp)) << not_a_stamp;
   }
 }
@@ -46,12 +46,10 @@ TEST(NotesOpening, OldNotesThenTheNewStampAndNoStaleStamps) {
       {"two empty lines", {"", ""}, line},
       {"notes", {"Call Bob", "Fax Ann"}, "Call Bob\r\nFax Ann\r\n\r\n" + line},
       {"a stamp nothing was written under", {old_stamp, ""}, line},
-      {"notes and a stamp nothing was written under",
-       {"Call Bob", old_stamp, ""},
-       "Call Bob\r\n" + line},
-      {"notes under a stamp", {old_stamp, "Call Bob"},
-       old_stamp + "\r\nCall Bob\r\n\r\n" + line},
-      {"own text ending in a time", {"Call Bob " + old_stamp, ""},
+      {"notes and a stamp nothing was written under", {"Call Bob", old_stamp, ""}, "Call Bob\r\n" + line},
+      {"notes under a stamp", {old_stamp, "Call Bob"}, old_stamp + "\r\nCall Bob\r\n\r\n" + line},
+      {"own text ending in a time",
+       {"Call Bob " + old_stamp, ""},
        "Call Bob " + old_stamp + "\r\n\r\n\r\n" + line},
       {"own text with a time", {"Meeting at 10:30:00", ""}, "Meeting at 10:30:00\r\n\r\n\r\n" + line},
   };

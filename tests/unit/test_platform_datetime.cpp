@@ -69,10 +69,9 @@ TEST(ParseTimeTest, AcceptsTheWaysPeopleWriteATime) {
     const char* text;
     int hour, minute, second;
   } cases[] = {
-      {"9:30", 9, 30, 0},        {"09:30 pm", 21, 30, 0},   {"21:30:15", 21, 30, 15},
-      {"9:30am", 9, 30, 0},      {"9:30PM", 21, 30, 0},     {"12:00 AM", 0, 0, 0},
-      {"12:15 pm", 12, 15, 0},   {" 7:05 P ", 19, 5, 0},    {"9 pm", 21, 0, 0},
-      {"0:00", 0, 0, 0},         {"23:59:59", 23, 59, 59},  {"11:59:59 Pm", 23, 59, 59},
+      {"9:30", 9, 30, 0},    {"09:30 pm", 21, 30, 0}, {"21:30:15", 21, 30, 15}, {"9:30am", 9, 30, 0},
+      {"9:30PM", 21, 30, 0}, {"12:00 AM", 0, 0, 0},   {"12:15 pm", 12, 15, 0},  {" 7:05 P ", 19, 5, 0},
+      {"9 pm", 21, 0, 0},    {"0:00", 0, 0, 0},       {"23:59:59", 23, 59, 59}, {"11:59:59 Pm", 23, 59, 59},
       {"6:5", 6, 5, 0},
   };
   for (const Case& c : cases) {
@@ -102,12 +101,9 @@ TEST(CalendarTest, WeekDaysAndAddingDays) {
     int days;
     int year, month, day, weekday;
   } cases[] = {
-      {At(2024, 2, 28, 10, 0, 0), 1, 2024, 2, 29, 4},
-      {At(2024, 2, 28, 10, 0, 0), 2, 2024, 3, 1, 5},
-      {At(2023, 2, 28, 10, 0, 0), 1, 2023, 3, 1, 3},
-      {At(2023, 12, 31, 10, 0, 0), 1, 2024, 1, 1, 1},
-      {At(2024, 3, 1, 10, 0, 0), -1, 2024, 2, 29, 4},
-      {At(2024, 1, 15, 10, 0, 0), 366, 2025, 1, 15, 3},
+      {At(2024, 2, 28, 10, 0, 0), 1, 2024, 2, 29, 4}, {At(2024, 2, 28, 10, 0, 0), 2, 2024, 3, 1, 5},
+      {At(2023, 2, 28, 10, 0, 0), 1, 2023, 3, 1, 3},  {At(2023, 12, 31, 10, 0, 0), 1, 2024, 1, 1, 1},
+      {At(2024, 3, 1, 10, 0, 0), -1, 2024, 2, 29, 4}, {At(2024, 1, 15, 10, 0, 0), 366, 2025, 1, 15, 3},
   };
   for (const Case& c : cases) {
     const DateTime t = platform::AddDays(c.from, c.days);
@@ -151,7 +147,8 @@ TEST(FakeClockTest, WallClockFollowsTheMonotonicClockAcrossMidnight) {
 }
 
 TEST(RealClockTest, SleepLastsItsFullLengthWhenASignalInterruptsIt) {
-  struct sigaction handler {}, old {};
+  struct sigaction handler {
+  }, old{};
   handler.sa_handler = [](int) {};
   sigemptyset(&handler.sa_mask);
   handler.sa_flags = 0;  // no restart: the sleep sees EINTR

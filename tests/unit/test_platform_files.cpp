@@ -43,7 +43,8 @@ TEST_F(FilesTest, ResolveNameFindsTheSpellingOnDisk) {
 }
 
 TEST_F(FilesTest, FileExistsCountsMatchingFilesWithoutRegardToCase) {
-  for (const char* name : {"DialLst1.Dat", "MyHelp.hlp", "mynotes.HLP", "FoneHelp.hlp", "README", ".hidden.hlp"})
+  for (const char* name :
+       {"DialLst1.Dat", "MyHelp.hlp", "mynotes.HLP", "FoneHelp.hlp", "README", ".hidden.hlp"})
     WriteBytes(name, "x");
   ASSERT_EQ(mkdir("MyDir.hlp", 0777), 0);  // directories are not files
 
@@ -51,10 +52,21 @@ TEST_F(FilesTest, FileExistsCountsMatchingFilesWithoutRegardToCase) {
     const char* pattern;
     int count;
   } cases[] = {
-      {"DialLst1.Dat", 1}, {"diallst1.dat", 1}, {"DialLst2.Dat", 0}, {"DialLst?.Dat", 1},
-      {"My*.hlp", 2},      {"*.hlp", 3},        {"*.HL?", 3},        {"*.*", 5},
-      {"README.*", 1},     {"*", 5},            {"?", 0},            {"D*1.*", 1},
-      {"", 0},             {"MyDir.hlp", 0},    {".hidden.hlp", 1},
+      {"DialLst1.Dat", 1},
+      {"diallst1.dat", 1},
+      {"DialLst2.Dat", 0},
+      {"DialLst?.Dat", 1},
+      {"My*.hlp", 2},
+      {"*.hlp", 3},
+      {"*.HL?", 3},
+      {"*.*", 5},
+      {"README.*", 1},
+      {"*", 5},
+      {"?", 0},
+      {"D*1.*", 1},
+      {"", 0},
+      {"MyDir.hlp", 0},
+      {".hidden.hlp", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::FileExists(c.pattern), c.count) << c.pattern;
 

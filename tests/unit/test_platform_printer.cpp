@@ -105,7 +105,8 @@ TEST_F(PrinterTest, CommandThatFailsIsReported) {
 
 TEST_F(PrinterTest, WithoutATargetTheSpoolerGetsTheJob) {
   ASSERT_EQ(mkdir("bin", 0777), 0);
-  Script("bin/lp", "echo \"$@\" > " + dir_ + "/lp.args\n/bin/cat > " + dir_ + "/lp.data\necho 'request id is lp-1'\n");
+  Script("bin/lp",
+         "echo \"$@\" > " + dir_ + "/lp.args\n/bin/cat > " + dir_ + "/lp.data\necho 'request id is lp-1'\n");
   const std::string path = dir_ + "/bin";
   Env("PATH", path.c_str());
   Env("TELVOX_LPT1", nullptr);
@@ -121,9 +122,11 @@ TEST_F(PrinterTest, NoPrinterAtAll) {
   const std::string path = dir_ + "/empty";
   Env("PATH", path.c_str());
   Env("TELVOX_LPT3", "");
-  EXPECT_EQ(OpenError("LPT3:"), "No printer is set up for LPT3:. Set TELVOX_LPT3 to a file, a device or |command.");
+  EXPECT_EQ(OpenError("LPT3:"),
+            "No printer is set up for LPT3:. Set TELVOX_LPT3 to a file, a device or |command.");
   Env("TELVOX_LPT2", nullptr);
-  EXPECT_EQ(OpenError("lpt2"), "No printer is set up for LPT2:. Set TELVOX_LPT2 to a file, a device or |command.");
+  EXPECT_EQ(OpenError("lpt2"),
+            "No printer is set up for LPT2:. Set TELVOX_LPT2 to a file, a device or |command.");
   EXPECT_EQ(OpenError("LPT4:"), "LPT4: is not a printer port (LPT1: to LPT3:).");
   Env("TELVOX_LPT1", (dir_ + "/nodir/out.prn").c_str());
   EXPECT_EQ(OpenError("LPT1:"),

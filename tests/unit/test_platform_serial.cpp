@@ -57,9 +57,17 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"COM1:", "/dev/pts/77"}, {"com1", "/dev/pts/77"}, {"COM2:", "/dev/ttyS1"}, {"Com3", "/dev/ttyS2"},
-      {"COM4:  ", "/dev/ttyS3"}, {"COM5:", ""},          {"COM0:", ""},          {"LPT1:", ""},
-      {"", ""},                 {"COM", ""},            {"COM12:", ""},
+      {"COM1:", "/dev/pts/77"},
+      {"com1", "/dev/pts/77"},
+      {"COM2:", "/dev/ttyS1"},
+      {"Com3", "/dev/ttyS2"},
+      {"COM4:  ", "/dev/ttyS3"},
+      {"COM5:", ""},
+      {"COM0:", ""},
+      {"LPT1:", ""},
+      {"", ""},
+      {"COM", ""},
+      {"COM12:", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::SerialDevicePath(c.name), c.path) << c.name;
   EXPECT_EQ(OpenError("COM7:"), "COM7: is not a serial port name (COM1: to COM4:).");

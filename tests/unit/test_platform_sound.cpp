@@ -52,7 +52,7 @@ TEST(ParseMusicTest, LengthsTempoDotsAndPauses) {
       {"ML O3 A. A.. A8.", {{440.0, 0.75}, {440.0, 1.125}, {440.0, 0.375}}},
       {"ML P4 P8. R2 P", {{0.0, 0.5}, {0.0, 0.375}, {0.0, 1.0}, {0.0, 0.5}}},
       {"ML L2 N46.", {{440.0, 1.5}}},
-      {"ML T10 L0 L65 O7 N85 O3 A", {{440.0, 0.5}}},  // values out of range change nothing
+      {"ML T10 L0 L65 O7 N85 O3 A", {{440.0, 0.5}}},      // values out of range change nothing
       {"ML O3 A ; x ? A", {{440.0, 0.5}, {440.0, 0.5}}},  // unknown characters skipped
       {"", {}},
   };
