@@ -11,6 +11,7 @@
 #include "books/namelist.h"
 #include "common/callstate.h"
 #include "common/commands.h"
+#include "common/lifecycle.h"
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "dialer/dialer.h"
@@ -272,7 +273,7 @@ void PhoneForm::Build() {
     }
     rt.SetMousePointer(forms::MousePointer::Busy);
     cancel = 0;
-    if (!UnloadAccessoryWindows()) {
+    if (!common::CloseWindowsAtExit()) {
       // A window kept unsaved work open: the main window stays too.
       cancel = 1;
       rt.SetMousePointer(forms::MousePointer::Default);
@@ -286,7 +287,7 @@ void PhoneForm::Build() {
 
   OnResize = [this] {
     if (ClosingFlag()) {
-      if (!UnloadAccessoryWindows()) return;
+      if (!common::CloseWindowsAtExit()) return;
       ShutdownRoutine();
       forms::Runtime::Get().End(0);
     }

@@ -41,20 +41,20 @@ bool& InFatalError() {
   rt.End(1);
 }
 
-// SIGTERM, SIGHUP: leave as Exit does; during a call only the terminal is
-// given back (every record and log line is written whole inside one
-// handler, so nothing on disk is half-written).
+// SIGTERM, SIGHUP: nobody may be there to answer a question, so nothing
+// is asked. The modules' rescues keep what would be lost (the call being
+// timed, unsaved text); the shutdown routine runs as Exit would run it,
+// except during a call, which Exit refuses.
 void Interrupted(int signal) {
   forms::Runtime& rt = forms::Runtime::Get();
-  if (!common::CallRunning()) {
-    try {
-      UnloadAccessoryWindows();
-      ShutdownRoutine();
-    } catch (const forms::ProgramEnd&) {
-      throw;
-    } catch (const std::exception&) {
-      // Nobody may be there to answer a message: end all the same.
-    }
+  const bool call_running = common::CallRunning();
+  try {
+    common::RunSignalRescues();
+    if (!call_running) ShutdownRoutine();
+  } catch (const forms::ProgramEnd&) {
+    throw;
+  } catch (const std::exception&) {
+    // Nobody may be there to answer a message: end all the same.
   }
   rt.End(128 + signal);
 }
@@ -65,6 +65,7 @@ void ResetProgramState() {
   common::FillingFlag() = false;
   InFatalError() = false;
   common::ResetIdle();
+  common::ResetLifecycle();
   common::ApplySample1();
   common::Call() = common::CallState{};
   books::CurrentBook() = 0;
@@ -114,15 +115,6 @@ std::string FatalErrorMessage(const std::string& what) {
          "Please report the details to the author.  Thank you.";
 }
 
-bool UnloadAccessoryWindows() {
-  forms::Runtime& rt = forms::Runtime::Get();
-  for (const char* name : {"frmSDINotePad", "frmControlPanel", "Notes"}) {
-    forms::Form* form = rt.FindForm(name);
-    if (form && form->Loaded() && !form->Unload()) return false;
-  }
-  return true;
-}
-
 void ShutdownRoutine() {
   forms::Runtime& rt = forms::Runtime::Get();
   rt.HideAll();
@@ -144,7 +136,7 @@ void LeaveByExit() {
     common::TimerRunningMessage();
     return;
   }
-  if (!UnloadAccessoryWindows()) return;
+  if (!common::CloseWindowsAtExit()) return;
   ShutdownRoutine();
   forms::Runtime::Get().End(0);
 }

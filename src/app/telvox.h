@@ -17,9 +17,6 @@ bool& ClosingFlag();
 
 // Leaving by the Exit menu item: refused while a call is timed.
 void LeaveByExit();
-// Unloads the editor, control panel and notes windows; false when one of
-// them refused to close (it keeps unsaved work), so leaving must stop.
-bool UnloadAccessoryWindows();
 // Restores the desktop and writes the screen-saver setting back into
 // settings record 1.
 void ShutdownRoutine();

@@ -2,6 +2,7 @@
 #include "help/commands.h"
 
 #include "common/commands.h"
+#include "common/lifecycle.h"
 #include "help/ezhelp.h"
 #include "help/help.h"
 #include "help/notes.h"
@@ -39,6 +40,8 @@ void RegisterCommands() {
     common::RegisterCommand(item.menu_item, [topic, file] { ShowHelp(topic, file); });
   }
   common::RegisterCommand("NotesMenu", [] { ShowNotes(); });
+  common::CloseAtExit("Notes");
+  common::OnSignalEnd([] { Notes().KeepUnsavedText(); });
 }
 
 }  // namespace help

@@ -6,6 +6,7 @@
 
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
+#include "common/recovery.h"
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "help/help.h"
@@ -36,9 +37,6 @@ bool OneOf(const std::string& s, std::size_t pos, const char* const* names, int 
   return false;
 }
 
-// A stamp longer than this could not go into the text box with the notes.
-constexpr std::size_t kTextLimit = 32767;
-
 }  // namespace
 
 std::string NoteStamp(const platform::DateTime& t) {
@@ -59,7 +57,8 @@ bool IsNoteStamp(const std::string& s) {
          (s.compare(26, 2, "AM") == 0 || s.compare(26, 2, "PM") == 0);
 }
 
-std::string NotesTextAtOpening(const std::vector<std::string>& file_lines, const std::string& stamp) {
+std::optional<std::string> NotesTextAtOpening(const std::vector<std::string>& file_lines,
+                                              const std::string& stamp) {
   std::string text;
   for (const std::string& line : file_lines) text += line + platform::CRLF;
   // A separating empty line under the old notes; a file of at most two very
@@ -78,7 +77,16 @@ std::string NotesTextAtOpening(const std::vector<std::string>& file_lines, const
       (n == 34 || text[n - 35] == '\n')) {
     text.erase(n - 34);
   }
-  return text + stamp + platform::CRLF;
+  if (text.size() + stamp.size() + 2 <= kNotesLimit) return text + stamp + platform::CRLF;
+  // No room for the stamp: the notes as they were saved (Save adds one line
+  // end to the text, which this leaves off again).
+  std::string notes;
+  for (std::size_t i = 0; i < file_lines.size(); ++i) {
+    if (i > 0) notes += platform::CRLF;
+    notes += file_lines[i];
+  }
+  if (notes.size() > kNotesLimit) return std::nullopt;
+  return notes;
 }
 
 NotesForm::NotesForm() : forms::Form("Notes") {}
@@ -126,21 +134,28 @@ void NotesForm::Build() {
         return;
       }
     }
-    const std::string opening = NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
-    if (opening.size() > kTextLimit) {
+    const std::optional<std::string> opening =
+        NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
+    if (!opening) {
       failed_ = true;
       common::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
-                              std::to_string(kTextLimit) + " characters)." + platform::CR + platform::CR +
+                              std::to_string(kNotesLimit) + " characters)." + platform::CR + platform::CR +
                               "The notes pad stays closed, so that the notes are not lost.",
                           0, "Notes");
       return;
     }
     forms::Control& t = (*this)("Text1");
     loading_ = true;
-    t.SetText(opening);
-    t.SetSelStart(static_cast<int>(opening.size()));
+    t.SetText(*opening);
+    t.SetSelStart(static_cast<int>(opening->size()));
     loading_ = false;
     changed_ = false;
+    // Notes kept when a signal ended the program before they were saved.
+    if (const std::optional<std::string> kept = common::OfferRecovery(kNotesFile, "Notes", kNotesLimit)) {
+      t.SetText(*kept);
+      t.SetSelStart(static_cast<int>(kept->size()));
+      changed_ = true;
+    }
   };
 
   text.OnChange = [this] {
@@ -181,6 +196,8 @@ void NotesForm::Build() {
         cancel = 1;
         return;
       }
+      // No: the changes are given up, kept ones too.
+      if (answer == 7) common::RemoveRecoveryFile(kNotesFile);
     }
     loading_ = true;
     if (forms::Control* t = Find("Text1")) t->SetText("");
@@ -200,7 +217,13 @@ bool NotesForm::Save() {
     return false;
   }
   changed_ = false;
+  common::RemoveRecoveryFile(kNotesFile);
   return true;
+}
+
+void NotesForm::KeepUnsavedText() {
+  if (!Loaded() || failed_ || !changed_) return;
+  if (const forms::Control* t = Find("Text1")) common::WriteRecoveryFile(kNotesFile, t->Text() + platform::CRLF);
 }
 
 namespace {

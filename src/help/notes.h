@@ -1,6 +1,7 @@
 #pragma once
 // The notes pad `Notes`: one page of free text kept in "DialNote.txt",
 // with a date stamp added at every opening.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,16 @@ std::string NoteStamp(const platform::DateTime& t);
 // Whether 28 characters have the layout of a stamp.
 bool IsNoteStamp(const std::string& text);
 
+// Most characters the pad holds (those of its text box).
+inline constexpr std::size_t kNotesLimit = 32767;
+
 // The text the pad opens with: the lines of the notes file (none when it
 // is missing), an empty separating line, the stale stamp of an opening
 // that nothing was written under taken away, and the new stamp line.
-std::string NotesTextAtOpening(const std::vector<std::string>& file_lines, const std::string& stamp);
+// When that would not fit the pad, the notes alone without a new stamp
+// (a file the pad saved always fits so); nothing when even they do not.
+std::optional<std::string> NotesTextAtOpening(const std::vector<std::string>& file_lines,
+                                              const std::string& stamp);
 
 class NotesForm : public forms::Form {
  public:
@@ -30,6 +37,9 @@ class NotesForm : public forms::Form {
   // Writes the text to the notes file; false (and the user told why) when
   // it could not be written; the text and the changed flag then stay.
   bool Save();
+  // When the pad holds changed text, writes it to the recovery file beside
+  // the notes file without asking (a signal is ending the program).
+  void KeepUnsavedText();
 
  private:
   bool loading_ = false;

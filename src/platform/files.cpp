@@ -270,6 +270,45 @@ std::string ReadWholeFile(const std::string& name) {
   return content;
 }
 
+std::string ReadFileCapped(const std::string& name, std::size_t limit) {
+  const std::string resolved = ResolveName(name);
+  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) Fail("Cannot read file", name, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    Fail("Cannot read file", name, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    throw FileError("Cannot read file " + name + ": it is not a regular file.");
+  }
+  const std::size_t want = limit + 1;
+  std::string content;
+  content.resize(std::min<std::size_t>(want, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0));
+  std::size_t have = 0;
+  for (;;) {
+    if (have == content.size()) {
+      if (content.size() >= want) break;
+      // The file grew since fstat, or reports no size: read on in steps.
+      content.resize(std::min(want, content.size() + 65536));
+    }
+    const ssize_t n = read(fd, content.data() + have, content.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      Fail("Cannot read file", name, err);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  content.resize(have);
+  return content;
+}
+
 std::vector<std::string> ReadLines(const std::string& name) {
   const std::string content = ReadWholeFile(name);
   std::vector<std::string> lines;

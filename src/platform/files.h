@@ -50,6 +50,11 @@ void RenameFile(const std::string& from, const std::string& to);
 // Whole text files: lines split at CR LF, LF or CR; written with CR LF.
 // The bytes are kept as they are (code-page text).
 std::string ReadWholeFile(const std::string& name);           // throws FileError
+// Reads a regular file (opened without blocking, so a FIFO or a device
+// cannot hold the program) up to limit + 1 bytes, so that the caller can
+// tell a file longer than its limit. Throws FileError for a file that is
+// missing, unreadable or not a regular file.
+std::string ReadFileCapped(const std::string& name, std::size_t limit);
 std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
 // Writes the content to a temporary file beside the target, flushes it to
 // disk and renames it over the target in one step. Throws FileError; the

@@ -59,3 +59,40 @@ TEST(NotesOpening, OldNotesThenTheNewStampAndNoStaleStamps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad opens what it saved: Save writes the text and a line end, and a
+// text that leaves no room for a new stamp opens without one.
+TEST(NotesOpening, AFullPadOpensWithoutANewStampAndTooLongNotesNotAtAll) {
+  const std::string stamp = "Tue Jan 16 2024  10:00:00 AM";
+  const std::size_t limit = help::kNotesLimit;
+  const auto lines_of = [](std::size_t total) {
+    // Lines of 78 characters and a shorter last one, total characters
+    // with their CR LF separators.
+    std::vector<std::string> lines;
+    std::size_t used = 0;
+    while (used + 78 < total) {
+      lines.push_back(std::string(78, 'n'));
+      used += 80;
+    }
+    lines.push_back(std::string(total - used, 'n'));
+    return lines;
+  };
+  struct Case {
+    std::size_t notes;  // characters of the saved text
+    bool stamped;
+  } cases[] = {{limit - 34, true}, {limit - 33, false}, {limit, false}};
+  for (const Case& c : cases) {
+    const auto opening = help::NotesTextAtOpening(lines_of(c.notes), stamp);
+    ASSERT_TRUE(opening.has_value()) << c.notes;
+    EXPECT_LE(opening->size(), limit) << c.notes;
+    EXPECT_EQ(opening->find(stamp) != std::string::npos, c.stamped) << c.notes;
+    if (!c.stamped) {
+      EXPECT_EQ(opening->size(), c.notes);
+    }
+  }
+  EXPECT_FALSE(help::NotesTextAtOpening(lines_of(limit + 1), stamp).has_value());
+}
+
+}  // namespace

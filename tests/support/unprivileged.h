@@ -1,0 +1,17 @@
+#pragma once
+// Runs a piece of a test as an ordinary user. The tests run as root in CI,
+// and root may write any file; the parts of a test that need the rights of
+// an ordinary user run in a forked child that has dropped to the "nobody"
+// account (or stays the user it is when not root).
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Runs fn in a child process as an ordinary user and returns what fn
+// returned: "" when all was well, else a description of what went wrong
+// (or of how the child ended). The current directory is made writable
+// for everyone while the child runs, so that the child may work in it.
+std::string AsOrdinaryUser(const std::function<std::string()>& fn);
+
+}  // namespace testsupport
