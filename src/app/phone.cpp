@@ -238,7 +238,7 @@ void PhoneForm::Build() {
     common::ResetIdle();
     forms::Runtime& rt = forms::Runtime::Get();
     SetLeft(platform::RoundHalves(rt.ScreenWidth() - Width()));
-    SetTop(platform::RoundHalves(rt.ScreenHeight() - Height()) - 1);
+    SetTop(platform::RoundHalves(rt.ScreenHeight() - Height() - 2));
     SetCaption(kProgramName);
     (*this)("NumberDisplay").SetText("");
     (*this)("NameDisplay").SetText("");

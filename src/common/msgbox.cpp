@@ -250,7 +250,7 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
 
   forms::Runtime& rt = forms::Runtime::Get();
   box.SetLeft(platform::RoundHalves(rt.ScreenWidth() - layout.width));
-  box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height) - 1);
+  box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height - 2));
 
   label.SetAlignment(alignment);
   label.SetCaption(message);

@@ -47,9 +47,9 @@ TEST_F(AppTest, FirstStartCreatesBook1AndShowsTheIdleMainWindow) {
   EXPECT_EQ(h.Ctl("Phone", "TimeWindow").ForeColor(), 10);
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").BackColor(), 3);
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").ForeColor(), 15);
-  // Centred: (80 - 64) / 2 and (25 - 20) / 2 - 1 rounded half to even.
+  // Centred: (80 - 64) / 2 and (25 - 20) / 2 - 1 = 1.5 rounded half to even.
   EXPECT_EQ(h.Form("Phone").Left(), 8);
-  EXPECT_EQ(h.Form("Phone").Top(), 1);
+  EXPECT_EQ(h.Form("Phone").Top(), 2);
 }
 
 TEST_F(AppTest, TheClockIsRefreshedEverySecond) {

@@ -1,5 +1,6 @@
 // The menus of the main window, the About box, the message box and the
 // input box, the length warning and menu items not built yet.
+#include "support/case_name.h"
 #include "app/phone.h"
 #include "common/commands.h"
 #include "common/mainwindow.h"
@@ -197,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"Cancel first of three", "Save?", 515, true, 2, "CancelBut"},
                       MessageCase{"No, Yes: Yes first", "Delete?", 4, true, 6, "YesBut"},
                       MessageCase{"No, Yes: Esc without a Cancel button", "Delete?", 4, false, 2, "YesBut"},
-                      MessageCase{"No, Yes: No first", "Delete the file?", 260, true, 7, "NoBut"}));
+                      MessageCase{"No, Yes: No first", "Delete the file?", 260, true, 7, "NoBut"}),
+    testsupport::ByWhat());
 
 TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
   h.StartTelvox();
@@ -207,7 +209,7 @@ TEST_F(AppTest, MessageBoxIsCentredAndSizedToItsMessage) {
   EXPECT_EQ(box.Width(), 40);
   EXPECT_EQ(box.Height(), 8);
   EXPECT_EQ(box.Left(), 20);
-  EXPECT_EQ(box.Top(), 7);  // (25 - 8) / 2 = 8.5 goes to 8, less 1
+  EXPECT_EQ(box.Top(), 8);  // (25 - 8) / 2 - 1 = 7.5 goes to the even 8
   EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Left(), 15);
   EXPECT_EQ(h.Ctl("MymsgboxForm", "YesBut").Top(), 3);
   EXPECT_TRUE(h.ScreenHas("No Name entered"));

@@ -2,6 +2,7 @@
 // fatal-error message.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "app/telvox.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"a CR first, then a run without a blank", "\r" + std::string(49, 'z'), 0, 50, 11, 0, 20, 0,
                    false, true, false, "&OK"},
         LayoutCase{"exactly 44 characters with a CR", std::string(20, 'a') + "\r" + std::string(23, 'b'), 0,
-                   50, 9, 0, 20, 0, false, true, false, "&OK"}));
+                   50, 9, 0, 20, 0, false, true, false, "&OK"}),
+    testsupport::ByWhat());
 
 TEST(MessageLayout, ModeOutsideTheTableIsInvalid) {
   for (int mode : {5, 2, -1, 256, 516}) EXPECT_FALSE(common::LayoutMessage("Hello", mode).valid) << mode;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/case_name.h"
 #include "books/bookfile.h"
 #include "platform/files.h"
 #include "unit/platform_fixture.h"
@@ -215,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, BookUpgradeTest,
                          ::testing::Values(UpgradeCase{"1.5", true, true}, UpgradeCase{"", true, true},
                                            UpgradeCase{"2.05", false, true},
                                            UpgradeCase{"2.12", false, false},
-                                           UpgradeCase{"2.1", false, false}));
+                                           UpgradeCase{"2.1", false, false}),
+                         [](const ::testing::TestParamInfo<UpgradeCase>& info) {
+                           return "version_" + testsupport::CaseName(info.param.version);
+                         });
 
 TEST_F(BookFileTest, UpgradeLeavesBook1OpenWithSettingsRecord1) {
   WriteBytes("DialLst1.Dat", Book1("1.5", {}));
