@@ -51,8 +51,8 @@ void CallLogFile::Append(const std::string& line) {
 
 CallLogFile OpenCallLog(int book) { return CallLogFile(book); }
 
-bool WriteCallLogLine(const CallInfo& call) {
-  const int book = BookOf(call.book);
+namespace {
+LineData LineDataOf(const CallInfo& call) {
   LineData d;
   d.start = call.start;
   d.name = call.name;
@@ -61,6 +61,14 @@ bool WriteCallLogLine(const CallInfo& call) {
   d.company = call.company;
   d.city = call.city;
   d.state = call.state;
+  d.job_code_asked = call.job_code;
+  return d;
+}
+}  // namespace
+
+bool WriteCallLogLine(const CallInfo& call) {
+  const int book = BookOf(call.book);
+  LineData d = LineDataOf(call);
   if (call.job_code) {
     d.job_code_asked = true;
     d.job_code = PickJobCode("Job Codes");
@@ -90,6 +98,17 @@ bool WriteCallLogLine(const CallInfo& call) {
 void EndCall(const CallInfo& call) {
   if (!call.logging) return;
   WriteCallLogLine(call);
+}
+
+bool WriteCallLogLineUnasked(const CallInfo& call) {
+  if (!call.logging) return true;
+  const int book = BookOf(call.book);
+  try {
+    OpenCallLog(book).Append(CallLine(LineDataOf(call), LogMode(book) == 1));
+    return true;
+  } catch (const platform::FileError&) {
+    return false;
+  }
 }
 
 }  // namespace calllog

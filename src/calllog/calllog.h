@@ -52,4 +52,10 @@ CallLogFile OpenCallLog(int book);
 // that it can be noted by hand. Returns true when the line was written.
 bool WriteCallLogLine(const CallInfo& call);
 
+// The line of a call as Stop writes it, without asking anything (the job
+// code and the purpose left blank) and without a message when the log
+// cannot be written: a signal is ending the program. Does nothing when
+// logging is off; false when the line could not be written.
+bool WriteCallLogLineUnasked(const CallInfo& call);
+
 }  // namespace calllog

@@ -2,6 +2,7 @@
 #include "dialer/commands.h"
 
 #include "common/commands.h"
+#include "common/lifecycle.h"
 #include "common/mainwindow.h"
 #include "common/routines.h"
 #include "dialer/dialsequence.h"
@@ -14,6 +15,7 @@ void RegisterCommands() {
     common::ResetIdle();
     SetUp().Show(true);
   });
+  common::OnSignalEnd([] { RescueCallOnSignal(); });
   common::MainWindowHooks& hooks = common::MainHooks();
   hooks.dial_key_click = [](int index) { DialKeyClick(index); };
   hooks.number_key_press = [](int& key) { NumberKeyPress(key); };

@@ -46,6 +46,7 @@ struct Call {
   std::string working_name;
   ResultCodeReader reader;
   bool connect_decided = false;  // Connected or Cancel was pressed
+  bool unlogged = false;         // a call to log is timed, or ending and not yet logged
 };
 
 Call& TheCall() {
@@ -184,6 +185,33 @@ void DecideConnect() { TheCall().connect_decided = true; }
 
 // ---- shared state and small routines ----
 
+void RescueCallOnSignal() {
+  Call& call = TheCall();
+  common::CallState& st = common::Call();
+  // A dial in progress: the modem is hung up and the port given back.
+  if (call.port) {
+    const ModemSetup setup = CurrentModemSetup();
+    for (const std::string& line : ClosingLines(setup)) {
+      try {
+        call.port->Write(line);
+      } catch (const std::exception&) {
+        break;  // a port that has gone away needs no hang-up
+      }
+      common::Pause(0.5);
+    }
+    CloseModemPort();
+  }
+  // A call being timed, or ending with its questions open: logged as Stop
+  // logs it, nothing asked.
+  if (call.unlogged) {
+    calllog::CallInfo info = call.info;
+    info.start = call.start_wall;
+    info.elapsed_seconds = st.TimingOn ? MonotonicSecondsSince(call.start_mono) : call.elapsed_seconds;
+    call.unlogged = false;
+    calllog::WriteCallLogLineUnasked(info);
+  }
+}
+
 void ResetDialer() {
   CloseModemPort();
   Call& call = TheCall();
@@ -195,6 +223,7 @@ void ResetDialer() {
   call.reader.Reset();
   // Windows left open by an earlier run go without their handlers' effects.
   call.connect_decided = true;
+  call.unlogged = false;
   Connect().Unload();
   SetUp().Unload();
   call.connect_decided = false;
@@ -451,6 +480,7 @@ void ConnectedClick() {
   DecideConnect();
   StartTiming();
   TheCall().beep_ticks = 0;
+  TheCall().unlogged = TheCall().info.logging;
   Connect().Unload();
   Alert(Main().CallStatus(), "Call in Progress");
   ShowModemIdle();
@@ -520,6 +550,7 @@ void EndCall() {
     info.elapsed_seconds = call.elapsed_seconds;
     calllog::EndCall(info);
   }
+  call.unlogged = false;
   if (common::CallRunning()) {
     st.DialActive = false;
     st.TimerActive = false;

@@ -7,6 +7,9 @@ namespace dialer {
 
 // Back to the state of a fresh start (no call, no port open).
 void ResetDialer();
+// A signal is ending the program: a dial in progress hangs up and closes
+// the port, a call being timed to a logged entry is written to its log.
+void RescueCallOnSignal();
 
 // Main window hooks.
 void DialKeyClick(int index);
