@@ -1,3 +1,3 @@
-#include "app/telvox.h"
+#include "app/commandline.h"
 
-int main() { return app::RunTelvox(); }
+int main(int argc, char** argv) { return app::Main(argc, argv); }

@@ -19,6 +19,7 @@
 #include "common/scheme.h"
 #include "dialer/dialer.h"
 #include "forms/forms.h"
+#include "platform/instance.h"
 #include "platform/text.h"
 
 namespace app {
@@ -178,6 +179,13 @@ int RunTelvoxOn(forms::Terminal& terminal) {
 }
 
 int RunTelvox() {
+  // One Telvox per data directory: two would rewrite the same books.
+  std::string why;
+  const std::unique_ptr<platform::DirectoryLock> lock = platform::LockDirectory(".", kProgramName, &why);
+  if (!lock) {
+    std::fprintf(stderr, "Telvox cannot start: %s\n", why.c_str());
+    return 1;
+  }
   std::unique_ptr<forms::Terminal> terminal;
   try {
     terminal = forms::MakeCursesTerminal();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/install.h"
 
 namespace help {
 
@@ -32,16 +33,7 @@ std::string HelpWindowTitle(int help_file) {
   }
 }
 
-std::vector<std::string> HelpDataDirectories() {
-  std::vector<std::string> dirs;
-#ifdef TELVOX_DATA_DIR
-  dirs.push_back(TELVOX_DATA_DIR);
-#endif
-#ifdef TELVOX_SOURCE_DATA_DIR
-  dirs.push_back(TELVOX_SOURCE_DATA_DIR);
-#endif
-  return dirs;
-}
+std::vector<std::string> HelpDataDirectories() { return platform::DataDirectories(); }
 
 namespace {
 
@@ -64,19 +56,13 @@ std::string LocateHelpFile(const std::string& name) {
 
 HelpFileContent ReadHelpFile(const std::string& path) {
   HelpFileContent result;
-  if (path.empty() || platform::IsDirectory(path)) return result;
-  auto length = platform::FileLength(path);
-  if (!length) return result;
-  if (*length > kHelpFileLimit) {
-    result.status = HelpReadStatus::kTooLong;
-    return result;
-  }
+  if (path.empty()) return result;
   try {
-    result.text = platform::ReadWholeFile(path);
+    // Read with a cap: a FIFO, a device or a huge file cannot hold the viewer.
+    result.text = platform::ReadFileCapped(path, static_cast<std::size_t>(kHelpFileLimit));
   } catch (const platform::FileError&) {
     return result;
   }
-  // The file may have grown between taking its length and reading it.
   if (static_cast<std::int64_t>(result.text.size()) > kHelpFileLimit) {
     result.text.clear();
     result.status = HelpReadStatus::kTooLong;

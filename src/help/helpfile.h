@@ -26,7 +26,8 @@ std::string HelpFileName(int help_file);
 std::string HelpWindowTitle(int help_file);
 
 // Directories after the current one where the program's own help files
-// are looked for: the installed data directory, then the source tree's.
+// are looked for: "../share/telvox" beside the running program, then (for
+// a program run from its build tree) the source tree's data directory.
 std::vector<std::string> HelpDataDirectories();
 // The path to open for one of the program's help files: the file in the
 // current directory when it is there (name matched without regard to

@@ -1,6 +1,7 @@
 // The notes pad in the running program: the stamp at every opening, Clear,
 // Save, the question at Exit, a save that fails and the help button.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +226,66 @@ TEST_F(NotesScenario, ExitStopsWhenTheNotesCannotBeSaved) {
   EXPECT_TRUE(h.Running());
   EXPECT_TRUE(NotesLoaded());
   EXPECT_NE(Text().Text().find("Call the bank"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the terminal (SIGHUP) or a SIGTERM with notes typed but not
+// saved: they are kept beside the notes file and offered at the next
+// opening; the notes file itself is never touched.
+TEST(NotesRecovery, UnsavedNotesOutliveASignalAndAreOfferedNextTime) {
+  for (const int answer : {6, 7}) {  // Yes takes the kept notes, No drops them
+    std::string dir;
+    std::string stamp;
+    {
+      testsupport::Harness h;
+      h.Dir().Write("DialNote.txt", "Old notes\r\n");
+      h.StartTelvox();
+      h.Alt('N');
+      if (forms::Runtime::Get().MenuOpen()) h.Enter();
+      h.Type("Call Ann back");
+      const std::string typed = h.Ctl("Notes", "Text1").Text();
+      h.Signal(SIGHUP);
+      EXPECT_FALSE(h.Running());
+      EXPECT_EQ(h.Dir().Read("DialNote.txt"), "Old notes\r\n");
+      EXPECT_EQ(h.Dir().Read("DialNote.txt.save"), typed + "\r\n");
+
+      // The next start in the same directory offers them.
+      testsupport::Harness next;
+      next.Dir().Write("DialNote.txt", "Old notes\r\n");
+      next.Dir().Write("DialNote.txt.save", typed + "\r\n");
+      next.StartTelvox();
+      next.Alt('N');
+      if (forms::Runtime::Get().MenuOpen()) next.Enter();
+      ASSERT_EQ(next.ActiveForm()->Name(), "MymsgboxForm");
+      EXPECT_NE(next.Ctl("MymsgboxForm", "Label1").Caption().find("DialNote.txt.save"), std::string::npos);
+      if (answer == 6) {
+        next.Enter();  // Yes
+        EXPECT_EQ(next.Ctl("Notes", "Text1").Text(), typed + "\r\n");
+        next.ClickControl("Notes", "SaveBut");
+        EXPECT_EQ(next.Dir().Read("DialNote.txt"), typed + "\r\n\r\n");
+      } else {
+        next.ClickControl("MymsgboxForm", "NoBut");
+        EXPECT_EQ(next.ActiveForm()->Name(), "Notes");
+        EXPECT_EQ(next.Ctl("Notes", "Text1").Text().find("Call Ann back"), std::string::npos);
+      }
+      // Once saved or dropped, nothing is offered again.
+      EXPECT_FALSE(next.Dir().Exists("DialNote.txt.save")) << answer;
+    }
+  }
+}
+
+TEST(NotesRecovery, SavedNotesLeaveNothingToRecover) {
+  testsupport::Harness h;
+  h.StartTelvox();
+  h.Alt('N');
+  if (forms::Runtime::Get().MenuOpen()) h.Enter();
+  h.Type("Saved");
+  h.ClickControl("Notes", "SaveBut");
+  h.Signal(SIGTERM);
+  EXPECT_FALSE(h.Dir().Exists("DialNote.txt.save"));
 }
 
 }  // namespace

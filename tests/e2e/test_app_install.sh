@@ -1,0 +1,77 @@
+#!/bin/bash
+# Telvox as a user installs it: `cmake --install` into a prefix of its own,
+# started there from an empty directory, away from the build tree and its
+# data/: every help file is found beside the installed program, and the man
+# page is installed. --help, --version and a bad option touch no file, and
+# a second Telvox in the same directory says so and ends.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+build="$(dirname "$E2E_TELVOX")"
+prefix="$E2E_ROOT/prefix"
+cmake --install "$build" --prefix "$prefix" >"$E2E_CTL/install.log" 2>&1 ||
+  e2e_fail "cmake --install failed: $(tail -n 5 "$E2E_CTL/install.log")"
+for f in bin/telvox share/telvox/FoneHelp.hlp share/telvox/FoneRead.hlp share/telvox/FoneHlp1.hlp \
+  share/man/man1/telvox.1; do
+  [[ -e "$prefix/$f" ]] || e2e_fail "the install has no $f"
+done
+[[ ! -e "$prefix/share/telvox/.gitattributes" ]] || e2e_fail "the install carries data/.gitattributes"
+grep -q '^\.TH TELVOX 1' "$prefix/share/man/man1/telvox.1" || e2e_fail "the man page has no title line"
+
+# The options print and end without creating a file.
+(cd "$E2E_DIR" && "$prefix/bin/telvox" --help >"$E2E_CTL/help.out") || e2e_fail "--help did not end with 0"
+grep -q '^Usage: telvox' "$E2E_CTL/help.out" || e2e_fail "--help printed no usage line"
+(cd "$E2E_DIR" && "$prefix/bin/telvox" --version >"$E2E_CTL/version.out") || e2e_fail "--version did not end with 0"
+grep -q 'Version 2.12' "$E2E_CTL/version.out" || e2e_fail "--version printed no version"
+set +e
+(cd "$E2E_DIR" && "$prefix/bin/telvox" --bogus 2>"$E2E_CTL/bad.err")
+status=$?
+set -e
+[[ "$status" == 2 ]] || e2e_fail "a bad option ended with $status, not 2"
+grep -q "unknown option '--bogus'" "$E2E_CTL/bad.err" || e2e_fail "a bad option gave no usage error"
+[[ -z "$(ls -A "$E2E_DIR")" ]] || e2e_fail "the options created files: $(ls -A "$E2E_DIR")"
+
+# The installed program shows help from its share/telvox: Help > Overview
+# (FoneHelp.hlp), Help > ReadMe (FoneRead.hlp), Help > Special Features >
+# Calculator (FoneHlp1.hlp).
+e2e_start "$prefix/bin/telvox"
+e2e_wait_for "No Call in Progress"
+
+# A second Telvox in the same directory refuses to start.
+set +e
+(cd "$E2E_DIR" && "$prefix/bin/telvox" 2>"$E2E_CTL/second.err" </dev/null)
+status=$?
+set -e
+[[ "$status" == 1 ]] || e2e_fail "a second Telvox ended with $status, not 1"
+grep -q "Telvox cannot start: Telvox (process [0-9]*) is already running in" "$E2E_CTL/second.err" ||
+  e2e_fail "a second Telvox said: $(cat "$E2E_CTL/second.err")"
+
+e2e_send_keys M-h
+e2e_wait_for "Overview"
+e2e_send_keys o
+e2e_wait_for "Telvox Help"
+e2e_expect_screen "through a modem on a serial port"
+e2e_send_keys Escape
+e2e_wait_gone "Telvox Help"
+e2e_send_keys M-h
+e2e_wait_for "ReadMe"
+e2e_send_keys d
+e2e_wait_for "ReadMe File"
+e2e_send_keys Escape
+e2e_wait_gone "ReadMe File"
+e2e_send_keys M-h
+e2e_wait_for "Special Features"
+e2e_send_keys s
+e2e_wait_for "Calculator"
+e2e_send_keys c
+e2e_wait_for "Special Features Help"
+e2e_send_keys Escape
+e2e_wait_gone "Special Features Help"
+if e2e_screen_has "Can't find help file"; then e2e_fail "a help file was not found"; fi
+
+e2e_send_keys M-f
+e2e_wait_for "Exit Telvox"
+e2e_send_keys x
+e2e_wait_exit 10
+[[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
+echo "PASS"
