@@ -188,7 +188,7 @@ void PhoneForm::Build() {
   Add(Kind::Label, "CallStatus", 1, 9, 32, 1);
   Add(Kind::Label, "ModemStatus", 1, 10, 32, 1);
   Add(Kind::Label, "PasswordStatus", 1, 11, 32, 1);
-  Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse or toggle <Alt> key for menu")
+  Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse, F10 or Alt+letter for menu")
       .SetAlignment(forms::kAlignCenter);
 
   // The key pad on the right: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #.

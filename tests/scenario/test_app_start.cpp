@@ -34,7 +34,7 @@ TEST_F(AppTest, FirstStartCreatesBook1AndShowsTheIdleMainWindow) {
   EXPECT_EQ(h.Ctl("Phone", "ModemStatus").Caption(), "No Modem");
   EXPECT_EQ(h.Ctl("Phone", "PasswordStatus").Caption(), "No Password Protection");
   for (const char* text : {"No Call in Progress", "00:00:00", "No Modem", "No Password Protection",
-                           "Mon 15 Jan 2024", "Use mouse or toggle <Alt> key for menu"}) {
+                           "Mon 15 Jan 2024", "Use mouse, F10 or Alt+letter for menu"}) {
     EXPECT_TRUE(h.ScreenHas(text)) << text << "\n" << h.Screen();
   }
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");

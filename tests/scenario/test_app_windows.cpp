@@ -351,7 +351,7 @@ TEST(AppWindows, AShrinkingTerminalKeepsTheWindowsOnTheScreen) {
   ExpectInsideScreen(h, {"Phone", "NameIn"}, 80, 24);
   EXPECT_TRUE(h.ScreenHas("Mouse, Tab or CR to move to next field"));
   h.Esc();
-  EXPECT_TRUE(h.ScreenHas("Use mouse or toggle <Alt> key for menu"));
+  EXPECT_TRUE(h.ScreenHas("Use mouse, F10 or Alt+letter for menu"));
   EXPECT_TRUE(h.ScreenHas("[  Stop   ]"));
   // Too small for the windows: they keep their places for when it grows.
   const int left = phone.Left(), top = phone.Top();
