@@ -122,26 +122,36 @@ void NotesForm::Build() {
     for (const char* b : {"ClearBut", "SaveBut", "ExitBut", "HelpBut"})
       (*this)(b).SetBackColor(common::SchemeBack());
 
+    const auto stay_closed = [this](const std::string& why) {
+      failed_ = true;
+      common::ShowMessage(why + platform::CR + platform::CR +
+                              "The notes pad stays closed, so that the notes are not lost.",
+                          0, "Notes");
+    };
+    const std::string too_long = "The notes in " + kNotesFile + " are longer than the notes pad holds (" +
+                                 std::to_string(kNotesLimit) + " characters).";
     std::vector<std::string> lines;
     if (platform::FileExists(kNotesFile) > 0) {
+      // Read with a cap, so that a notes file that is a device, a FIFO or
+      // far too long cannot hold the program. Save adds a line end: the
+      // file of a full pad is two bytes longer than the pad.
+      std::string bytes;
       try {
-        lines = platform::ReadLines(kNotesFile);
+        bytes = platform::ReadFileCapped(kNotesFile, kNotesLimit + 2);
       } catch (const platform::FileError& e) {
-        failed_ = true;
-        common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR +
-                                "The notes pad stays closed, so that the notes are not lost.",
-                            0, "Notes");
+        stay_closed(e.what());
         return;
       }
+      if (bytes.size() > kNotesLimit + 2) {
+        stay_closed(too_long);
+        return;
+      }
+      lines = platform::SplitLines(bytes);
     }
     const std::optional<std::string> opening =
         NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
     if (!opening) {
-      failed_ = true;
-      common::ShowMessage("The notes in " + kNotesFile + " are longer than the notes pad holds (" +
-                              std::to_string(kNotesLimit) + " characters)." + platform::CR + platform::CR +
-                              "The notes pad stays closed, so that the notes are not lost.",
-                          0, "Notes");
+      stay_closed(too_long);
       return;
     }
     forms::Control& t = (*this)("Text1");

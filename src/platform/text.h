@@ -2,6 +2,7 @@
 // Small text rules every layer shares: line breaks, whole numbers as text,
 // the numeric value at the start of a text, and rounding halves to even.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,10 @@ std::string NumberText(long value);
 // A whole number plus a half-step (value2 / 2) rounded to the nearest
 // whole number, a half going to the even neighbour (5 gives 2, 7 gives 4).
 int RoundHalves(int value2);
+
+// The lines of a text split at CR LF, LF or CR (a last line without a
+// line end counts; an empty text has none).
+std::vector<std::string> SplitLines(const std::string& text);
 
 // The numeric value at the start of a text: leading blanks skipped, an
 // optional sign, digits with at most one decimal point; 0 when there are

@@ -289,3 +289,31 @@ TEST(NotesRecovery, SavedNotesLeaveNothingToRecover) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notes file that is a FIFO or a device is not read: the pad says why
+// and stays closed, and the program goes on.
+TEST(NotesSpecialFiles, AFifoOrADeviceIsRefusedWithoutHanging) {
+  for (const char* kind : {"fifo", "/dev/zero"}) {
+    testsupport::Harness h;
+    const std::string path = h.Dir().Path() + "/DialNote.txt";
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(symlink(kind, path.c_str()), 0);
+    }
+    h.StartTelvox();
+    h.Alt('N');
+    if (forms::Runtime::Get().MenuOpen()) h.Enter();
+    ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm") << kind;
+    const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    EXPECT_NE(message.find("The notes pad stays closed"), std::string::npos) << message;
+    h.Enter();
+    EXPECT_EQ(h.ActiveForm()->Name(), "Phone") << kind;
+    EXPECT_FALSE(help::Notes().Loaded()) << kind;
+  }
+}
+
+}  // namespace
