@@ -269,6 +269,11 @@ void StartUpBooks() {
   s.settings.screen_saver = s.buffer.Raw(kScreenSaverSetting);
 }
 
+std::string NewSettingsRecords() {
+  const Record first = DefaultSettingsRecord1();
+  return first.Bytes() + DefaultSettingsRecord2(first).Bytes();
+}
+
 Record ReadSettingsRecord(int which) {
   if (OpenBookNumber() != 1) OpenBook(1);
   return ReadRecordCopy(which);

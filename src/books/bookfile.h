@@ -104,6 +104,9 @@ void SetCurrentEntry(const Record& rec);  // derives EntryLogging, EntryJobCode
 // memory, runs the format upgrade; book 1 stays open with settings record
 // 1 in the record buffer.
 void StartUpBooks();
+// The two settings records of a new book 1 (618 bytes), as start-up
+// writes them into an empty "DialLst1.Dat".
+std::string NewSettingsRecords();
 // Reads / writes a settings record of book 1 (opening book 1 as needed).
 Record ReadSettingsRecord(int which);
 void WriteSettingsRecord(int which, Record rec);  // sets RecNum

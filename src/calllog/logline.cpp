@@ -121,3 +121,88 @@ std::int16_t LogModesValue(int mode_book1, int mode_book2) {
 }
 
 }  // namespace calllog
+
+namespace calllog {
+
+namespace {
+
+bool Digits(const std::string& s, std::size_t at, std::size_t n, int* value) {
+  if (at + n > s.size()) return false;
+  int v = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *value = v;
+  return true;
+}
+
+bool Blanks(const std::string& s, std::size_t at, std::size_t n) {
+  for (std::size_t i = at; i < at + n; ++i)
+    if (i >= s.size() || s[i] != ' ') return false;
+  return true;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+int LayoutOfHeading(const std::string& line) {
+  const std::string text = platform::RTrim(line);
+  if (text == platform::RTrim(kExtendedHeadings)) return 1;
+  if (text == platform::RTrim(kNormalHeadings)) return 0;
+  return -1;
+}
+
+bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
+  ReadCall c;
+  int yy = 0;
+  // mm/dd/yy, two blanks, hh:mm AM, two blanks.
+  if (!Digits(line, 0, 2, &c.month) || line.size() < 63 || line[2] != '/' || !Digits(line, 3, 2, &c.day) ||
+      line[5] != '/' || !Digits(line, 6, 2, &yy) || !Blanks(line, 8, 2))
+    return false;
+  c.year = yy < 80 ? 2000 + yy : 1900 + yy;
+  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > DaysInMonth(c.year, c.month)) return false;
+  int hour12 = 0;
+  if (!Digits(line, 10, 2, &hour12) || line[12] != ':' || !Digits(line, 13, 2, &c.minute) || line[15] != ' ')
+    return false;
+  const std::string half = line.substr(16, 2);
+  if (hour12 < 1 || hour12 > 12 || c.minute > 59 || (half != "AM" && half != "PM") || !Blanks(line, 18, 2))
+    return false;
+  c.hour = hour12 % 12 + (half == "PM" ? 12 : 0);
+  c.name = platform::RTrim(line.substr(20, 20));
+  c.number = platform::RTrim(line.substr(40, 20));
+  // Minutes: right-aligned in three columns; more digits move the rest.
+  std::size_t at = 60;
+  while (at < 63 && line[at] == ' ') ++at;
+  std::size_t end = at;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == at || end < 63 || end - at > 15) return false;
+  c.minutes = std::stoll(line.substr(at, end - at));
+  // The job-code column: two blanks and 12 characters, or 14 blanks. A
+  // line whose trailing blanks were taken off is read as if they were there.
+  const std::size_t base = end;
+  const std::size_t tail = extended ? base + 64 : base + 14;
+  std::string padded = line;
+  if (padded.size() < tail) padded.resize(tail, ' ');
+  if (!extended && padded.size() > tail) return false;
+  if (!Blanks(padded, base, 2)) return false;
+  c.job_code = platform::RTrim(padded.substr(base + 2, kJobCodeWidth));
+  if (extended) {
+    if (!Blanks(padded, base + 14, 2) || !Blanks(padded, base + 39, 2) || !Blanks(padded, base + 56, 2) ||
+        !Blanks(padded, base + 60, 4))
+      return false;
+    c.company = platform::RTrim(padded.substr(base + 16, 23));
+    c.city = platform::RTrim(padded.substr(base + 41, 15));
+    c.state = platform::RTrim(padded.substr(base + 58, 2));
+    c.purpose = platform::RTrim(padded.substr(base + 64));
+  }
+  *call = std::move(c);
+  return true;
+}
+
+}  // namespace calllog

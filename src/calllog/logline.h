@@ -69,6 +69,27 @@ std::string NormalLine(const LineData& d);
 std::string ExtendedLine(const LineData& d);
 std::string CallLine(const LineData& d, bool extended);
 
+// Reading a log back (for reports): which layout a column-headings line
+// names, 0 Normal, 1 Extended, -1 when the line is no heading line.
+int LayoutOfHeading(const std::string& line);
+
+// One call line as read back. Two-digit years below 80 are 20yy, others
+// 19yy; the time is on the 24-hour clock.
+struct ReadCall {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  std::string name, number;  // without trailing blanks
+  std::int64_t minutes = 0;
+  std::string job_code;  // without trailing blanks; empty when none
+  // Extended layout only.
+  std::string company, city, state, purpose;
+};
+
+// Reads a call line of the given layout, as NormalLine or ExtendedLine
+// writes it (a minutes column wider than 3 moves the rest along; trailing
+// blanks may be missing). False for a line that is not one: a damaged or
+// cut line, a date or time that does not exist, a column out of place.
+bool ParseCallLine(const std::string& line, bool extended, ReadCall* call);
+
 // The log modes of settings record 2's LogModes value: bit 1 is book 1's
 // mode, bit 0 book 2's (1 Extended, 0 Normal); any other bits are ignored.
 int LogModeFromLogModes(std::int16_t log_modes, int book);

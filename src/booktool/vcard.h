@@ -1,0 +1,79 @@
+#pragma once
+// vCards: writing an entry as vCard 4.0 (RFC 6350) or 3.0 (RFC 2426), and
+// reading vCards 2.1, 3.0 and 4.0 one card at a time from a stream of
+// lines, so that a file of any size needs only one card in memory.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "booktool/contact.h"
+
+namespace booktool {
+
+// The vCard of one entry, lines ended with CR LF and folded at 75 bytes.
+std::string WriteVCard(const Contact& contact, int version);  // 4 or 3
+
+// One property of a card as read: the name in capitals, the group
+// ("item1" of "item1.TEL") and the parameters (names in capitals; a bare
+// 2.1 parameter such as "WORK" is taken as TYPE=WORK), the value decoded
+// (quoted-printable and a named character set undone: UTF-8, or bytes that
+// ToCp437 reads as Windows-1252) but not yet
+// unescaped.
+struct Property {
+  std::string group, name;
+  std::vector<std::pair<std::string, std::string>> params;
+  std::string value;
+  int line = 0;  // where it starts in the file
+
+  // The values of one parameter, split at commas, in small letters.
+  std::vector<std::string> Param(const std::string& param) const;
+  bool HasType(const std::string& type) const;  // TYPE holds it (any case)
+};
+
+struct Card {
+  std::string version;  // "2.1", "3.0", "4.0" or as given
+  int line = 0;         // of BEGIN:VCARD
+  std::vector<Property> properties;
+};
+
+// A text value with its escapes undone (\n, \, \; \\), and the components
+// of a structured value (split at unescaped ";", then unescaped).
+std::string Unescape(const std::string& value);
+std::vector<std::string> Components(const std::string& value);
+
+// Reads cards from lines. Feed each line of the file (without its line
+// end); every complete card is passed to on_card. Errors (a line that is
+// not a property, a card without END) are thrown as ToolError with a
+// sentence naming the line.
+class VCardReader {
+ public:
+  explicit VCardReader(std::function<void(Card&)> on_card) : on_card_(std::move(on_card)) {}
+  void Line(const std::string& line);
+  void Finish();  // at the end of the file
+  int Cards() const { return cards_; }
+
+ private:
+  void Logical(const std::string& line, int number);
+  void Property(const std::string& line, int number);
+
+  std::function<void(Card&)> on_card_;
+  std::string pending_;  // the logical line being unfolded
+  int pending_line_ = 0;
+  bool pending_qp_ = false;  // a quoted-printable value that ends in "="
+  int line_ = 0;
+  int depth_ = 0;  // 1 inside a card; more inside a card embedded in it
+  bool in_base64_ = false;
+  Card card_;
+  int cards_ = 0;
+};
+
+// What a card gives the entry: the name from FN, else N, else ORG; the
+// preferred (or first) voice number, the first fax, the preferred (or
+// first) address, mail address and note, the X-TELVOX- properties. notes
+// receives a sentence for every choice worth telling (numbers or
+// addresses left out). Returns false, with *error set, for a card without
+// any name.
+bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>* notes, std::string* error);
+
+}  // namespace booktool
