@@ -108,7 +108,7 @@ void ReadCsv(InputFile& in, Collector& collector, std::ostream& out) {
       if (!map.Build(row, &error)) throw ToolError(error);
       have_header = true;
       columns = row.size();
-      out << in.Name() << ": columns read as a " << map.Kind() << " export";
+      out << in.Name() << ": columns read as " << map.Kind() << " columns";
       if (!map.Unused().empty()) {
         out << "; not used:";
         for (std::size_t i = 0; i < map.Unused().size(); ++i) out << (i ? ", " : " ") << map.Unused()[i];
