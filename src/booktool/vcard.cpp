@@ -73,7 +73,8 @@ void AppendLine(std::string& out, const std::string& line) {
 
 // The properties a card's entry is made of; others are not kept.
 const std::set<std::string>& UsedProperties() {
-  static const std::set<std::string> used = {"FN",
+  static const std::set<std::string> used = {"PRODID",
+                                             "FN",
                                              "N",
                                              "ORG",
                                              "ADR",
@@ -463,8 +464,24 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       if (p != chosen) notes->push_back(what + " " + Described(*p, text_of(*p)) + " left out.");
   };
 
+  // A card this tool wrote keeps its values exactly, blanks at either
+  // end included; other writers' blanks around values are dropped.
+  const bool exact = std::any_of(card.properties.begin(), card.properties.end(), [](const Property& p) {
+    return p.name == "PRODID" && p.value.find("telvox-books") != std::string::npos;
+  });
+  auto text = [&](const std::string& v) { return exact ? OneLine(v) : Trim(OneLine(v)); };
+  auto joined = [&](const std::vector<std::string>& parts, const std::string& sep) {
+    if (!exact) return Join(parts, sep);
+    std::string out;
+    for (const std::string& p : parts) {
+      if (p.empty()) continue;
+      out += out.empty() ? OneLine(p) : sep + OneLine(p);
+    }
+    return out;
+  };
+
   if (!fn.empty()) {
-    c[Text::kName] = OneLine(Trim(Unescape(fn.front()->value)));
+    c[Text::kName] = text(Unescape(fn.front()->value));
   } else if (!n.empty()) {
     const auto parts = Components(n.front()->value);
     // family; given; additional; prefixes; suffixes
@@ -473,9 +490,9 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       if (i < parts.size()) order.push_back(parts[i]);
     c[Text::kName] = Join(order, " ");
   }
-  if (!org.empty()) c[Text::kCompany] = Join(Components(org.front()->value), ", ");
-  if (c[Text::kName].empty()) c[Text::kName] = c[Text::kCompany];
-  if (c[Text::kName].empty()) {
+  if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
+  if (Trim(c[Text::kName]).empty()) c[Text::kName] = c[Text::kCompany];
+  if (Trim(c[Text::kName]).empty()) {
     *error = "the card that begins on line " + std::to_string(card.line) + " has no name (no FN, N or ORG).";
     return false;
   }
@@ -484,23 +501,23 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     const auto parts = Components(a->value);
     auto part = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string(); };
     // post office box; extended address; street; locality; region; postal code; country
-    c[Text::kStreet] = Join({part(2), part(1), part(0)}, ", ");
-    c[Text::kCity] = Join({part(3)}, "");
-    c[Text::kState] = Join({part(4)}, "");
-    c[Text::kZip] = Join({part(5)}, "");
-    c[Text::kCountry] = Join({part(6)}, "");
+    c[Text::kStreet] = joined({part(2), part(1), part(0)}, ", ");
+    c[Text::kCity] = joined({part(3)}, "");
+    c[Text::kState] = joined({part(4)}, "");
+    c[Text::kZip] = joined({part(5)}, "");
+    c[Text::kCountry] = joined({part(6)}, "");
     note_more(adr, a, "Address", [](const Property& p) { return Join(Components(p.value), " "); });
   }
   const Property* number = Choose(voice);
-  if (number) c[Text::kNumber] = TelNumber(*number);
+  if (number) c[Text::kNumber] = exact ? OneLine(Unescape(number->value)) : TelNumber(*number);
   note_more(voice, number, "Number", TelNumber);
   const Property* fax_number = fax.empty() ? nullptr : Choose(fax);
-  if (fax_number) c[Text::kFax] = TelNumber(*fax_number);
+  if (fax_number) c[Text::kFax] = exact ? OneLine(Unescape(fax_number->value)) : TelNumber(*fax_number);
   note_more(fax, fax_number, "Fax", TelNumber);
   const Property* mail = Choose(email);
-  if (mail) c[Text::kCServe] = OneLine(Trim(Unescape(mail->value)));
+  if (mail) c[Text::kCServe] = text(Unescape(mail->value));
   note_more(email, mail, "Mail address", [](const Property& p) { return Trim(Unescape(p.value)); });
-  if (!note.empty()) c[Text::kRemarks] = OneLine(Trim(Unescape(note.front()->value)));
+  if (!note.empty()) c[Text::kRemarks] = text(Unescape(note.front()->value));
 
   for (const Property& p : card.properties) {
     const std::string v = Unescape(p.value);

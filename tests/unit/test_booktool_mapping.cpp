@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "books/bookfile.h"
 #include "booktool/contact.h"
 #include "booktool/csv.h"
 #include "booktool/text.h"
 #include "booktool/vcard.h"
-#include "books/bookfile.h"
 
 namespace {
 
@@ -24,13 +24,16 @@ books::Record FullRecord() {
   rec.Set(books::kName, "M\x81ller, J\x94rg \"Jo\"");
   rec.Set(books::kNumber, "1-800-FLOWERS,,22");
   rec.Set(books::kCompany, "Smith; Jones, \\ Partners");
-  rec.Set(books::kStreet, "Gro\xE1" "e Stra\xE1" "e 1");
+  rec.Set(books::kStreet,
+          "Gro\xE1"
+          "e Stra\xE1"
+          "e 1");
   rec.Set(books::kCity, "K\x94ln");
   rec.Set(books::kOldState, "NW");
   rec.Set(books::kZip, "50667");
   rec.Set(books::kCServe, "70000,123");
   rec.Set(books::kCountry, "Deutschland");
-  rec.Set(books::kFax, "+49 221 000");
+  rec.Set(books::kFax, " +49 221 000");
   rec.Set(books::kSpecial, "9~1234#");
   rec.Set(books::kRemarks, "Tilde=3 \x9B line\x01");
   rec.Set(books::kState, "Nordrhein-Westfalen");
@@ -166,7 +169,10 @@ TEST(BookToolText, CodePageAndTransliteration) {
   };
   const std::vector<Case> cases = {
       {"Müller", "M\x81ller", 0},
-      {"Łódź", "L\xA2" "dz", 0},  // ó is in the code page, Ł and ź are not
+      {"Łódź",
+       "L\xA2"
+       "dz",
+       0},  // ó is in the code page, Ł and ź are not
       {"€ 5 – “quoted”", "EUR 5 - \"quoted\"", 0},
       {"Ærøskøbing", "\x92roskobing", 0},  // Æ is in the code page, ø is not
       {"Œuvre…", "OEuvre...", 0},

@@ -1,0 +1,151 @@
+// The call report on fixture logs of both layouts with known totals, a
+// log with damaged lines, and reading call lines back as the call log
+// writes them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "booktool/cli.h"
+#include "calllog/logline.h"
+#include "platform/files.h"
+#include "support/fake_clock.h"
+#include "unit/platform_fixture.h"
+
+namespace {
+
+const std::string kFixtures = std::string(TELVOX_SOURCE_DATA_DIR) + "/../tests/fixtures/booktool/";
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = booktool::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class BookToolReport : public platformtest::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    WriteBytes("Telvox1.txt", ReadBytes(kFixtures + "log_normal.txt"));
+    WriteBytes("Telvox2.txt", ReadBytes(kFixtures + "log_extended.txt"));
+  }
+};
+
+TEST_F(BookToolReport, NormalLogPerJobCodeWithTotals) {
+  const Result all = Tool({"report", "--log", "1"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("Job Code         Calls    Minutes\n"
+                         "(no job code)        1          1\n"
+                         "ACME                 3         22\n"
+                         "BETA                 2       1045\n"
+                         "---------------------------------\n"
+                         "Total                6       1068\n"),
+            std::string::npos)
+      << all.out;
+  // Last month as CSV: the days at both ends count.
+  const Result march = Tool({"report", "--log", "1", "--from", "2024-03-01", "--to", "2024-03-31", "--csv"});
+  EXPECT_EQ(march.status, 0);
+  EXPECT_EQ(march.out,
+            "Job Code,Calls,Minutes\r\n(no job code),1,1\r\nACME,2,19\r\nBETA,1,45\r\nTotal,4,65\r\n");
+  EXPECT_EQ(Tool({"report", "--log", "1", "--by", "day", "--csv", "--to", "2024-03-01"}).out,
+            "Day,Calls,Minutes\r\n2024-02-27,1,3\r\n2024-03-01,2,13\r\nTotal,3,16\r\n");
+}
+
+TEST_F(BookToolReport, ExtendedLogPerContactAsJson) {
+  const Result r = Tool({"report", "--log", "2", "--by", "name", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"layout\": \"Extended\""), std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find(
+          "{\"date\": \"2024-01-02\", \"time\": \"17:00\", \"name\": \"Frank Dawson\", \"number\": "
+          "\"+1-919-676-9515\", \"minutes\": 2, \"job_code\": \"\", \"company\": \"Lotus Development "
+          "Corp\", \"city\": \"Raleigh\", \"state\": \"NC\", \"purpose\": \"Follow-up, \\\"urgent\\\"\"}"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("{\"key\": \"Frank Dawson\", \"calls\": 2, \"minutes\": 7},\n"
+                       "    {\"key\": \"Tim Howes\", \"calls\": 1, \"minutes\": 20}"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\"total\": {\"calls\": 3, \"minutes\": 27}"), std::string::npos);
+}
+
+TEST_F(BookToolReport, DamagedLinesAreCountedAndNotGuessed) {
+  WriteBytes("Telvox1.txt", ReadBytes(kFixtures + "log_damaged.txt"));
+  const Result r = Tool({"report", "--log", "1", "--csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\nACME,2,10\r\nTotal,2,10\r\n");
+  EXPECT_EQ(r.err, "4 lines of Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+}
+
+TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"report", "--log", "1", "--from", "2024-03-02", "--to", "2024-03-01"}, 2, "--from is after --to"},
+      {{"report", "--log", "1", "--from", "2024-02-30"},
+       2,
+       "\"2024-02-30\" is not a date of the form YYYY-MM-DD"},
+      {{"report", "--log", "1", "--by", "week"}, 2, "--by must be jobcode, name or day."},
+      {{"report", "--log", "1", "--csv", "--json"}, 2, "choose --csv or --json"},
+      {{"report"}, 2, "--log must be 1 or 2."},
+      {{"report", "--log", "2", "--dir", "nowhere"},
+       1,
+       "There is no call log of book 2: nowhere/Telvox2.txt"},
+      {{"frobnicate"}, 2, "unknown command \"frobnicate\"."},
+      {{}, 2, "no command given."},
+  };
+  for (const Case& c : cases) {
+    const Result r = Tool(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Tool({"--version"}).out, "telvox-books 2.12\n");
+  EXPECT_NE(Tool({"--help"}).out.find("Usage: telvox-books COMMAND"), std::string::npos);
+}
+
+TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
+  calllog::LineData d;
+  d.start = testsupport::At(2024, 3, 5, 14, 5);
+  d.name = "A name longer than eighteen";
+  d.number = "555-7777";
+  d.elapsed_seconds = 119;
+  d.job_code_asked = true;
+  d.job_code = " ACME";
+  d.company = "Acme";
+  d.city = "Springfield";
+  d.state = "IL";
+  d.purpose = "Quote";
+  for (double seconds : {119.0, 60000.0}) {  // 2 minutes, and 1001 (a wider column)
+    d.elapsed_seconds = seconds;
+    for (bool extended : {false, true}) {
+      calllog::ReadCall c;
+      ASSERT_TRUE(calllog::ParseCallLine(calllog::CallLine(d, extended), extended, &c)) << extended;
+      EXPECT_EQ(c.year * 10000 + c.month * 100 + c.day, 20240305);
+      EXPECT_EQ(c.hour * 100 + c.minute, 1405);
+      EXPECT_EQ(c.name, "A name longer than");
+      EXPECT_EQ(c.number, "555-7777");
+      EXPECT_EQ(c.minutes, seconds < 200 ? 2 : 1001);
+      EXPECT_EQ(c.job_code, " ACME");
+      EXPECT_EQ(c.purpose, extended ? "Quote" : "");
+      EXPECT_EQ(c.city, extended ? "Springfield" : "");
+    }
+  }
+  calllog::ReadCall c;
+  const std::string normal = calllog::NormalLine(d);
+  EXPECT_TRUE(calllog::ParseCallLine(platform::RTrim(normal.substr(0, 70)), false, &c));  // blanks taken off
+  EXPECT_FALSE(calllog::ParseCallLine(normal.substr(0, 50), false, &c));
+  EXPECT_FALSE(calllog::ParseCallLine(calllog::ExtendedLine(d), false, &c));
+  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", true)[3]), 1);
+  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", false)[3]), 0);
+  EXPECT_EQ(calllog::LayoutOfHeading("Date"), -1);
+}
+
+}  // namespace
