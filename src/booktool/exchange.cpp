@@ -37,17 +37,39 @@ std::string Describe(const books::Record& rec) {
   return Quoted(ToUtf8(rec.Get(books::kName))) + (number.empty() ? "" : " (" + ToUtf8(number) + ")");
 }
 
-// An entry read from a file, already in the record's bytes.
+// The entries read from the files, already as records: their bytes one
+// after the other (309 each, so that they take no more room than in the
+// book) and where each came from.
 struct Pending {
-  books::Record record;
-  std::string where;  // "FILE, card at line 12"
+  std::string bytes;
+  std::vector<std::string> files;
+  struct Origin {
+    std::uint32_t file;
+    int line;  // of the card, or the CSV row
+    bool row;
+  };
+  std::vector<Origin> origins;
+
+  std::size_t Size() const { return origins.size(); }
+  books::Record At(std::size_t i) const {
+    return books::Record(bytes.substr(i * books::kRecordLength, books::kRecordLength));
+  }
+  std::string Where(std::size_t i) const {
+    const Origin& o = origins[i];
+    return files[o.file] + (o.row ? ", row " : ", card at line ") + std::to_string(o.line);
+  }
 };
 
 class Collector {
  public:
-  Collector(std::ostream& out, std::vector<Pending>& pending) : out_(out), pending_(pending) {}
+  Collector(std::ostream& out, Pending& pending) : out_(out), pending_(pending) {}
 
-  void Add(const Contact& contact, const std::string& where, const std::vector<std::string>& notes) {
+  void Add(const Contact& contact, const std::string& file, int line, bool row,
+           const std::vector<std::string>& notes) {
+    if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
+    pending_.origins.push_back(
+        Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
+    const std::string where = pending_.Where(pending_.Size() - 1);
     std::vector<Cut> cuts;
     int unknown = 0;
     books::Record rec = RecordOfContact(contact, &cuts, &unknown);
@@ -59,12 +81,12 @@ class Collector {
     if (unknown > 0)
       out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
            << " without a form in the program's character set written as \"?\".\n";
-    pending_.push_back(Pending{std::move(rec), where});
+    pending_.bytes += rec.Bytes();
   }
 
  private:
   std::ostream& out_;
-  std::vector<Pending>& pending_;
+  Pending& pending_;
 };
 
 bool LooksLikeVCard(const std::string& head) {
@@ -81,7 +103,7 @@ void ReadVCards(InputFile& in, Collector& collector) {
     std::vector<std::string> notes;
     std::string error;
     if (!ContactOfCard(card, &contact, &notes, &error)) throw ToolError(in.Name() + ": " + error);
-    collector.Add(contact, in.Name() + ", card at line " + std::to_string(card.line), notes);
+    collector.Add(contact, in.Name(), card.line, false, notes);
   });
   try {
     in.Lines([&](const std::string& line) { reader.Line(line); });
@@ -125,7 +147,7 @@ void ReadCsv(InputFile& in, Collector& collector, std::ostream& out) {
     if (!map.ContactOfRow(row, &contact, &notes))
       throw ToolError("row " + std::to_string(number) + " has no name.");
     ++entries;
-    collector.Add(contact, in.Name() + ", row " + std::to_string(number), notes);
+    collector.Add(contact, in.Name(), number, true, notes);
   });
   try {
     for (;;) {
@@ -205,7 +227,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
 
   // Every file is read before the book is touched: a file that cannot be
   // read leaves the book as it was.
-  std::vector<Pending> pending;
+  Pending pending;
   Collector collector(out, pending);
   for (const std::string& file : o.files) ReadInput(file, o.format, collector, out);
 
@@ -253,21 +275,24 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     if (last.GetInt(books::kRecNumOffset) == 0 && books::IsVacantRecord(last)) position = count;
   }
   const std::int64_t first_new = position;
-  book.bytes.reserve(book.bytes.size() + pending.size() * books::kRecordLength);
+  book.bytes.reserve(book.bytes.size() + pending.bytes.size());
 
   int added = 0, skipped = 0;
-  for (Pending& p : pending) {
-    if (!keys.insert(DuplicateKey(p.record)).second) {
-      out << p.where << ": " << Describe(p.record) << " is already in " << BookText(o.book) << ": skipped.\n";
+  for (std::size_t i = 0; i < pending.Size(); ++i) {
+    books::Record record = pending.At(i);
+    if (!keys.insert(DuplicateKey(record)).second) {
+      out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
+          << ": skipped.\n";
       ++skipped;
       continue;
     }
-    p.record.SetInt(books::kRecNumOffset, books::RecNumFor(position));
-    if (o.dry_run) out << p.where << ": " << Describe(p.record) << " would be record " << position << ".\n";
-    book.Put(position++, p.record);
+    record.SetInt(books::kRecNumOffset, books::RecNumFor(position));
+    if (o.dry_run)
+      out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
+    book.Put(position++, record);
     ++added;
   }
-  std::vector<Pending>().swap(pending);
+  std::string().swap(pending.bytes);
 
   if (!o.dry_run && added > 0) {
     try {
