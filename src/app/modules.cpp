@@ -5,6 +5,7 @@
 #include "common/commands.h"
 #include "dialer/commands.h"
 #include "help/commands.h"
+#include "print/commands.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void RegisterAllCommands() {
   dialer::RegisterCommands();
   calllog::RegisterCommands();
   help::RegisterCommands();
+  print::RegisterCommands();
 }
 
 }  // namespace app

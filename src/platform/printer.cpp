@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/spawn.h"
 
 namespace platform {
@@ -218,7 +220,59 @@ class RealPrinter : public PrinterService {
 
 std::atomic<PrinterService*> installed{nullptr};
 
+[[noreturn]] void FailFile(const std::string& path, int err) {
+  throw std::runtime_error("Cannot print to the file " + path + ": " + std::strerror(err) + ".");
+}
+
+[[noreturn]] void NotRegular(const std::string& path) {
+  throw std::runtime_error("Cannot print to " + path + ": it is not a regular file.");
+}
+
 }  // namespace
+
+void PrinterService::PrintToFile(const std::string& path, const std::string& bytes, bool replace) {
+  WritePrintFile(path, bytes, replace);
+}
+
+void WritePrintFile(const std::string& path, const std::string& bytes, bool replace) {
+  if (path.empty()) throw std::runtime_error("No file name was given to print to.");
+  const std::string target = ResolveName(path);
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) NotRegular(path);
+  if (replace) {
+    try {
+      ReplaceFile(target, bytes);
+    } catch (const FileError& e) {
+      throw std::runtime_error(e.what());
+    }
+    return;
+  }
+  // Opened without blocking: a pipe that appeared meanwhile fails at once
+  // instead of holding the program.
+  const int fd =
+      open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) FailFile(path, errno);
+  struct stat before {};
+  if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+    close(fd);
+    NotRegular(path);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool ok = WriteAll(fd, bytes);
+  int err = ok ? 0 : errno;
+  if (ok && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    err = errno;
+    ok = false;
+  }
+  // No half-written document stays behind.
+  if (!ok && ftruncate(fd, before.st_size) != 0) {
+  }
+  if (close(fd) != 0 && ok && errno != EINTR) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) FailFile(path, err);
+}
 
 PrinterService& GetPrinter() {
   static RealPrinter real;

@@ -282,11 +282,15 @@ TEST_F(HelpScenario, PrintingAndHelpRequestedFromInsideHelp) {
   h.StartTelvox();
   HelpMenu("O");
   ASSERT_EQ(Active(), "EZHelp");
+  // The program's printer asks for the page format first; Cancel there
+  // returns to the help window.
   HelpWindowMenu('P');
-  ASSERT_EQ(Active(), "MymsgboxForm");
-  EXPECT_EQ(Message(), help::kPrintNotAvailableMessage);
-  h.Enter();
+  ASSERT_EQ(Active(), "Prntfmt");
+  h.Esc();
   EXPECT_EQ(Active(), "EZHelp");
+  // The focus is back on the topic's text; Tab returns to the list.
+  EXPECT_TRUE(Text().HasFocus());
+  h.Tab();
 
   // A printer that asks for help itself, as the page format window's Help
   // button does.

@@ -34,6 +34,26 @@ std::unique_ptr<platform::PrinterJob> FakePrinter::Open(const std::string& port_
   return std::make_unique<FakePrinterJob>(*this, port_name);
 }
 
+void FakePrinter::PrintToFile(const std::string& path, const std::string& bytes, bool replace) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fail_file_.empty()) throw std::runtime_error(fail_file_);
+  }
+  platform::WritePrintFile(path, bytes, replace);
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++file_writes_;
+}
+
+void FakePrinter::FailFile(const std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_file_ = message;
+}
+
+int FakePrinter::FileWrites() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return file_writes_;
+}
+
 void FakePrinter::FailOpen(const std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
   fail_open_ = message;
@@ -65,6 +85,7 @@ void FakePrinter::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   jobs.clear();
   opened_ = 0;
+  file_writes_ = 0;
 }
 
 void FakePrinter::Finished(Job job) {

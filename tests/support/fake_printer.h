@@ -1,5 +1,6 @@
 #pragma once
-// A printer for tests: keeps the bytes of every finished job.
+// A printer for tests: keeps the bytes of every finished job. Printing to
+// a file writes the real file (in the test's directory) unless told to fail.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +18,16 @@ class FakePrinter : public platform::PrinterService {
   };
 
   std::unique_ptr<platform::PrinterJob> Open(const std::string& port_name) override;
+  void PrintToFile(const std::string& path, const std::string& bytes, bool replace) override;
 
   // Open throws std::runtime_error with this text while it is not empty.
   void FailOpen(const std::string& message);
   // Write throws std::runtime_error with this text while it is not empty.
   void FailWrite(const std::string& message);
+  // PrintToFile throws std::runtime_error with this text while it is not
+  // empty, and the file is left alone.
+  void FailFile(const std::string& message);
+  int FileWrites() const;  // successful PrintToFile calls
 
   std::vector<Job> Jobs() const;  // finished jobs, oldest first
   std::string AllBytes() const;   // of every finished job, in order
@@ -38,8 +44,9 @@ class FakePrinter : public platform::PrinterService {
   std::string WriteFailure() const;
 
   mutable std::mutex mutex_;
-  std::string fail_open_, fail_write_;
+  std::string fail_open_, fail_write_, fail_file_;
   int opened_ = 0;
+  int file_writes_ = 0;
 };
 
 }  // namespace testsupport

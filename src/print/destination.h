@@ -1,0 +1,85 @@
+#pragma once
+// The printer destination every print of the program goes to, and the
+// printer object that collects one document and sends it there.
+//
+// The destination is a printer port ("LPT1:", "LPT2:", "LPT3") or a file,
+// and says which: a file whose name contains "LPT" is still a file. It is
+// set by the Print window and stays until the Print window sets it again.
+// A file chosen with "Replace" is emptied by the first document that
+// reaches it (a print given up before that leaves it whole); later
+// documents of the same choice are added to it.
+#include <string>
+#include <vector>
+
+namespace print {
+
+enum class TargetKind { kPort, kFile };
+
+struct Destination {
+  TargetKind kind = TargetKind::kPort;
+  int port = 1;                  // 1 to 3 for a port
+  std::string file;              // the file name as the user typed it
+  bool replace_pending = false;  // the next document replaces the file
+
+  bool IsPrinter() const { return kind == TargetKind::kPort; }
+  // "LPT1:", "LPT2:", "LPT3" (the third without a colon), or the file name.
+  std::string Name() const;
+};
+
+// The destination in effect ("LPT1:" until the Print window sets one).
+const Destination& PrinterDestination();
+void SetPortDestination(int port);
+void SetFileDestination(const std::string& file, bool replace);
+// Back to "LPT1:" (a new run of the program).
+void ResetDestination();
+
+// The files of the program's own that nothing may print or save over: the
+// books, the job codes, the scratch file, the notes, both call logs, the
+// help files and the accessories' settings files.
+const std::vector<std::string>& ProgramDataFiles();
+
+// Why a file may not be printed or saved to: empty when it may, else a
+// sentence for the user. Refused are an empty name, a name in a directory
+// that does not exist or cannot be written, something that is not a
+// regular file, a file that cannot be written, and the program's own data
+// files in its working directory (found whatever the case or path of the
+// name). `replace` asks for the rights of a rewrite through a temporary
+// file in the directory; otherwise those of an append.
+std::string RefusedTarget(const std::string& file, bool replace);
+
+// Control bytes (0 to 31 and 127) of printed data as blanks, so that text
+// from a book or a log can never reach the printer as a control sequence.
+std::string PrintableText(const std::string& text);
+
+// The bytes of the PCL printer set-up and reset, as the printed layouts
+// use them.
+inline const std::string kEsc = "\x1b";
+inline const std::string kFormFeed = "\x0c";
+
+// The printer object of one document: lines ending in CR LF, new pages
+// (a form feed) and raw bytes are collected, and EndDoc sends the whole
+// document to the destination in one job. A failure leaves the document
+// collected, so that EndDoc may be tried again.
+class PrinterOutput {
+ public:
+  void Print(const std::string& line = "");  // the line and CR LF
+  void Write(const std::string& bytes);      // as they are
+  void NewPage();                            // a form feed
+  // Sends the document and starts an empty one. Throws std::runtime_error
+  // with a sentence naming what went wrong.
+  void EndDoc();
+  void Discard() { bytes_.clear(); }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Sends one whole document to the destination; throws std::runtime_error.
+void SendDocument(const std::string& bytes);
+
+// Whole-number rounding of the program's layouts: the nearest whole
+// number, a half going to the even neighbour.
+int RoundHalfEven(double value);
+
+}  // namespace print

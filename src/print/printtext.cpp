@@ -1,0 +1,167 @@
+// `PrintText`: a text laid out in pages under the page format.
+#include "print/printtext.h"
+
+#include <stdexcept>
+
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "platform/text.h"
+#include "print/cmndlg.h"
+#include "print/destination.h"
+#include "print/prntfmt.h"
+
+namespace print {
+
+namespace {
+
+PageFormat& Format() {
+  static PageFormat format;
+  return format;
+}
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+// One copy of the layout, written into out.
+class TextPages {
+ public:
+  TextPages(const std::string& title, const PageFormat& format, std::string& out)
+      : title_(title), format_(format), out_(out) {}
+
+  void Copy(const std::string& text) {
+    page_ = 1;
+    TitleBlock();
+    std::size_t position = 0;
+    const std::size_t total = text.size();
+    const std::size_t width = static_cast<std::size_t>(format_.chars_per_line);
+    while (position < total) {
+      // The line up to its end (CR LF, LF or CR).
+      std::size_t end = text.find_first_of("\r\n", position);
+      if (end == std::string::npos) end = total;
+      std::size_t next = end;
+      if (next < total) next += (text[next] == '\r' && next + 1 < total && text[next + 1] == '\n') ? 2 : 1;
+      std::string line;
+      if (end - position <= width) {
+        line = text.substr(position, end - position);
+        position = next;
+      } else {
+        // Too long: up to its last blank within the width, the blank kept;
+        // a word longer than the line is broken at the width.
+        std::size_t length = width;
+        while (length > 0 && text[position + length - 1] != ' ') --length;
+        if (length == 0) length = width;
+        line = text.substr(position, length);
+        position += length;
+      }
+      Line(Blanks(format_.margin) + PrintableText(line));
+      if (count_ > format_.lines_per_page && position < total) {
+        Foot();
+        out_ += kFormFeed;
+        TitleBlock();
+      }
+    }
+    if (count_ <= format_.lines_per_page + 1) {
+      for (int n = count_; n <= format_.lines_per_page; ++n) out_ += "\r\n";
+      Foot();
+    }
+    out_ += kFormFeed;
+  }
+
+ private:
+  void Line(const std::string& text) {
+    out_ += text + "\r\n";
+    ++count_;
+  }
+  void TitleBlock() {
+    count_ = 0;
+    if (title_.empty()) return;
+    const int indent =
+        RoundHalfEven((format_.chars_per_line - static_cast<int>(title_.size())) / 2.0 + format_.margin);
+    out_ += "\r\n" + Blanks(indent) + PrintableText(title_) + "\r\n\r\n\r\n";
+    count_ = 4;
+  }
+  void Foot() {
+    const int indent = RoundHalfEven(format_.chars_per_line / 2.0 - 3 + format_.margin);
+    out_ += "\r\n\r\n" + Blanks(indent) + "page " + platform::NumberText(page_) + "\r\n";
+    ++page_;
+  }
+
+  const std::string& title_;
+  const PageFormat& format_;
+  std::string& out_;
+  int count_ = 0;
+  int page_ = 1;
+};
+
+}  // namespace
+
+const PageFormat& GetPageFormat() { return Format(); }
+
+bool SetPageFormat(const PageFormat& format) {
+  if (!PageFormatProblem(format, false).empty()) return false;
+  Format() = format;
+  return true;
+}
+
+void ResetPageFormat() { Format() = PageFormat{}; }
+
+std::string PageFormatProblem(const PageFormat& format, bool has_title) {
+  if (format.chars_per_line < 1 || format.chars_per_line > kMaxCharsPerLine)
+    return "Chars per line must be a number from 1 to " + std::to_string(kMaxCharsPerLine) + ".";
+  const int fewest_lines = has_title ? 5 : 1;
+  if (format.lines_per_page < fewest_lines || format.lines_per_page > kMaxLinesPerPage) {
+    std::string text = "Lines per page must be a number from " + std::to_string(fewest_lines) + " to " +
+                       std::to_string(kMaxLinesPerPage);
+    if (has_title) text += " (a page title takes 4 lines)";
+    return text + ".";
+  }
+  if (format.margin < 0 || format.margin > kMaxMargin)
+    return "The margin must be a number from 0 to " + std::to_string(kMaxMargin) + ".";
+  return "";
+}
+
+std::string TextPrintout(const std::string& title, const std::string& text, const PageFormat& format,
+                         int copies) {
+  std::string out;
+  if (!PageFormatProblem(format, !title.empty()).empty()) return out;
+  for (int copy = 0; copy < copies; ++copy) TextPages(title, format, out).Copy(text);
+  return out;
+}
+
+void PrintText(const std::string& title, forms::Control& text_box) {
+  common::ResetIdle();
+  forms::Form& text_form = text_box.Parent();
+  auto focus_back = [&text_box, &text_form] {
+    if (text_form.Loaded() && text_form.Visible() && text_box.CanFocus()) text_box.SetFocus();
+  };
+  // The text as it is now: the page format and the Print window may let
+  // timers run meanwhile.
+  const std::string text = text_box.Text();
+  std::string print_title;
+  PageFormat format;
+  if (!AskPageFormat(title, GetPageFormat(), print_title, format)) {
+    focus_back();
+    return;
+  }
+  Format() = format;
+  focus_back();
+
+  const PrintChoice choice = ShowPrint(1);
+  if (choice.cancelled) return;
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.SetMousePointer(forms::MousePointer::Busy);
+  PrinterOutput printer;
+  printer.Write(TextPrintout(print_title, text, format, choice.copies));
+  try {
+    printer.EndDoc();
+  } catch (const std::exception& e) {
+    rt.SetMousePointer(forms::MousePointer::Default);
+    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't print current file.", 0,
+                        "");
+    focus_back();
+    return;
+  }
+  rt.SetMousePointer(forms::MousePointer::Default);
+  focus_back();
+}
+
+}  // namespace print

@@ -1,0 +1,60 @@
+#pragma once
+// Printing a text with a title, word wrap, a left margin and numbered
+// pages (`PrintText`), under the page format the user confirms in the
+// form `Prntfmt` ("Page Format").
+//
+// The page format lives in memory for the run: 72 characters per line,
+// 60 lines per page and a margin of 5 until someone sets it. The editor
+// reads it from its settings file when its window loads (SetPageFormat)
+// and saves it with its settings (GetPageFormat); PrintText changes it to
+// what the user confirms.
+#include <string>
+
+#include "forms/forms.h"
+
+namespace print {
+
+struct PageFormat {
+  int chars_per_line = 72;
+  int lines_per_page = 60;
+  int margin = 5;
+  bool operator==(const PageFormat&) const = default;
+};
+
+// Largest values the page format takes.
+inline constexpr int kMaxCharsPerLine = 500;
+inline constexpr int kMaxLinesPerPage = 500;
+inline constexpr int kMaxMargin = 500;
+
+const PageFormat& GetPageFormat();
+// Takes the values; values that cannot make a page (see PageFormatProblem)
+// leave the page format as it was and give false.
+bool SetPageFormat(const PageFormat& format);
+// Back to 72, 60 and 5 (a new run, or a settings file that cannot be read).
+void ResetPageFormat();
+
+// Why the values cannot make a page: empty when they can, else a sentence
+// for the user. Characters per line 1 to 500; lines per page 1 to 500, and
+// more than the 4 lines of the title block when there is a title; margin 0
+// to 500.
+std::string PageFormatProblem(const PageFormat& format, bool has_title);
+
+// The bytes PrintText sends for the text: each copy numbered from page 1,
+// its last page filled so that its foot stands where the others do, and a
+// form feed after each copy. Lines end at CR LF, a lone LF or a lone CR;
+// a line longer than the page is broken at its last blank within the line
+// width (the blank stays at the end), and a word longer than the line at
+// the width. Control bytes in the text are printed as blanks.
+std::string TextPrintout(const std::string& title, const std::string& text, const PageFormat& format,
+                         int copies);
+
+// The help viewer's and the editor's printing: shows `Prntfmt` with the
+// title and the page format, then the Print window, then prints the text
+// of the box. The focus goes back to the text box afterwards.
+void PrintText(const std::string& title, forms::Control& text_box);
+
+// The page-format form (for tests): a fresh, unloaded one at a new run.
+forms::Form& PrntfmtForm();
+void ResetPrntfmt();
+
+}  // namespace print
