@@ -2,8 +2,10 @@
 #include "books/commands.h"
 
 #include "books/delete.h"
+#include "books/envelope.h"
 #include "books/namein.h"
 #include "books/namelist.h"
+#include "books/printbook.h"
 #include "books/viewname.h"
 #include "common/commands.h"
 #include "common/mainwindow.h"
@@ -20,6 +22,9 @@ void RegisterCommands() {
   common::RegisterCommand("AddrBk2Menu", [] { ViewBook(2); });
   common::RegisterCommand("Bk1Menu", [] { ChooseEntry(1); });
   common::RegisterCommand("Bk2Menu", [] { ChooseEntry(2); });
+  common::RegisterCommand("PrntAddrBk1Menu", [] { PrintBook(1); });
+  common::RegisterCommand("PrntAddrBk2Menu", [] { PrintBook(2); });
+  EnvelopePrinter() = [] { PrintEnvelope(); };
   common::MainHooks().browse_step = [](int step) { BrowseStep(step); };
 }
 

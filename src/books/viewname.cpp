@@ -22,6 +22,7 @@ class ViewNameForm : public forms::Form {
 
   // Shows the entry in the record buffer, read from the given position.
   void RecordToViewForm(std::int64_t position);
+  std::int64_t Position() const { return position_; }
 
   int book_ = 0;
   bool return_address_changed_ = false;
@@ -221,6 +222,10 @@ std::function<void()>& EnvelopePrinter() {
 }
 
 void ReturnAddressChanged() { Instance().return_address_changed_ = true; }
+
+int ViewedBook() { return Instance().Loaded() ? Instance().book_ : 0; }
+
+std::int64_t ViewedRecord() { return ViewedBook() != 0 ? Instance().Position() : 0; }
 
 void ViewBook(int book) {
   common::ResetIdle();

@@ -1,5 +1,6 @@
 #pragma once
 // The view and edit form `ViewName`.
+#include <cstdint>
 #include <functional>
 
 #include "forms/forms.h"
@@ -20,5 +21,10 @@ std::function<void()>& EnvelopePrinter();
 // Set by the envelope printing when it chose a new return address; Done then
 // stores it in settings record 1.
 void ReturnAddressChanged();
+
+// The book and the record of the entry the view form shows; 0 when it
+// shows none.
+int ViewedBook();
+std::int64_t ViewedRecord();
 
 }  // namespace books

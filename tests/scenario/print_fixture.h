@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "books/bookfile.h"
 #include "common/commands.h"
 #include "forms/forms.h"
+#include "support/book_builder.h"
 #include "support/harness.h"
 
 namespace printtest {
@@ -36,6 +38,46 @@ inline std::vector<std::string> PrintedLines(const std::string& bytes) {
   }
   if (!line.empty()) lines.push_back(line + "<no CR LF>");
   return lines;
+}
+
+// A book entry with every field a printout shows.
+struct Card {
+  std::string name, number, company = "", street = "", city = "", state = "", zip = "", country = "",
+                            fax = "", cserve = "", special = "", remarks = "";
+};
+
+inline books::Record CardRecord(const Card& c, int position) {
+  using namespace books;
+  Record r;
+  r.Set(kName, c.name);
+  r.Set(kNumber, c.number);
+  r.Set(kCompany, c.company);
+  r.Set(kStreet, c.street);
+  r.Set(kCity, c.city);
+  r.Set(kState, c.state);
+  r.Set(kZip, c.zip);
+  r.Set(kCountry, c.country);
+  r.Set(kFax, c.fax);
+  r.Set(kCServe, c.cserve);
+  r.Set(kSpecial, c.special);
+  r.Set(kRemarks, c.remarks);
+  r.SetInt(kLogItOffset, 1);
+  r.SetInt(kRecNumOffset, static_cast<std::int16_t>(position));
+  return r;
+}
+
+// Book 1 (its settings records first) or book 2 of these cards.
+inline std::string BookOf(int book, const std::vector<Card>& cards, int return_address = 0) {
+  std::string bytes;
+  int position = 1;
+  if (book == 1) {
+    testsupport::BookSettings settings;
+    settings.return_address = return_address;
+    bytes = testsupport::SettingsRecords(settings);
+    position = 3;
+  }
+  for (const Card& c : cards) bytes += CardRecord(c, position++).Bytes();
+  return bytes;
 }
 
 class PrintScenario : public ::testing::Test {

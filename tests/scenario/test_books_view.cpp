@@ -275,8 +275,13 @@ TEST_F(BooksView, EnterMovesAlongTheFieldsToNext) {
   h.Enter();  // presses Next
   EXPECT_EQ(Field("NameInTxt"), "B");
   EXPECT_TRUE(h.Ctl("ViewName", "NameInTxt").HasFocus());
+  // Env starts an envelope; cancelled at its instructions, nothing is
+  // printed and the form stays on the entry.
   Click("EnvBut");
-  ExpectMessage("Envelope printing is not available yet.");
+  EXPECT_EQ(MessageText().rfind("1.  Turn on LaserJet printer", 0), 0u);
+  h.Esc();
+  EXPECT_EQ(Active(), "ViewName");
+  EXPECT_EQ(h.Printer().OpenCount(), 0);
   EXPECT_EQ(Field("NameInTxt"), "B");
 }
 

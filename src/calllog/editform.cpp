@@ -1,0 +1,191 @@
+// The log viewer `Editform`: a call log in a window, to read and to edit.
+#include <memory>
+
+#include "calllog/logline.h"
+#include "calllog/logutils.h"
+#include "common/msgbox.h"
+#include "common/recovery.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "forms/forms.h"
+#include "help/help.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace calllog {
+
+namespace {
+
+const std::string& CR = platform::CR;
+
+// Most bytes of a log the viewer reads; more than it shows, so that it can
+// tell a log too long for it.
+constexpr std::size_t kViewerReadLimit = 16u << 20;
+
+bool EndsWithLineEnd(const std::string& text) {
+  return text.size() >= 2 && text.compare(text.size() - 2, 2, platform::CRLF) == 0;
+}
+
+class EditFormType : public forms::Form {
+ public:
+  EditFormType() : forms::Form("Editform") {}
+
+  void Build() override {
+    SetCaption("Log File");
+    Move(0, 0, 80, 22);
+    forms::Control& text = Add(forms::Kind::TextBox, "Text1", 0, 0, 78, 19);
+    text.SetMultiLine(true);
+    Menu().Add("ExitMenu", "E&xit").OnClick = [this] {
+      common::ResetIdle();
+      Unload();
+    };
+    Menu().Add("HelpMenu", "   &Help").OnClick = [this] {
+      common::ResetIdle();
+      help::ShowHelp("Phone Logs", 1);
+      if (Loaded() && Visible()) (*this)("Text1").SetFocus();
+    };
+    OnLoad = [this] {
+      common::ResetIdle();
+      Centre();
+      common::ApplyScheme(*this);
+      loading_ = false;
+      changed_ = false;
+      read_only_ = false;
+    };
+    text.OnChange = [this] {
+      common::ResetIdle();
+      if (!loading_) changed_ = true;
+    };
+    // Exit, the close box and the end of the program all leave through
+    // here: changes are never lost without the question.
+    OnUnload = [this](int& cancel) {
+      if (changed_ && !read_only_) {
+        const int answer =
+            common::ShowMessage("You made changes to this file." + CR + "Do you wish to save them?", 4, "");
+        // Escape keeps the viewer open rather than throwing the changes away.
+        if (answer == 2 || (answer == 6 && !Save())) {
+          cancel = 1;
+          return;
+        }
+        if (answer == 7) common::RemoveRecoveryFile(file_);
+      }
+      loading_ = true;
+      if (forms::Control* t = Find("Text1")) t->SetText("");
+      loading_ = false;
+      changed_ = false;
+    };
+  }
+
+  // Shows the log's text; a text the box cannot hold whole is shown up to
+  // its last whole line and cannot be changed.
+  void Fill(const std::string& file, std::string text) {
+    file_ = file;
+    read_only_ = text.size() > kViewerLimit;
+    if (read_only_) {
+      const std::size_t end = text.rfind(platform::CRLF, kViewerLimit - 2);
+      text.resize(end == std::string::npos ? kViewerLimit : end + 2);
+    }
+    forms::Control& box = (*this)("Text1");
+    box.SetLocked(read_only_);
+    loading_ = true;
+    box.SetText(text);
+    loading_ = false;
+    changed_ = false;
+  }
+
+  void TakeKeptText(const std::string& kept) {
+    (*this)("Text1").SetText(kept);
+    changed_ = true;
+  }
+
+  bool ReadOnly() const { return read_only_; }
+
+  // Rewrites the log with the text, through a temporary file and a rename;
+  // false (the user told why) when it could not be written.
+  bool Save() {
+    std::string content = (*this)("Text1").Text();
+    if (!content.empty() && !EndsWithLineEnd(content)) content += platform::CRLF;
+    try {
+      platform::ReplaceFile(platform::ResolveName(file_), content);
+    } catch (const std::exception& e) {
+      common::ShowMessage("The log could not be saved." + CR + CR + e.what() + CR + CR +
+                              "Your changes are still in the window.",
+                          0, Caption());
+      return false;
+    }
+    changed_ = false;
+    common::RemoveRecoveryFile(file_);
+    return true;
+  }
+
+  void KeepUnsavedText() {
+    if (!Loaded() || !changed_ || read_only_) return;
+    std::string content = (*this)("Text1").Text();
+    if (!content.empty() && !EndsWithLineEnd(content)) content += platform::CRLF;
+    common::WriteRecoveryFile(file_, content);
+  }
+
+ private:
+  std::string file_;
+  bool loading_ = false;
+  bool changed_ = false;
+  bool read_only_ = false;
+};
+
+std::unique_ptr<EditFormType>& Slot() {
+  static std::unique_ptr<EditFormType> form;
+  return form;
+}
+
+EditFormType& Viewer() {
+  if (!Slot()) Slot() = std::make_unique<EditFormType>();
+  return *Slot();
+}
+
+}  // namespace
+
+void KeepUnsavedLogText() {
+  if (Slot()) Slot()->KeepUnsavedText();
+}
+
+void ResetLogViewer() { Slot() = std::make_unique<EditFormType>(); }
+
+void ViewLog(int book) {
+  common::ResetIdle();
+  const std::string name = LogFileName(book);
+  if (common::FileExists(name) == 0) {
+    common::ShowMessage("No Log File exists for Book" + platform::NumberText(book) + "." + CR + CR +
+                            "Only phone entries that have logging enabled will be logged.",
+                        0, "");
+    return;
+  }
+  std::string bytes;
+  try {
+    bytes = platform::ReadFileCapped(platform::ResolveName(name), kViewerReadLimit);
+  } catch (const std::exception& e) {
+    common::ShowMessage(e.what(), 0, "");
+    return;
+  }
+  std::string text;
+  for (const std::string& line : SplitLogLines(bytes)) text += line + platform::CRLF;
+
+  EditFormType& form = Viewer();
+  form.Unload();
+  form.Load();
+  const std::string caption = "Log" + std::to_string(book == 2 ? 2 : 1) + " File";
+  form.SetCaption(caption);
+  form.Fill(name, text);
+  if (form.ReadOnly()) {
+    common::ShowMessage(name + " is longer than this window holds (" + std::to_string(kViewerLimit) +
+                            " characters)." + CR +
+                            "It is shown up to that length and cannot be changed here;" + CR +
+                            "print it or save a copy to see it whole.",
+                        0, caption);
+  } else if (const std::optional<std::string> kept = common::OfferRecovery(name, caption, kViewerLimit)) {
+    form.TakeKeptText(*kept);
+  }
+  form.Show(true);
+  if (form.Loaded()) form.Unload();
+}
+
+}  // namespace calllog

@@ -1,0 +1,220 @@
+// Printing, saving a copy of and deleting a call log.
+#include "calllog/logutils.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "calllog/calllog.h"
+#include "calllog/logline.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "forms/forms.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "print/cmndlg.h"
+#include "print/destination.h"
+
+namespace calllog {
+
+namespace {
+
+const std::string& CR = platform::CR;
+
+// Most bytes of a log that printing and saving read.
+constexpr std::size_t kLogReadLimit = 64u << 20;
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+std::string MissingLogMessage(const std::string& name) { return "File " + name + " does not exist."; }
+
+// The whole log, or an error naming why it cannot be read.
+std::vector<std::string> ReadLog(const std::string& name) {
+  const std::string bytes = platform::ReadFileCapped(platform::ResolveName(name), kLogReadLimit);
+  if (bytes.size() > kLogReadLimit)
+    throw std::runtime_error(name + " is larger than " + std::to_string(kLogReadLimit >> 20) + " MB.");
+  return SplitLogLines(bytes);
+}
+
+class BusyPointer {
+ public:
+  BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
+  ~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace
+
+LogPrintLayout LayoutOfLog(bool extended) {
+  if (extended) return {34, 155, 6, 80};
+  return {52, 77, 2, 37};
+}
+
+std::string LogPrintSetUp() {
+  return print::kEsc + "&l1O" + print::kEsc + "(8U" + print::kEsc + "(s0p16h8v0s0b0T";
+}
+
+std::vector<std::string> SplitLogLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(at));
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+  }
+  return lines;
+}
+
+std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer) {
+  const LogPrintLayout layout = LayoutOfLog(extended);
+  const std::string margin = Blanks(layout.margin);
+  const auto kept = [&](const std::string& line) {
+    return margin + print::PrintableText(line.substr(0, static_cast<std::size_t>(layout.width)));
+  };
+  const std::string rule = margin + std::string(static_cast<std::size_t>(layout.width), '_');
+  std::string head = "\r\n";
+  for (std::size_t i = 0; i < 5 && i < lines.size(); ++i) head += kept(lines[i]) + "\r\n";
+  const auto page_line = [&](int page) {
+    return Blanks(layout.page_indent) + "Page " + std::to_string(page);
+  };
+
+  print::PrinterOutput out;
+  if (extended && to_printer) out.Print(LogPrintSetUp());
+  out.Print(head);
+  int count = 0, page = 1;
+  // The sixth line, the empty one under the header block, is left out.
+  for (std::size_t i = 6; i < lines.size(); ++i) {
+    out.Print(rule);
+    out.Print(kept(lines[i]));
+    count += 2;
+    if (count > layout.limit) {
+      out.Print(rule);
+      out.Print();
+      out.Print(page_line(page));
+      if (i + 1 < lines.size()) {
+        out.NewPage();
+        ++page;
+        out.Print(head);
+        count = 0;
+      }
+    }
+  }
+  if (count <= layout.limit) {
+    out.Print(rule);
+    for (int n = count; n <= layout.limit + 1; ++n) out.Print();
+    out.Print();
+    out.Print(page_line(page));
+  }
+  if (to_printer) {
+    if (extended)
+      out.Write(print::kEsc + "E");
+    else
+      out.NewPage();
+  }
+  return out.Bytes();
+}
+
+std::string LogCopyName(int book, const platform::DateTime& today) {
+  char date[8];
+  std::snprintf(date, sizeof date, "%02d%02d", today.month % 100, today.day % 100);
+  return "Lg" + std::to_string(book == 2 ? 2 : 1) + "_" + date + ".txt";
+}
+
+void PrintLog(int book) {
+  common::ResetIdle();
+  const print::PrintChoice choice = print::ShowPrint(1);
+  if (choice.cancelled) return;
+  const bool to_printer = print::PrinterDestination().IsPrinter();
+  const std::string name = LogFileName(book);
+  if (common::FileExists(name) == 0) {
+    common::ShowMessage(MissingLogMessage(name), 0, "");
+    return;
+  }
+  const bool extended = LogMode(book) == 1;
+  if (to_printer &&
+      common::ShowMessage(std::string("Ready ") + (extended ? "Laser " : " ") + "Printer", 257, "") != 1)
+    return;
+  // Each copy is a document of its own, read and sent whole; any failure
+  // may be tried again or ends the printing.
+  for (int copy = 0; copy < choice.copies; ++copy) {
+    for (;;) {
+      try {
+        BusyPointer busy;
+        print::SendDocument(LogPrintout(ReadLog(name), extended, to_printer));
+        break;
+      } catch (const std::exception& e) {
+        if (common::ShowMessage("Printer problem!" + CR + e.what() + CR + CR + "Continue?", 260, "") != 6)
+          return;
+      }
+    }
+  }
+}
+
+void SaveLogCopy(int book) {
+  common::ResetIdle();
+  const std::string name = LogFileName(book);
+  const std::string proposed = LogCopyName(book, platform::GetClock().Now());
+  if (common::FileExists(name) == 0) {
+    common::ShowMessage(MissingLogMessage(name), 0, "");
+    return;
+  }
+  const std::string target = common::ShowInput("Enter filename with ext", proposed);
+  const std::string not_saved = "File NOT saved";
+  if (target.empty()) {
+    common::ShowMessage(not_saved, 0, "");
+    return;
+  }
+  const std::string refused = print::RefusedTarget(target, true);
+  if (!refused.empty()) {
+    common::ShowMessage(refused + CR + CR + not_saved, 0, "");
+    return;
+  }
+  // The file the copy would replace, however its name is spelled.
+  struct stat st {};
+  if (stat(platform::ResolveName(target).c_str(), &st) == 0 &&
+      common::ShowMessage("File " + target + " already exists." + CR + CR + "Delete it first?", 4, "") != 6) {
+    common::ShowMessage(not_saved, 0, "");
+    return;
+  }
+  for (;;) {
+    try {
+      std::string copy;
+      for (const std::string& line : ReadLog(name)) copy += line + platform::CRLF;
+      // Through a temporary file and a rename: the old file stays whole
+      // until the copy is complete.
+      platform::ReplaceFile(target, copy);
+      return;
+    } catch (const std::exception& e) {
+      if (common::ShowMessage(std::string(e.what()) + CR + CR + "OK tries again, Cancel gives up.", 1, "") !=
+          1) {
+        common::ShowMessage(not_saved, 0, "");
+        return;
+      }
+    }
+  }
+}
+
+void DeleteLog(int book) {
+  common::ResetIdle();
+  const std::string name = LogFileName(book);
+  if (common::FileExists(name) == 0) {
+    common::ShowMessage(MissingLogMessage(name), 0, "");
+    return;
+  }
+  if (common::ShowMessage("Delete File" + std::string(" ") + name + CR + CR + "Are you sure?", 260, "") != 6)
+    return;
+  try {
+    platform::DeleteFile(platform::ResolveName(name));
+  } catch (const std::exception& e) {
+    common::ShowMessage(e.what(), 0, "");
+  }
+}
+
+}  // namespace calllog
