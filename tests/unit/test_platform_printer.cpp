@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <stdexcept>
@@ -5,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "support/unprivileged.h"
 #include "unit/platform_fixture.h"
 
 namespace {
@@ -131,6 +134,39 @@ TEST_F(PrinterTest, NoPrinterAtAll) {
   Env("TELVOX_LPT1", (dir_ + "/nodir/out.prn").c_str());
   EXPECT_EQ(OpenError("LPT1:"),
             "Cannot print on LPT1: (" + dir_ + "/nodir/out.prn): No such file or directory.");
+}
+
+TEST_F(PrinterTest, PrintingIntoAFileReplacesOrAppendsAndNeverLeavesHalfAPrintout) {
+  WriteBytes("out.prn", "old\r\n");
+  platform::WritePrintFile("OUT.PRN", "one\r\n", false);  // found whatever its case
+  EXPECT_EQ(ReadBytes("out.prn"), "old\r\none\r\n");
+  platform::WritePrintFile("out.prn", "two\r\n\x0c", true);
+  EXPECT_EQ(ReadBytes("out.prn"), "two\r\n\x0c");
+  platform::WritePrintFile("new.prn", AllBytes(), false);
+  EXPECT_EQ(ReadBytes("new.prn"), AllBytes());
+  ASSERT_EQ(mkdir("dir.prn", 0777), 0);
+  EXPECT_THROW(platform::WritePrintFile("dir.prn", "x", true), std::runtime_error);
+  EXPECT_THROW(platform::WritePrintFile("nodir/x.prn", "x", false), std::runtime_error);
+
+  // A file that cannot grow (here a file size limit) keeps what it had,
+  // whether added to or replaced.
+  ASSERT_EQ(chmod("out.prn", 0666), 0);
+  const std::string result = testsupport::AsOrdinaryUser([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+    std::string problems;
+    for (const bool replace : {false, true}) {
+      try {
+        platform::WritePrintFile("out.prn", std::string(100, 'x'), replace);
+        problems += "a printout that did not fit was reported as written; ";
+      } catch (const std::runtime_error&) {
+      }
+    }
+    return problems;
+  });
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(ReadBytes("out.prn"), "two\r\n\x0c");
 }
 
 class ProcessTest : public platformtest::ScratchDirTest {};
