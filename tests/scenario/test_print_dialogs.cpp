@@ -165,6 +165,16 @@ TEST_F(CommonDialog, BrowsingNeverMovesTheProgramAndAPreparedWindowKeepsItsPlace
   EXPECT_EQ(Dlg("filOpenList").Path(), home);
   h.Esc();
   EXPECT_EQ(platform::CurrentDirectory(), home);
+
+  // The Print page keeps the Append choice; LPT1 is chosen at every showing.
+  print::PrintChoice print_choice;
+  InProgram([&] { print_choice = print::ShowPrint(1); });
+  PrintTo(4, "out.txt", false);
+  EXPECT_FALSE(print_choice.cancelled);
+  InProgram([&] { print_choice = print::ShowPrint(1); });
+  EXPECT_EQ(Dlg("optPrintTarget", 0).Value(), 1);
+  EXPECT_EQ(Dlg("optPrintAppend", 0).Value(), 1);
+  h.Esc();
 }
 
 TEST_F(CommonDialog, PrintPageTargetsAndCopies) {
