@@ -167,7 +167,7 @@ void ViewLog(int book) {
     return;
   }
   std::string text;
-  for (const std::string& line : SplitLogLines(bytes)) text += line + platform::CRLF;
+  for (const std::string& line : platform::SplitLines(bytes)) text += line + platform::CRLF;
 
   EditFormType& form = Viewer();
   form.Unload();

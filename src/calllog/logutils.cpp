@@ -35,7 +35,7 @@ std::vector<std::string> ReadLog(const std::string& name) {
   const std::string bytes = platform::ReadFileCapped(platform::ResolveName(name), kLogReadLimit);
   if (bytes.size() > kLogReadLimit)
     throw std::runtime_error(name + " is larger than " + std::to_string(kLogReadLimit >> 20) + " MB.");
-  return SplitLogLines(bytes);
+  return platform::SplitLines(bytes);
 }
 
 class BusyPointer {
@@ -55,21 +55,6 @@ LogPrintLayout LayoutOfLog(bool extended) {
 
 std::string LogPrintSetUp() {
   return print::kEsc + "&l1O" + print::kEsc + "(8U" + print::kEsc + "(s0p16h8v0s0b0T";
-}
-
-std::vector<std::string> SplitLogLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(at));
-      break;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
-  }
-  return lines;
 }
 
 std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer) {

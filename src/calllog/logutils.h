@@ -41,9 +41,6 @@ std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bo
 // The name Save proposes: "Lg1_1221.txt" for book 1 on 21 December.
 std::string LogCopyName(int book, const platform::DateTime& today);
 
-// The lines of a log's bytes, split at CR LF, LF or CR.
-std::vector<std::string> SplitLogLines(const std::string& bytes);
-
 // Most characters the viewer's text box holds.
 inline constexpr std::size_t kViewerLimit = 32767;
 
