@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -7,6 +8,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#if __has_include(<pulse/simple.h>)
+#include <dlfcn.h>
+#include <pulse/simple.h>
+#define TELVOX_HAVE_PULSE 1
+#else
+#define TELVOX_HAVE_PULSE 0
+#endif
 
 namespace platform {
 
@@ -107,9 +116,11 @@ class MusicParser {
   // per minute).
   double Length(int l) const { return 240.0 / tempo_ / l; }
 
+  // Each dot lengthens the note by half; a run of dots is bounded by the
+  // longest note, so that no string can make a note of hours.
   double Dots(double seconds) {
     while (pos_ < text_.size() && text_[pos_] == '.') {
-      seconds *= 1.5;
+      seconds = std::min(seconds * 1.5, kLongestNote);
       ++pos_;
     }
     return seconds;
@@ -150,8 +161,115 @@ class MusicParser {
   std::vector<Note> notes_;
 };
 
-// The bell and the one tune that may be playing. The tune thread is
-// stopped and joined before the bell handler goes away at exit.
+// libpulse-simple, loaded at the first tune: the program neither needs
+// the library to start nor a sound server to run.
+#if TELVOX_HAVE_PULSE
+class PulseLibrary {
+ public:
+  // Never destroyed: a tune thread may still use it while static objects
+  // go away at exit.
+  static const PulseLibrary* Get() {
+    static const PulseLibrary* const library = new PulseLibrary();
+    return library->loaded_ ? library : nullptr;
+  }
+
+  decltype(&pa_simple_new) simple_new = nullptr;
+  decltype(&pa_simple_write) simple_write = nullptr;
+  decltype(&pa_simple_drain) simple_drain = nullptr;
+  decltype(&pa_simple_flush) simple_flush = nullptr;
+  decltype(&pa_simple_free) simple_free = nullptr;
+
+ private:
+  PulseLibrary() {
+    handle_ = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) return;
+    simple_new = reinterpret_cast<decltype(simple_new)>(dlsym(handle_, "pa_simple_new"));
+    simple_write = reinterpret_cast<decltype(simple_write)>(dlsym(handle_, "pa_simple_write"));
+    simple_drain = reinterpret_cast<decltype(simple_drain)>(dlsym(handle_, "pa_simple_drain"));
+    simple_flush = reinterpret_cast<decltype(simple_flush)>(dlsym(handle_, "pa_simple_flush"));
+    simple_free = reinterpret_cast<decltype(simple_free)>(dlsym(handle_, "pa_simple_free"));
+    loaded_ = simple_new && simple_write && simple_drain && simple_flush && simple_free;
+  }
+  void* handle_ = nullptr;
+  bool loaded_ = false;
+};
+
+class PulseOutput : public ToneOutput {
+ public:
+  PulseOutput(const PulseLibrary& library, pa_simple* stream) : library_(library), stream_(stream) {}
+  ~PulseOutput() override { library_.simple_free(stream_); }
+
+  bool Write(const std::int16_t* samples, std::size_t count) override {
+    int error = 0;
+    return library_.simple_write(stream_, samples, count * sizeof(std::int16_t), &error) >= 0;
+  }
+  void Drain() override {
+    int error = 0;
+    library_.simple_drain(stream_, &error);
+  }
+  void Flush() override {
+    int error = 0;
+    library_.simple_flush(stream_, &error);
+  }
+
+ private:
+  const PulseLibrary& library_;
+  pa_simple* stream_;
+};
+#endif
+
+}  // namespace
+
+std::unique_ptr<ToneOutput> OpenSoundServer(int rate) {
+#if TELVOX_HAVE_PULSE
+  const PulseLibrary* library = PulseLibrary::Get();
+  if (!library) return nullptr;
+  pa_sample_spec spec{};
+  spec.format = PA_SAMPLE_S16NE;
+  spec.rate = static_cast<std::uint32_t>(rate);
+  spec.channels = 1;
+  // A short buffer (about 50 ms), so that a tune replaced or stopped falls
+  // silent at once.
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = static_cast<std::uint32_t>(rate / 20 * sizeof(std::int16_t));
+  attr.prebuf = static_cast<std::uint32_t>(-1);
+  attr.minreq = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  int error = 0;
+  pa_simple* stream = library->simple_new(nullptr, "Telvox", PA_STREAM_PLAYBACK, nullptr, "Alarm", &spec,
+                                          nullptr, &attr, &error);
+  if (!stream) return nullptr;
+  return std::make_unique<PulseOutput>(*library, stream);
+#else
+  (void)rate;
+  return nullptr;
+#endif
+}
+
+std::vector<std::int16_t> RenderNote(const Note& note, int rate) {
+  const double seconds = std::clamp(note.seconds, 0.0, kLongestNote);
+  const std::size_t count = static_cast<std::size_t>(std::lround(seconds * rate));
+  std::vector<std::int16_t> samples(count, 0);
+  if (note.frequency <= 0 || note.frequency >= rate / 2.0) return samples;
+  constexpr double kAmplitude = 0.3 * 32767;
+  constexpr double kPi = 3.14159265358979323846;
+  const std::size_t ramp = std::min<std::size_t>(static_cast<std::size_t>(rate / 333), count / 2);  // 3 ms
+  for (std::size_t i = 0; i < count; ++i) {
+    double gain = 1.0;
+    if (ramp > 0 && i < ramp) gain = static_cast<double>(i) / ramp;
+    if (ramp > 0 && count - 1 - i < ramp) gain = std::min(gain, static_cast<double>(count - 1 - i) / ramp);
+    samples[i] = static_cast<std::int16_t>(
+        std::lround(kAmplitude * gain * std::sin(2 * kPi * note.frequency * i / rate)));
+  }
+  return samples;
+}
+
+namespace {
+
+// The bell, the way to the sound server and the one tune that may be
+// playing. The tune thread is stopped and joined before the bell handler
+// goes away at exit.
 class SoundState {
  public:
   ~SoundState() { StopTune(); }
@@ -159,6 +277,11 @@ class SoundState {
   void SetBell(std::function<void()> bell) {
     std::lock_guard<std::mutex> lock(bell_mutex_);
     bell_ = std::move(bell);
+  }
+
+  void SetOpener(ToneOutputOpener opener) {
+    std::lock_guard<std::mutex> lock(bell_mutex_);
+    opener_ = std::move(opener);
   }
 
   void Ring() {
@@ -192,18 +315,58 @@ class SoundState {
     if (tune_.joinable()) tune_.join();
   }
 
+  bool Stopped() {
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    return stop_;
+  }
+
+  std::unique_ptr<ToneOutput> Open() {
+    ToneOutputOpener opener;
+    {
+      std::lock_guard<std::mutex> lock(bell_mutex_);
+      opener = opener_;
+    }
+    return opener ? opener(kToneRate) : OpenSoundServer(kToneRate);
+  }
+
+  void PlayNotes(const std::vector<Note>& notes) {
+    if (notes.empty()) return;
+    if (std::unique_ptr<ToneOutput> output = Open()) {
+      if (PlayTones(notes, *output)) return;
+      // The stream broke before the tune had begun: the bell takes over.
+    }
+    PlayBells(notes);
+  }
+
+  // The notes as tones, in pieces of 10 ms so that a stop is heard at
+  // once. False when the stream broke before anything was played.
+  bool PlayTones(const std::vector<Note>& notes, ToneOutput& output) {
+    const std::size_t piece = kToneRate / 100;
+    bool played = false;
+    for (const Note& note : notes) {
+      const std::vector<std::int16_t> samples = RenderNote(note, kToneRate);
+      for (std::size_t at = 0; at < samples.size(); at += piece) {
+        if (Stopped()) {
+          output.Flush();
+          return true;
+        }
+        if (!output.Write(samples.data() + at, std::min(piece, samples.size() - at))) return played;
+        played = true;
+      }
+    }
+    output.Drain();
+    return true;
+  }
+
   // A terminal cannot play tones: every sounded note rings the bell once,
   // and the tune keeps its rhythm on the monotonic clock.
-  void PlayNotes(const std::vector<Note>& notes) {
+  void PlayBells(const std::vector<Note>& notes) {
     auto due = std::chrono::steady_clock::now();
     for (const Note& note : notes) {
-      {
-        std::lock_guard<std::mutex> lock(wait_mutex_);
-        if (stop_) return;
-      }
+      if (Stopped()) return;
       if (note.frequency > 0) Ring();
       due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(note.seconds));
+          std::chrono::duration<double>(std::clamp(note.seconds, 0.0, kLongestNote)));
       std::unique_lock<std::mutex> lock(wait_mutex_);
       if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
     }
@@ -211,6 +374,7 @@ class SoundState {
 
   std::mutex bell_mutex_;
   std::function<void()> bell_;
+  ToneOutputOpener opener_;
   std::mutex play_mutex_;
   std::mutex wait_mutex_;
   std::condition_variable wake_;
@@ -236,6 +400,8 @@ std::atomic<SoundService*> installed{nullptr};
 std::vector<Note> ParseMusic(const std::string& music) { return MusicParser(music).Parse(); }
 
 void SetBellHandler(std::function<void()> bell) { State().SetBell(std::move(bell)); }
+
+void SetToneOutputOpener(ToneOutputOpener opener) { State().SetOpener(std::move(opener)); }
 
 SoundService& GetSound() {
   static RealSound real;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/sound.h"
@@ -81,7 +84,88 @@ TEST(ParseMusicTest, TheAlarmTune) {
   }
 }
 
+TEST(ParseMusicTest, DotsAndLengthsAreBounded) {
+  // The longest plain note, a whole at tempo 32, lasts 7.5 s; any number
+  // of dots makes it at most kLongestNote.
+  ExpectNotes("ML T32 L1 O3 A", {{440.0, 7.5}});
+  ExpectNotes("ML T32 L1 O3 A..", {{440.0, 7.5 * 1.5 * 1.5}});
+  ExpectNotes("ML T32 O3 A1" + std::string(100000, '.') + " P1" + std::string(60, '.'),
+              {{440.0, platform::kLongestNote}, {0.0, platform::kLongestNote}});
+  ExpectNotes("ML T99999999999 L99999999999 N99999999999 O3 A", {{440.0, 0.5}});
+  for (const Note& n : platform::ParseMusic("MN T32 L1 " + std::string(50, 'C') + std::string(50, '.')))
+    EXPECT_LE(n.seconds, platform::kLongestNote);
+}
+
+TEST(RenderNoteTest, SamplesOfATone) {
+  const auto tone = platform::RenderNote({440.0, 0.5}, 44100);
+  ASSERT_EQ(tone.size(), 22050u);
+  int crossings = 0, peak = 0;
+  for (std::size_t i = 1; i < tone.size(); ++i) {
+    if ((tone[i - 1] < 0) != (tone[i] < 0)) ++crossings;
+    peak = std::max(peak, std::abs(static_cast<int>(tone[i])));
+  }
+  EXPECT_NEAR(crossings, 440, 4);  // two crossings a period
+  EXPECT_GT(peak, 8000);
+  EXPECT_LT(std::abs(tone.front()), 100);  // no click at either end
+  EXPECT_LT(std::abs(tone.back()), 100);
+
+  const auto rest = platform::RenderNote({0.0, 0.25}, 44100);
+  ASSERT_EQ(rest.size(), 11025u);
+  for (auto s : rest) ASSERT_EQ(s, 0);
+  EXPECT_EQ(platform::RenderNote({440.0, 1e10}, 8000).size(), 8000u * 30);  // bounded
+  EXPECT_TRUE(platform::RenderNote({440.0, -1}, 8000).empty());
+}
+
+// A sound server for the test: keeps the samples it is sent.
+class RecordingOutput : public platform::ToneOutput {
+ public:
+  explicit RecordingOutput(std::atomic<std::size_t>& samples, std::atomic<bool>& drained)
+      : samples_(samples), drained_(drained) {}
+  bool Write(const std::int16_t*, std::size_t count) override {
+    samples_ += count;
+    return true;
+  }
+  void Drain() override { drained_ = true; }
+  void Flush() override {}
+
+ private:
+  std::atomic<std::size_t>& samples_;
+  std::atomic<bool>& drained_;
+};
+
+TEST(SoundServiceTest, WithASoundServerTheTunePlaysAsTones) {
+  std::atomic<int> rings{0};
+  std::atomic<std::size_t> samples{0};
+  std::atomic<bool> drained{false};
+  platform::SetBellHandler([&] { ++rings; });
+  platform::SetToneOutputOpener([&](int rate) -> std::unique_ptr<platform::ToneOutput> {
+    EXPECT_EQ(rate, platform::kToneRate);
+    return std::make_unique<RecordingOutput>(samples, drained);
+  });
+  platform::GetSound().PlayMusic("ML T120 L4 C P4 D");  // three quarters of half a second
+  for (int i = 0; i < 400 && !drained; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(drained);
+  EXPECT_EQ(samples, 3u * platform::kToneRate / 2);
+  EXPECT_EQ(rings, 0);
+  platform::SetToneOutputOpener(nullptr);
+  platform::SetBellHandler(nullptr);
+}
+
+TEST(SoundServiceTest, NoSoundServerAnswersGivesNoStream) {
+  // The library is loaded, asked for a server that is not there, and says so.
+  const char* old = std::getenv("PULSE_SERVER");
+  const std::string saved = old ? old : "";
+  setenv("PULSE_SERVER", "unix:/nonexistent/telvox-no-sound-server", 1);
+  EXPECT_EQ(platform::OpenSoundServer(platform::kToneRate), nullptr);
+  if (old)
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("PULSE_SERVER");
+}
+
 TEST(SoundServiceTest, BeepAndTuneRingTheBell) {
+  // No sound server: the tune rings the bell.
+  platform::SetToneOutputOpener([](int) { return std::unique_ptr<platform::ToneOutput>(); });
   std::atomic<int> rings{0};
   platform::SetBellHandler([&] { ++rings; });
   platform::GetSound().Beep();
@@ -102,6 +186,7 @@ TEST(SoundServiceTest, BeepAndTuneRingTheBell) {
   EXPECT_EQ(rings, 1);
   platform::SetBellHandler(nullptr);
   platform::GetSound().Beep();  // no bell set: nothing happens
+  platform::SetToneOutputOpener(nullptr);
 }
 
 }  // namespace
