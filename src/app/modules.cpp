@@ -1,5 +1,6 @@
 #include "app/modules.h"
 
+#include "accessories/commands.h"
 #include "books/commands.h"
 #include "calllog/commands.h"
 #include "common/commands.h"
@@ -16,6 +17,7 @@ void RegisterAllCommands() {
   calllog::RegisterCommands();
   help::RegisterCommands();
   print::RegisterCommands();
+  accessories::RegisterCommands();
 }
 
 }  // namespace app

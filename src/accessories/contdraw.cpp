@@ -1,0 +1,124 @@
+#include "accessories/contdraw.h"
+
+#include <memory>
+#include <vector>
+
+#include "accessories/look.h"
+#include "common/mainwindow.h"
+
+namespace accessories {
+
+namespace {
+
+// The brick wall is drawn into a borderless window that covers the
+// screen and is kept under every other window, so that it stays as the
+// desktop: the run time paints its desktop with a pattern character only.
+class WallForm : public forms::Form {
+ public:
+  WallForm() : Form("Wallpaper") {}
+
+  void Build() override {
+    SetBorderStyle(forms::kBorderNone);
+    SetControlBox(false);
+    forms::Runtime& rt = forms::Runtime::Get();
+    Move(0, 0, rt.ScreenWidth(), rt.ScreenHeight());
+    forms::Control& wall = Add(forms::Kind::PictureBox, "picWall", 0, 0, rt.ScreenWidth(), rt.ScreenHeight());
+    wall.SetTabStop(false);
+    // A click on the desktop brought the wall to the front: the windows go
+    // back over it.
+    wall.OnMouseDown = [this](int, int, int, int) { KeepBehind(); };
+  }
+
+  void Draw() {
+    forms::Runtime& rt = forms::Runtime::Get();
+    const int width = rt.ScreenWidth(), height = rt.ScreenHeight();
+    Move(0, 0, width, height);
+    SetBackColor(0);
+    forms::Control& wall = (*this)("picWall");
+    wall.Move(0, 0, width, height);
+    wall.SetForeColor(7);
+    wall.SetBackColor(0);
+    wall.Cls();
+    const std::vector<std::string> rows = BrickRows(height);
+    for (int r = 0; r < height; ++r)
+      if (!rows[static_cast<std::size_t>(r)].empty())
+        wall.PrintAt(0, r, rows[static_cast<std::size_t>(r)], 0, 4);
+  }
+
+  void KeepBehind() {
+    forms::Runtime& rt = forms::Runtime::Get();
+    const std::vector<forms::Form*> order = rt.ZOrder();
+    for (forms::Form* form : order)
+      if (form != this && form->Visible()) rt.BringToFront(form);
+  }
+};
+
+std::unique_ptr<WallForm>& WallSlot() {
+  static std::unique_ptr<WallForm> wall;
+  return wall;
+}
+
+}  // namespace
+
+void ApplyWallpaper(int index) {
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.SetSetting(forms::kDesktopPattern, WallpaperPattern(index));
+  std::unique_ptr<WallForm>& wall = WallSlot();
+  if (index != kBricks) {
+    if (wall && wall->Loaded()) wall->Unload();
+    return;
+  }
+  if (!wall) wall = std::make_unique<WallForm>();
+  wall->Load();
+  wall->Draw();
+  wall->Show(false);
+  wall->KeepBehind();
+}
+
+bool BrickWallShown() { return WallSlot() && WallSlot()->Visible(); }
+
+void ResetWallpaper() { WallSlot().reset(); }
+
+void PutLookIntoEffect(const common::Look& look) {
+  common::ApplyLook(look);
+  ApplyWallpaper(look[kLookWallpaper]);
+  ColourMainWindow();
+}
+
+void PutStoredLookIntoEffect() { PutLookIntoEffect(ReadStoredLook()); }
+
+void ColourMainWindow() {
+  common::MainWindow& main = common::Main();
+  forms::Form& phone = main.Window();
+  if (!phone.Loaded()) return;  // the window colours itself when it loads
+  const int back = common::SchemeBack(), text = common::SchemeText();
+  phone.SetBackColor(back);
+  phone.SetForeColor(text);
+  for (int i = 0; i <= common::kPadStop; ++i) main.PadKey(i).SetBackColor(back);
+  forms::Control& label1 = phone("Label1");
+  forms::Control& label3 = phone("Label3");
+  for (forms::Control* c :
+       {&label1, &label3, &main.PrevButton(), &main.NextButton(), &main.NameDisplay(), &main.NumberDisplay(),
+        &main.ElapsedWindow(), &main.CallStatus(), &main.ModemStatus(), &main.PasswordStatus(),
+        &main.DateWindow(), &main.TimeWindow()})
+    c->SetBackColor(back);
+  for (forms::Control* c :
+       {&label1, &main.NameDisplay(), &main.NumberDisplay(), &main.ElapsedWindow(), &main.CallStatus(),
+        &main.ModemStatus(), &main.PasswordStatus(), &main.DateWindow()})
+    c->SetForeColor(text);
+  label3.SetForeColor(common::LabelColour());
+  main.TimeWindow().SetForeColor(10);
+  phone.Refresh();
+}
+
+void DrawSwatch(forms::Control& swatch, int colour, bool selected) {
+  swatch.SetBackColor(colour);
+  swatch.Cls();
+  if (!selected) return;
+  // Light marks on the dark colours, dark ones on the light colours.
+  const int mark = (colour == 7 || colour >= 9) ? 0 : 15;
+  swatch.PrintAt(0, 0, "\xDA\xBF", mark, colour);
+  swatch.PrintAt(0, 1, "\xC0\xD9", mark, colour);
+}
+
+}  // namespace accessories
