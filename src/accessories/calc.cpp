@@ -110,8 +110,12 @@ void CalcForm::Build() {
     ShowReadout();
     UpdatePaste();
   };
-  // The clipboard may have changed while another window was in front.
-  OnActivate = [this] { UpdatePaste(); };
+  // Paste is enabled only while the clipboard holds text. The run time
+  // tells no one when a menu opens, so the clipboard (which other windows
+  // change) is looked at twice a second.
+  forms::Control& clipboard = Add(forms::Kind::Timer, "tmrClipboard");
+  clipboard.SetInterval(500);
+  clipboard.OnTimer = [this] { UpdatePaste(); };
 }
 
 void CalcForm::ShowReadout() {

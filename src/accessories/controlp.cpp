@@ -70,8 +70,8 @@ void ControlPanelForm::Build() {
   combo.SetComboStyle(2);
   forms::Control& samples_button = Add(Kind::CommandButton, "cmdSamples", 47, 10, 13, 1, "Set&ups");
   forms::Control& samples = Add(Kind::ListBox, "SamplesList", 46, 11, 16, 4);
-  forms::Control& three_d = Add(Kind::CheckBox, "chkThreeD", 25, 14, 20, 1, "&Three Dimensional");
-  forms::Control& shadow = Add(Kind::CheckBox, "chkShadow", 25, 16, 20, 1, "Window &Shadow");
+  forms::Control& three_d = Add(Kind::CheckBox, "chkThreeD", 25, 14, 21, 1, "&Three Dimensional");
+  forms::Control& shadow = Add(Kind::CheckBox, "chkShadow", 25, 16, 21, 1, "Window &Shadow");
 
   elements.OnClick = [this] { ShowElement(); };
   combo.OnClick = [this] { WallpaperChosen(); };
