@@ -195,7 +195,8 @@ TEST_F(ClockScenario, AnInvalidTimeIsAskedForAgain) {
   for (const char* retry : {"7:61 pm", "abc"}) {
     ASSERT_EQ(Active(), "PlainBox");
     EXPECT_EQ(h.Form("PlainBox").Caption(), "Alarm");
-    EXPECT_EQ(h.Ctl("PlainBox", "Label1").Caption(), "Invalid alarm time.  Enter new alarm time (hh:mm AM/PM)");
+    EXPECT_EQ(h.Ctl("PlainBox", "Label1").Caption(),
+              "Invalid alarm time.  Enter new alarm time (hh:mm AM/PM)");
     ClearAndType("PlainBox", retry);
     h.Enter();
   }

@@ -23,12 +23,14 @@ TEST(CalculatorNumbersTest, ReadoutsAreReadAsTheNumberAtTheirStart) {
     char separator;
     double value;
   } cases[] = {
-      {"0", '.', 0},      {"12", '.', 12},           {"0.5", '.', 0.5},      {".5", '.', 0.5},
-      {"-.5", '.', -0.5}, {" 5", '.', 5},            {"1,5", ',', 1.5},      {"1,5,2", ',', 1.5},
-      {"1.5", ',', 1.5},    {"", '.', 0},              {"abc", '.', 0},        {"12abc", '.', 12},
-      {"1E+17", '.', 1e17}, {"1,5E-3", ',', 1.5e-3}, {"2e", '.', 2},         {"2e+", '.', 2},
-      {"1D2", '.', 100},  {"inf", '.', 0},           {"nan", '.', 0},        {"0x10", '.', 0},
-      {"1e-400", '.', 0}, {"-", '.', 0},             {"+7", '.', 7},
+      {"0", '.', 0},        {"12", '.', 12},         {"0.5", '.', 0.5},
+      {".5", '.', 0.5},     {"-.5", '.', -0.5},      {" 5", '.', 5},
+      {"1,5", ',', 1.5},    {"1,5,2", ',', 1.5},     {"1.5", ',', 1.5},
+      {"", '.', 0},         {"abc", '.', 0},         {"12abc", '.', 12},
+      {"1E+17", '.', 1e17}, {"1,5E-3", ',', 1.5e-3}, {"2e", '.', 2},
+      {"2e+", '.', 2},      {"1D2", '.', 100},       {"inf", '.', 0},
+      {"nan", '.', 0},      {"0x10", '.', 0},        {"1e-400", '.', 0},
+      {"-", '.', 0},        {"+7", '.', 7},
   };
   for (const Case& c : cases) {
     const auto value = ReadoutValue(c.readout, c.separator);
@@ -72,9 +74,9 @@ TEST(AlarmTest, AlarmTextsReadByTheTimeParser) {
     const char* text;
     const char* alarm;  // nullptr: not a time
   } cases[] = {
-      {"7:30 pm", "19:30:00"}, {"7:30PM", "19:30:00"}, {"19:30", "19:30:00"}, {"07:05:09", "07:05:09"},
-      {"12:00 am", "00:00:00"}, {"12:00 pm", "12:00:00"}, {"9 pm", "21:00:00"}, {"25:00", nullptr},
-      {"7:61 pm", nullptr},     {"13:00 pm", nullptr},   {"abc", nullptr},     {"", nullptr},
+      {"7:30 pm", "19:30:00"},  {"7:30PM", "19:30:00"},   {"19:30", "19:30:00"}, {"07:05:09", "07:05:09"},
+      {"12:00 am", "00:00:00"}, {"12:00 pm", "12:00:00"}, {"9 pm", "21:00:00"},  {"25:00", nullptr},
+      {"7:61 pm", nullptr},     {"13:00 pm", nullptr},    {"abc", nullptr},      {"", nullptr},
       {"7", nullptr},           {"7:30 xm", nullptr},
   };
   for (const Case& c : cases) {
@@ -173,13 +175,13 @@ TEST(LookTest, AFileThatIsNotALookIsRefused) {
       with_line(0, "16"),                     // a colour above 15
       with_line(3, "1"),                      // a switch that is neither -1 nor 0
       with_line(15, "-2"),
-      with_line(7, "256"),                    // the pattern is a byte
+      with_line(7, "256"),  // the pattern is a byte
       with_line(7, "-1"),
       with_line(18, "13"),                    // wallpapers 0 to 12
       with_line(19, "99999999999999999999"),  // huge
       with_line(20, "3.5"),                   // not a whole number
       with_line(5, "7x"),
-      with_line(6, ""),                       // an empty line: one number short
+      with_line(6, ""),  // an empty line: one number short
   };
   for (const std::string& text : bad) EXPECT_FALSE(accessories::ParseLookFile(text).has_value()) << text;
   EXPECT_TRUE(accessories::ParseLookFile(with_line(7, "0")).has_value());
