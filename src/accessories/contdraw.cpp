@@ -20,6 +20,7 @@ class WallForm : public forms::Form {
   void Build() override {
     SetBorderStyle(forms::kBorderNone);
     SetControlBox(false);
+    SetWindowState(forms::kMaximized);  // covers the screen whatever its size
     forms::Runtime& rt = forms::Runtime::Get();
     Move(0, 0, rt.ScreenWidth(), rt.ScreenHeight());
     forms::Control& wall = Add(forms::Kind::PictureBox, "picWall", 0, 0, rt.ScreenWidth(), rt.ScreenHeight());

@@ -270,6 +270,15 @@ class GermanNumbers {
   bool made_ = false;
 };
 
+}  // namespace
+
+// glibc's newlocale keeps the list it makes of LOCPATH's directories
+// (an allocation in __argz_add_sep that is never freed): not the program's
+// leak, and only where LOCPATH is set, as this test sets it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+namespace {
+
 class CommaCalcScenario : public CalcScenario {
  protected:
   GermanNumbers german_;  // made before the program starts, undone after it ends
