@@ -484,7 +484,17 @@ TEST(ControlPanelStartUp, StoredFilesAtStartUp) {
     EXPECT_EQ(LookInEffect(), InEffect(c.look));
     EXPECT_EQ(app::Phone().BackColor(), c.look[accessories::kLookBack]);
     EXPECT_EQ(h.Dir().Read("fonctrlp.INI"), c.bytes);  // never rewritten by reading
+    EXPECT_FALSE(accessories::BrickWallShown());
   }
+  // The brick wall stored: drawn at start-up, under the main window.
+  testsupport::Harness h;
+  h.Dir().Write(accessories::kControlPanelFile, accessories::LookFileText(accessories::Sample(4)));
+  h.StartTelvox();
+  EXPECT_TRUE(accessories::BrickWallShown());
+  EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
+  EXPECT_EQ(forms::Runtime::Get().ZOrder().front()->Name(), "Wallpaper");
+  EXPECT_EQ(h.Terminal().Grid().At(2, 0).ch, 193);
+  EXPECT_EQ(LookInEffect(), InEffect(accessories::Sample(4)));
 }
 
 }  // namespace
