@@ -13,7 +13,9 @@ namespace accessories {
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 20;
+// Smaller than the main window, so that centred over it the main window
+// still shows round it.
+constexpr int kWidth = 62, kHeight = 18;
 const char* const kPickers[2] = {"picFColor", "picBColor"};
 const char* const kFrames[2] = {"fraFC", "fraBC"};
 const char* const kFrameCaptions[2] = {"&ForeColor", "&BackColor"};
@@ -26,13 +28,13 @@ void ControlPanelForm::Build() {
   SetCaption("Control Panel");
   Move(0, 0, kWidth, kHeight);
   using forms::Kind;
-  Add(Kind::Label, "lblColorElement", 1, 0, 22, 1, "Screen &Element:");
-  forms::Control& elements = Add(Kind::ListBox, "lstColorElement", 1, 1, 22, 10);
-  forms::Control& sample = Add(Kind::Label, "lblSample", 1, 12, 22, 3, "Sample");
+  Add(Kind::Label, "lblColorElement", 1, 0, 21, 1, "Screen &Element:");
+  forms::Control& elements = Add(Kind::ListBox, "lstColorElement", 1, 1, 21, 10);
+  forms::Control& sample = Add(Kind::Label, "lblSample", 1, 12, 21, 3, "Sample");
   sample.SetAlignment(forms::kAlignCenter);
 
   for (int p = 0; p < 2; ++p) {
-    forms::Control& frame = Add(Kind::Frame, kFrames[p], 25, 7 * p, 18, 6, kFrameCaptions[p]);
+    forms::Control& frame = Add(Kind::Frame, kFrames[p], 23, 6 * p, 18, 6, kFrameCaptions[p]);
     for (int k = 0; k < 16; ++k) {
       forms::Control& swatch = AddAt(Kind::PictureBox, kPickers[p], k, 2 * (k % 8), 2 * (k / 8), 2, 2);
       swatch.SetContainer(&frame);
@@ -61,17 +63,17 @@ void ControlPanelForm::Build() {
     }
   }
 
-  forms::Control& store = Add(Kind::CommandButton, "cmdStore", 47, 0, 13, 1, "Sto&re");
-  forms::Control& cancel = Add(Kind::CommandButton, "cmdCancel", 47, 2, 13, 1, "&Cancel");
+  forms::Control& store = Add(Kind::CommandButton, "cmdStore", 45, 0, 13, 1, "Sto&re");
+  forms::Control& cancel = Add(Kind::CommandButton, "cmdCancel", 45, 2, 13, 1, "&Cancel");
   cancel.SetCancel(true);
-  forms::Control& help = Add(Kind::CommandButton, "cmdHelp", 47, 4, 13, 1, "&Help");
-  forms::Control& wallpaper = Add(Kind::CommandButton, "cmdWallpaper", 47, 7, 13, 1, "&Wallpaper");
-  forms::Control& combo = Add(Kind::ComboBox, "cboWallpaper", 46, 8, 16, 1);
+  forms::Control& help = Add(Kind::CommandButton, "cmdHelp", 45, 4, 13, 1, "&Help");
+  forms::Control& wallpaper = Add(Kind::CommandButton, "cmdWallpaper", 45, 6, 13, 1, "&Wallpaper");
+  forms::Control& combo = Add(Kind::ComboBox, "cboWallpaper", 45, 7, 15, 1);
   combo.SetComboStyle(2);
-  forms::Control& samples_button = Add(Kind::CommandButton, "cmdSamples", 47, 10, 13, 1, "Set&ups");
-  forms::Control& samples = Add(Kind::ListBox, "SamplesList", 46, 11, 16, 4);
-  forms::Control& three_d = Add(Kind::CheckBox, "chkThreeD", 25, 14, 21, 1, "&Three Dimensional");
-  forms::Control& shadow = Add(Kind::CheckBox, "chkShadow", 25, 16, 21, 1, "Window &Shadow");
+  forms::Control& samples_button = Add(Kind::CommandButton, "cmdSamples", 45, 9, 13, 1, "Set&ups");
+  forms::Control& samples = Add(Kind::ListBox, "SamplesList", 45, 10, 15, 4);
+  forms::Control& three_d = Add(Kind::CheckBox, "chkThreeD", 23, 13, 21, 1, "&Three Dimensional");
+  forms::Control& shadow = Add(Kind::CheckBox, "chkShadow", 23, 15, 21, 1, "Window &Shadow");
 
   elements.OnClick = [this] { ShowElement(); };
   combo.OnClick = [this] { WallpaperChosen(); };
