@@ -83,34 +83,10 @@ void ResetWallpaper() { WallSlot().reset(); }
 void PutLookIntoEffect(const common::Look& look) {
   common::ApplyLook(look);
   ApplyWallpaper(look[kLookWallpaper]);
-  ColourMainWindow();
+  common::Main().Colour();
 }
 
 void PutStoredLookIntoEffect() { PutLookIntoEffect(ReadStoredLook()); }
-
-void ColourMainWindow() {
-  common::MainWindow& main = common::Main();
-  forms::Form& phone = main.Window();
-  if (!phone.Loaded()) return;  // the window colours itself when it loads
-  const int back = common::SchemeBack(), text = common::SchemeText();
-  phone.SetBackColor(back);
-  phone.SetForeColor(text);
-  for (int i = 0; i <= common::kPadStop; ++i) main.PadKey(i).SetBackColor(back);
-  forms::Control& label1 = phone("Label1");
-  forms::Control& label3 = phone("Label3");
-  for (forms::Control* c :
-       {&label1, &label3, &main.PrevButton(), &main.NextButton(), &main.NameDisplay(), &main.NumberDisplay(),
-        &main.ElapsedWindow(), &main.CallStatus(), &main.ModemStatus(), &main.PasswordStatus(),
-        &main.DateWindow(), &main.TimeWindow()})
-    c->SetBackColor(back);
-  for (forms::Control* c :
-       {&label1, &main.NameDisplay(), &main.NumberDisplay(), &main.ElapsedWindow(), &main.CallStatus(),
-        &main.ModemStatus(), &main.PasswordStatus(), &main.DateWindow()})
-    c->SetForeColor(text);
-  label3.SetForeColor(common::LabelColour());
-  main.TimeWindow().SetForeColor(10);
-  phone.Refresh();
-}
 
 void DrawSwatch(forms::Control& swatch, int colour, bool selected) {
   swatch.SetBackColor(colour);

@@ -23,9 +23,6 @@ bool BrickWallShown();
 // Forgets the brick wall (a new run of the program).
 void ResetWallpaper();
 
-// Gives the main window the scheme colours (when it is loaded).
-void ColourMainWindow();
-
 // A colour swatch of a picker: 2 by 2 cells of its colour, marked by the
 // corners when it is the selected one.
 void DrawSwatch(forms::Control& swatch, int colour, bool selected);

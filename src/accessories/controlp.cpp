@@ -3,6 +3,7 @@
 
 #include "accessories/contdraw.h"
 #include "accessories/look.h"
+#include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "help/help.h"
@@ -127,7 +128,7 @@ void ControlPanelForm::Build() {
     common::ApplyLook(look_);
     combo.SetListIndex(look_[kLookWallpaper]);
     ApplySchemeToPanel();
-    ColourMainWindow();
+    common::Main().Colour();
     saved_ = look_;
 
     (*this)("chkThreeD").SetValue(look_[forms::kThreeD] == -1 ? 1 : 0);
@@ -257,7 +258,7 @@ void ControlPanelForm::SampleChosen() {
 }
 
 bool ControlPanelForm::Store() {
-  ColourMainWindow();
+  common::Main().Colour();
   try {
     StoreLook(look_);
   } catch (const platform::FileError& e) {

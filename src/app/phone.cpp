@@ -315,6 +315,7 @@ forms::Control& PhoneForm::PasswordStatus() { return (*this)("PasswordStatus"); 
 forms::Control& PhoneForm::DateWindow() { return (*this)("DateWindow"); }
 forms::Control& PhoneForm::TimeWindow() { return (*this)("TimeWindow"); }
 void PhoneForm::Clear() { ClearMainWindow(); }
+void PhoneForm::Colour() { ColourMainWindow(); }
 
 void ClearMainWindow() {
   PhoneForm& phone = Phone();

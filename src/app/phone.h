@@ -24,6 +24,7 @@ class PhoneForm : public forms::Form, public common::MainWindow {
   forms::Control& DateWindow() override;
   forms::Control& TimeWindow() override;
   void Clear() override;
+  void Colour() override;
 };
 
 // The main window; it stays loaded for the whole run.

@@ -41,6 +41,9 @@ class MainWindow {
   // Empties the name and number, hides Prev, Next, Clear and Dial, and
   // forgets the shown entry.
   virtual void Clear() = 0;
+  // Gives the window and its controls the scheme colours (after the
+  // scheme changed); nothing while the window is not loaded.
+  virtual void Colour() = 0;
 };
 
 // The main window; a program without one may not call it.
