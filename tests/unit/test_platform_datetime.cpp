@@ -137,10 +137,10 @@ TEST(FakeClockTest, WallClockFollowsTheMonotonicClockAcrossMidnight) {
   clock.SetWallClock(At(2024, 3, 2, 8, 0, 0));
   EXPECT_EQ(clock.Monotonic(), std::chrono::milliseconds(2100) + std::chrono::hours(48));
   std::string error;
-  ASSERT_TRUE(clock.SetTimeOfDay(17, 45, 0, &error));
+  ASSERT_TRUE(clock.SetTimeOfDay(At(2024, 3, 2, 17, 45, 0), &error));
   EXPECT_EQ(platform::FormatDateTime(clock.Now(), "yyyy-mm-dd hh:mm:ss"), "2024-03-02 17:45:00");
   clock.RefuseSetTime("The system did not allow the time to be set.");
-  EXPECT_FALSE(clock.SetTimeOfDay(1, 2, 3, &error));
+  EXPECT_FALSE(clock.SetTimeOfDay(At(2024, 3, 2, 1, 2, 3), &error));
   EXPECT_EQ(error, "The system did not allow the time to be set.");
   ASSERT_EQ(clock.SetTimeRequests().size(), 1u);
   EXPECT_EQ(clock.SetTimeRequests()[0].hour, 17);
