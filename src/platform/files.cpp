@@ -84,35 +84,30 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 
 // While it lives, a write past the file-size limit fails with EFBIG
 // instead of ending the program with SIGXFSZ: the signal is held back in
-// this thread and the one that write raised is taken away unseen.
+// this thread, and the one such a write raised is taken away unseen.
 class FileSizeSignalHeld {
  public:
   FileSizeSignalHeld() {
-    sigset_t xfsz;
-    sigemptyset(&xfsz);
-    sigaddset(&xfsz, SIGXFSZ);
-    pthread_sigmask(SIG_BLOCK, &xfsz, &old_mask_);
-    sigset_t pending;
-    sigemptyset(&pending);
-    was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+    sigemptyset(&xfsz_);
+    sigaddset(&xfsz_, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &xfsz_, &old_mask_);
   }
   ~FileSizeSignalHeld() {
-    if (!was_pending_) {
-      sigset_t xfsz;
-      sigemptyset(&xfsz);
-      sigaddset(&xfsz, SIGXFSZ);
+    if (raised_) {
       const timespec none{0, 0};
-      while (sigtimedwait(&xfsz, nullptr, &none) == SIGXFSZ) {
+      while (sigtimedwait(&xfsz_, nullptr, &none) == SIGXFSZ) {
       }
     }
     pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
   }
   FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
   FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+  // A write failed with this error.
+  void Failed(int err) { raised_ = raised_ || err == EFBIG; }
 
  private:
-  sigset_t old_mask_;
-  bool was_pending_ = false;
+  sigset_t xfsz_, old_mask_;
+  bool raised_ = false;
 };
 
 bool WriteAll(int fd, const char* data, std::size_t size, int* err) {
@@ -122,6 +117,7 @@ bool WriteAll(int fd, const char* data, std::size_t size, int* err) {
     if (n < 0) {
       if (errno == EINTR) continue;
       *err = errno;
+      held.Failed(*err);
       return false;
     }
     data += n;
@@ -138,6 +134,7 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, int* e
     if (n < 0) {
       if (errno == EINTR) continue;
       *err = errno;
+      held.Failed(*err);
       return false;
     }
     data += n;
@@ -490,6 +487,65 @@ bool LinkUnnamed(int fd, const std::string& dir, const std::string& base, std::s
   return false;
 }
 
+// Writes the content beside the target and renames it into place; 0, or
+// the error that stopped it (the target is then untouched and nothing is
+// left behind). *fall_back is set when a file without a name cannot be
+// made or named here, so that a temporary name is to be used instead.
+int WriteReplacement(const std::string& target, const std::string& dir, const std::string& base,
+                     const struct stat* old, const std::string& content, bool unnamed, bool* fall_back) {
+  std::string temp;
+  int fd = -1;
+  if (unnamed) {
+    fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      *fall_back = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+      return errno;
+    }
+  } else {
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = TemporaryName(dir, base);
+      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return errno;
+  }
+  if (old) {
+    // Owner and mode of the file being replaced, where the system allows
+    // it (the owner first: changing it clears the set-id bits).
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // Not allowed: the new file belongs to the user who writes it.
+    }
+    fchmod(fd, old->st_mode & 07777);
+  }
+  int err = 0;
+  bool ok = WriteAll(fd, content.data(), content.size(), &err);
+  if (ok && fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (ok) AtStep("written");
+  if (ok && unnamed) {
+    ok = LinkUnnamed(fd, dir, base, &temp, &err);
+    if (ok) {
+      AtStep("linked");
+    } else {
+      temp.clear();
+      // No /proc to link through, or a file system that will not link.
+      *fall_back = err == ENOENT || err == EPERM || err == EOPNOTSUPP;
+    }
+  }
+  if (close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok && !temp.empty()) unlink(temp.c_str());
+  return ok ? 0 : err;
+}
+
 }  // namespace
 
 void SetReplaceFileHooks(const ReplaceFileHooks* hooks) { replace_hooks = hooks; }
@@ -521,57 +577,17 @@ void ReplaceFile(const std::string& name, const std::string& content) {
   RemoveStaleTemporaries(dir, base);
 
   // The new content goes to a file without a name where the file system
-  // allows it, so that nothing is left behind by a crash while writing.
-  bool unnamed = !(replace_hooks && replace_hooks->no_unnamed_files);
-  int fd = -1;
-  if (unnamed) {
-    fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        Fail("Cannot write to file", name, errno);
-      unnamed = false;
-    }
-  }
-  std::string temp;
-  if (!unnamed) {
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = TemporaryName(dir, base);
-      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) Fail("Cannot write to file", name, errno);
-  }
-  if (exists) {
-    // Owner and mode of the file being replaced, where the system allows
-    // it (the owner first: changing it clears the set-id bits).
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-      // Not allowed: the new file belongs to the user who writes it.
-    }
-    fchmod(fd, old.st_mode & 07777);
-  }
+  // allows it, so that nothing is left behind by a crash while writing;
+  // else (or where it cannot be given a name) under a temporary name.
+  const bool try_unnamed = !(replace_hooks && replace_hooks->no_unnamed_files);
   int err = 0;
-  bool ok = WriteAll(fd, content.data(), content.size(), &err);
-  if (ok && fsync(fd) != 0) {
-    err = errno;
-    ok = false;
+  for (const bool unnamed : {true, false}) {
+    if (unnamed && !try_unnamed) continue;
+    bool fall_back = false;
+    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, content, unnamed, &fall_back);
+    if (!fall_back) break;
   }
-  if (ok) AtStep("written");
-  if (ok && unnamed) {
-    ok = LinkUnnamed(fd, dir, base, &temp, &err);
-    if (ok) AtStep("linked");
-  }
-  if (close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    if (!temp.empty()) unlink(temp.c_str());
-    Fail("Cannot write to file", name, err);
-  }
+  if (err != 0) Fail("Cannot write to file", name, err);
   const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
