@@ -1,7 +1,11 @@
-// Address books of 100,000 entries (about 31 MB): filling the name picker
-// against reading the file and sorting its names in one pass, and deleting
-// 100 entries against copying the file once.
+// Address books of 100,000 entries (about 31 MB): reading the book whole,
+// filling the name picker and deleting 100 entries, each against its floor
+// (the least a program must do for the same result: one read into a buffer
+// of the file's size, the names sorted in the picker's case-blind order;
+// one write of the new book, flushed and renamed into place).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +13,16 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "books/bookfile.h"
 #include "books/bookread.h"
 #include "books/delete.h"
 #include "books/namelist.h"
+#include "common/mainwindow.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
 #include "platform/files.h"
@@ -23,6 +30,7 @@
 namespace {
 
 constexpr int kEntries = 100000;
+constexpr int kDeletes = 100;
 
 std::string RandomName(std::mt19937& rng) {
   static const char* const kFirst[] = {"Adams", "Brown",  "Clark", "Davis", "Evans",  "Smith",
@@ -73,26 +81,119 @@ BigBook& Book() {
   return book;
 }
 
-// The forms run time on a headless terminal, so that a picker can be filled.
+// The main window the picker opens beside: a window of the program's size
+// whose controls stand for the ones the books reach.
+class BenchPhone : public forms::Form, public common::MainWindow {
+ public:
+  BenchPhone() : forms::Form("Phone") {}
+  void Build() override {
+    Move(0, 0, 80, 24);
+    SetCaption("Telvox");
+    Add(forms::Kind::TextBox, "NameDisplay", 2, 2, 30, 1);
+    Add(forms::Kind::TextBox, "NumberDisplay", 2, 4, 30, 1);
+    Add(forms::Kind::Label, "Status", 2, 6, 30, 1, "No Call in Progress");
+    for (int i = 0; i <= 16; ++i)
+      AddAt(forms::Kind::CommandButton, "DialKey", i, 40 + (i % 4) * 8, 2 + i / 4 * 2, 6, 1);
+  }
+  forms::Form& Window() override { return *this; }
+  forms::Control& NameDisplay() override { return (*this)("NameDisplay"); }
+  forms::Control& NumberDisplay() override { return (*this)("NumberDisplay"); }
+  forms::Control& PadKey(int index) override { return (*this)("DialKey", index); }
+  forms::Control& PrevButton() override { return (*this)("Status"); }
+  forms::Control& NextButton() override { return (*this)("Status"); }
+  forms::Control& ElapsedWindow() override { return (*this)("Status"); }
+  forms::Control& CallStatus() override { return (*this)("Status"); }
+  forms::Control& ModemStatus() override { return (*this)("Status"); }
+  forms::Control& PasswordStatus() override { return (*this)("Status"); }
+  forms::Control& DateWindow() override { return (*this)("Status"); }
+  forms::Control& TimeWindow() override { return (*this)("Status"); }
+  void Clear() override {
+    NameDisplay().SetText("");
+    NumberDisplay().SetText("");
+  }
+};
+
+// The forms run time on a headless terminal of 80 by 25 with the main
+// window shown, so that a picker can be loaded, shown and drawn.
 void AttachRuntime() {
   static std::unique_ptr<forms::HeadlessTerminal> terminal;
+  static std::unique_ptr<BenchPhone> phone;
   if (!terminal) {
     terminal = std::make_unique<forms::HeadlessTerminal>(80, 25);
     forms::Runtime::Get().Attach(terminal.get());
+    phone = std::make_unique<BenchPhone>();
+    common::SetMainWindow(phone.get());
+    phone->Show();
   }
 }
 
-// Baseline: the file read in one go, its names taken and sorted.
+// The picker's order: ASCII letters compared as capitals, other bytes as
+// they are, a shorter name first; equal names keep the book's order.
+bool LessNoCase(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    const int x = up(static_cast<unsigned char>(a[i])), y = up(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// The whole file in one read into a buffer of its size.
+std::string ReadOnce(const char* name) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) throw std::runtime_error("cannot read the book");
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+    if (n <= 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(have);
+  return bytes;
+}
+
+// The bytes written to a new file, flushed, and renamed over the old one.
+void WriteOnce(const char* name, const std::string& bytes) {
+  const std::string temp = std::string(".") + name + ".bench";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0)
+    throw std::runtime_error("cannot write the book");
+  close(fd);
+  if (rename(temp.c_str(), name) != 0) throw std::runtime_error("cannot rename the book");
+}
+
+// Floor of reading the book whole.
+void BM_ReadBookFloor(benchmark::State& state) {
+  Book();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadOnce("DialLst1.Dat").data());
+}
+BENCHMARK(BM_ReadBookFloor)->Unit(benchmark::kMillisecond);
+
+// The program's whole-file read of the same book.
+void BM_ReadWholeBook(benchmark::State& state) {
+  Book();
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ReadWholeFile("DialLst1.Dat").data());
+}
+BENCHMARK(BM_ReadWholeBook)->Unit(benchmark::kMillisecond);
+
+// Floor of filling the picker: the file read once, its names taken with
+// their record positions and put in the picker's order.
 void BM_ReadAndSortNames(benchmark::State& state) {
   Book();
   for (auto _ : state) {
-    const std::string bytes = platform::ReadWholeFile("DialLst1.Dat");
-    std::vector<std::string> names;
+    const std::string bytes = ReadOnce("DialLst1.Dat");
+    std::vector<std::pair<std::string, long>> names;
     names.reserve(kEntries);
+    long position = 3;
     for (std::size_t at = 2 * books::kRecordLength; at + books::kRecordLength <= bytes.size();
          at += books::kRecordLength)
-      names.push_back(bytes.substr(at, 25));
-    std::stable_sort(names.begin(), names.end());
+      names.emplace_back(bytes.substr(at, 25), position++);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return LessNoCase(a.first, b.first); });
     benchmark::DoNotOptimize(names.data());
   }
 }
@@ -115,22 +216,29 @@ void BM_FillNamePicker(benchmark::State& state) {
 }
 BENCHMARK(BM_FillNamePicker)->Unit(benchmark::kMillisecond);
 
-// Baseline for deleting: the file read once and written once, safely.
+// Floor of deleting: the book read once, and the new book (100 records
+// shorter) written once, flushed and renamed into place.
 void BM_CopyBookOnce(benchmark::State& state) {
   Book();
   for (auto _ : state) {
-    const std::string bytes = platform::ReadWholeFile("DialLst1.Dat");
-    platform::ReplaceFile("DialLst1.Dat", bytes);
+    const std::string bytes = ReadOnce("DialLst1.Dat");
+    WriteOnce("DialLst1.Dat", bytes.substr(0, bytes.size() - kDeletes * books::kRecordLength));
+    state.PauseTiming();
+    Book().Restore();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_CopyBookOnce)->Unit(benchmark::kMillisecond);
 
-// Deleting 100 entries: the book read once, the 100 picks taken out of the
-// picker list one by one, the book rebuilt and put in place.
+// Deleting 100 entries as Delete Name does it: the book read once, the
+// picker filled and shown, each pick taken out of its list and the picker
+// drawn again (what the user waits for between picks), the book rebuilt
+// and put in place.
 void BM_Delete100Entries(benchmark::State& state) {
   Book();
   AttachRuntime();
   books::NameListForm picker("BenchDelete");
+  forms::Runtime& rt = forms::Runtime::Get();
   std::mt19937 rng(11);
   for (auto _ : state) {
     state.PauseTiming();
@@ -142,19 +250,31 @@ void BM_Delete100Entries(benchmark::State& state) {
     const std::string image = books::ReadBookImage(count);
     std::vector<std::string> names;
     std::vector<long> positions;
+    names.reserve(static_cast<std::size_t>(count));
+    positions.reserve(static_cast<std::size_t>(count));
     for (std::int64_t k = 3; k <= count; ++k) {
       names.push_back(image.substr(static_cast<std::size_t>(k - 1) * books::kRecordLength, 25));
       positions.push_back(static_cast<long>(k));
     }
     picker.Fill(std::move(names), std::move(positions));
+    picker.SetCaption("Name Delete Mode");
+    picker.Show();
+    rt.Redraw();
     forms::Control& list = picker("List1");
     std::vector<std::int64_t> deleted;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kDeletes; ++i) {
+      // The user moves to a name: the list shows it chosen.
       const int at = std::uniform_int_distribution<int>(0, list.ListCount() - 1)(rng);
       list.SetListIndex(at);
+      rt.Redraw();
       deleted.push_back(list.ItemData(at));
+      books::RecordBuffer() = books::Record(image.substr(
+          static_cast<std::size_t>(deleted.back() - 1) * books::kRecordLength, books::kRecordLength));
       list.RemoveItem(at);
+      list.SetListIndex(-1);
+      rt.Redraw();  // the picker shown again without the pick
     }
+    picker.Unload();
     if (!books::CommitDeletions(1, image, count, deleted)) state.SkipWithError("not replaced");
   }
   Book().Restore();

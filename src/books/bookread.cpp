@@ -6,13 +6,15 @@
 namespace books {
 
 // The open book's records read in one go rather than one call per record:
-// a book of many thousand entries is read as fast as the disk gives it.
+// a book of many thousand entries is read as fast as the disk gives it,
+// into a buffer of its size, and never more than the counted records.
 std::string ReadBookImage(std::int64_t count) {
   if (count <= 0 || OpenBookNumber() == 0) return std::string();
-  std::string image = platform::ReadWholeFile(BookFileName(OpenBookNumber()));
+  const std::size_t size = static_cast<std::size_t>(count) * kRecordLength;
+  std::string image = platform::ReadFileCapped(BookFileName(OpenBookNumber()), size);
   // A record only partly present reads zero-padded; bytes beyond the
   // counted records are not part of the book.
-  image.resize(static_cast<std::size_t>(count) * kRecordLength, '\0');
+  image.resize(size, '\0');
   return image;
 }
 

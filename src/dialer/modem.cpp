@@ -19,9 +19,8 @@ void AddIfNotEmpty(std::vector<std::string>& lines, const std::string& text) {
   if (!platform::RTrim(clean).empty()) lines.push_back(clean + kCR);
 }
 
-bool StartsWithAt(const std::string& line) {
-  return line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
-}
+// Digits a result code may have; a longer number is noise.
+constexpr std::size_t kMaxCodeDigits = 3;
 
 }  // namespace
 
@@ -137,6 +136,24 @@ std::string ModemStatusText(bool no_modem, const std::string& port_name) {
   return "Modem Off Line (" + platform::RTrim(port_name) + ")";
 }
 
+std::optional<int> ResultCodeOfLine(const std::string& line) {
+  // Blanks and tabs before a code do not matter.
+  std::size_t at = 0;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  // The echo of a command starts with "AT"; a word (a V1 answer) or noise
+  // starts with anything but a digit.
+  if (at == line.size() || !std::isdigit(static_cast<unsigned char>(line[at]))) return std::nullopt;
+  // The number at the start is the code, whatever a noisy line put after
+  // it. Result codes are short (V0); a long run of digits is noise.
+  int code = 0;
+  std::size_t digits = 0;
+  for (; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++at, ++digits) {
+    if (digits == kMaxCodeDigits) return std::nullopt;
+    code = code * 10 + (line[at] - '0');
+  }
+  return code;
+}
+
 std::vector<int> ResultCodeReader::Feed(const std::string& bytes) {
   std::vector<int> codes;
   for (const char c : bytes) {
@@ -146,18 +163,7 @@ std::vector<int> ResultCodeReader::Feed(const std::string& bytes) {
     }
     std::string line;
     line.swap(partial_);
-    // Blanks and tabs around a code do not matter.
-    std::size_t first = 0, last = line.size();
-    while (first < last && (line[first] == ' ' || line[first] == '\t')) ++first;
-    while (last > first && (line[last - 1] == ' ' || line[last - 1] == '\t')) --last;
-    line = line.substr(first, last - first);
-    if (line.empty() || StartsWithAt(line)) continue;  // empty or the echo of a command
-    // Result codes are short plain numbers (V0); anything else is ignored.
-    if (line.size() > 3) continue;
-    bool digits = true;
-    for (const char d : line) digits = digits && std::isdigit(static_cast<unsigned char>(d));
-    if (!digits) continue;
-    codes.push_back(std::stoi(line));
+    if (const std::optional<int> code = ResultCodeOfLine(line)) codes.push_back(*code);
   }
   return codes;
 }

@@ -2,6 +2,7 @@
 // The modem command lines, the result codes and the texts built from them.
 // Plain functions: the dial sequence calls them and the tests call them
 // directly. Every line ends with a CR (byte 13) and nothing else.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,16 @@ inline const std::string kBusyText = "Busy";
 // "No Modem", or "Modem Off Line (" + port + ")".
 std::string ModemStatusText(bool no_modem, const std::string& port_name);
 
+// The result code of one line the modem sent (without its CR): the
+// decimal number at its start, after blanks or tabs, whatever follows it
+// on a noisy line ("7\xFE" and "10junk" are 7 and 10). A line that does
+// not start with a digit (the echo of a command, a word, noise) or whose
+// number has more than three digits holds no code.
+std::optional<int> ResultCodeOfLine(const std::string& line);
+
 // Splits what the modem sends into lines and yields the numeric result
 // codes in the order they came. A line is ended by CR or LF; an unfinished
-// line waits for the next read. The echo of a command line (it starts with
-// "AT") and anything else that is not a plain number is skipped.
+// line waits for the next read. Each line is read by ResultCodeOfLine.
 class ResultCodeReader {
  public:
   std::vector<int> Feed(const std::string& bytes);

@@ -29,9 +29,11 @@ class Clock {
   virtual Nanos Monotonic() const = 0;
   // Sleeps on the monotonic clock without handling events.
   virtual void Sleep(Nanos duration) = 0;
-  // Sets the system's time of day (date unchanged). Returns false and an
-  // explanation in *error when the system refuses.
-  virtual bool SetTimeOfDay(int hour, int minute, int second, std::string* error) = 0;
+  // Sets the system's time of day to the hour, minute and second of the
+  // value (the date and the fraction of the second are not taken: the date
+  // stays, the hundredths are 0). Returns false and a sentence in *error
+  // when the time is not a time of day or the system refuses.
+  virtual bool SetTimeOfDay(const DateTime& time_of_day, std::string* error) = 0;
 };
 
 // The clock the program uses; the real one unless a test installed another.
@@ -43,7 +45,9 @@ class RealClock : public Clock {
   DateTime Now() const override;
   Nanos Monotonic() const override;
   void Sleep(Nanos duration) override;
-  bool SetTimeOfDay(int hour, int minute, int second, std::string* error) override;
+  // Through clock_settime(CLOCK_REALTIME); changing the clock needs the
+  // administrator's rights (CAP_SYS_TIME).
+  bool SetTimeOfDay(const DateTime& time_of_day, std::string* error) override;
 };
 
 }  // namespace platform

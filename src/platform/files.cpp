@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace platform {
 
@@ -35,7 +39,8 @@ bool LessNoCase(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+// A write beyond the file-size limit (EFBIG) is a full disk to the user.
+std::string Reason(int err) { return std::strerror(err == EFBIG ? ENOSPC : err); }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
   throw FileError(what + " " + name + ": " + Reason(err) + ".");
@@ -77,18 +82,117 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   return found;
 }
 
+// While it lives, a write past the file-size limit fails with EFBIG
+// instead of ending the program with SIGXFSZ: the signal is held back in
+// this thread, and the one such a write raised is taken away unseen.
+class FileSizeSignalHeld {
+ public:
+  FileSizeSignalHeld() {
+    sigemptyset(&xfsz_);
+    sigaddset(&xfsz_, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &xfsz_, &old_mask_);
+  }
+  ~FileSizeSignalHeld() {
+    if (raised_) {
+      const timespec none{0, 0};
+      while (sigtimedwait(&xfsz_, nullptr, &none) == SIGXFSZ) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+  // A write failed with this error.
+  void Failed(int err) { raised_ = raised_ || err == EFBIG; }
+
+ private:
+  sigset_t xfsz_, old_mask_;
+  bool raised_ = false;
+};
+
 bool WriteAll(int fd, const char* data, std::size_t size, int* err) {
+  FileSizeSignalHeld held;
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       *err = errno;
+      held.Failed(*err);
       return false;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// pwrite of all the bytes at the offset; false and *err on failure.
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, int* err) {
+  FileSizeSignalHeld held;
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      held.Failed(*err);
+      return false;
+    }
+    data += n;
+    offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads a regular file whole, or up to cap bytes. The file is opened
+// without blocking, so that a FIFO or a device named in its place cannot
+// hold the program; the buffer is sized from the file's length, so that a
+// large file takes one read.
+std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap) {
+  const std::string resolved = ResolveName(name);
+  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) Fail("Cannot read file", name, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    Fail("Cannot read file", name, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    if (S_ISDIR(st.st_mode)) Fail("Cannot read file", name, EISDIR);
+    throw FileError("Cannot read file " + name + ": it is not a regular file.");
+  }
+  const std::size_t want = cap ? *cap : std::numeric_limits<std::size_t>::max();
+  const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::string content;
+  try {
+    // One byte more than the length, so that the end shows in one read.
+    content.resize(std::min(want, size == std::numeric_limits<std::size_t>::max() ? size : size + 1));
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    throw FileError("Cannot read file " + name + ": it does not fit in memory.");
+  }
+  std::size_t have = 0;
+  for (;;) {
+    if (have == content.size()) {
+      if (content.size() >= want) break;
+      // The file grew since it was measured: read on in steps.
+      content.resize(std::min(want, content.size() + 65536));
+    }
+    const ssize_t n = read(fd, content.data() + have, content.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      Fail("Cannot read file", name, err);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  content.resize(have);
+  return content;
 }
 
 bool Match(const char* p, const char* n) {
@@ -249,64 +353,11 @@ void RenameFile(const std::string& from, const std::string& to) {
   }
 }
 
-std::string ReadWholeFile(const std::string& name) {
-  const std::string resolved = ResolveName(name);
-  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("Cannot read file", name, errno);
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      Fail("Cannot read file", name, err);
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return content;
-}
+std::string ReadWholeFile(const std::string& name) { return ReadRegularFile(name, std::nullopt); }
 
 std::string ReadFileCapped(const std::string& name, std::size_t limit) {
-  const std::string resolved = ResolveName(name);
-  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) Fail("Cannot read file", name, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const int err = errno;
-    close(fd);
-    Fail("Cannot read file", name, err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    throw FileError("Cannot read file " + name + ": it is not a regular file.");
-  }
-  const std::size_t want = limit + 1;
-  std::string content;
-  content.resize(std::min<std::size_t>(want, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0));
-  std::size_t have = 0;
-  for (;;) {
-    if (have == content.size()) {
-      if (content.size() >= want) break;
-      // The file grew since fstat, or reports no size: read on in steps.
-      content.resize(std::min(want, content.size() + 65536));
-    }
-    const ssize_t n = read(fd, content.data() + have, content.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      Fail("Cannot read file", name, err);
-    }
-    if (n == 0) break;
-    have += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  content.resize(have);
-  return content;
+  const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  return ReadRegularFile(name, cap);
 }
 
 std::vector<std::string> ReadLines(const std::string& name) {
@@ -330,27 +381,158 @@ std::vector<std::string> ReadLines(const std::string& name) {
   return lines;
 }
 
-void ReplaceFile(const std::string& name, const std::string& content) {
-  const std::string target = ResolveName(name);
-  std::string dir, base;
-  SplitPath(target, dir, base);
+namespace {
+
+const ReplaceFileHooks* replace_hooks = nullptr;
+
+void AtStep(const char* step) {
+  if (replace_hooks && replace_hooks->at_step) replace_hooks->at_step(step);
+}
+
+// The file a name stands for once every symbolic link on its last
+// component is followed; a link to nothing gives the name it points to.
+std::string FollowLinks(const std::string& name, const std::string& shown) {
+  std::string path = name;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (hops >= 40) Fail("Cannot write to file", shown, ELOOP);
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) Fail("Cannot write to file", shown, errno);
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty()) Fail("Cannot write to file", shown, ENOENT);
+    if (link[0] == '/') {
+      path = link;
+    } else {
+      std::string dir, base;
+      SplitPath(path, dir, base);
+      path = dir + link;
+    }
+  }
+}
+
+// The temporary name of a rewrite of base by this process: "." base "."
+// process id "." count ".tmp", beside the file.
+std::string TemporaryName(const std::string& dir, const std::string& base) {
   static std::atomic<unsigned> counter{0};
+  return dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+}
+
+// The process id in a temporary name of a rewrite of base (of any file
+// when base is empty), or 0 when the entry is not one.
+pid_t TemporaryNameOwner(const std::string& entry, const std::string& base) {
+  const std::string tail = ".tmp";
+  if (entry.size() <= tail.size() || entry[0] != '.' ||
+      entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+    return 0;
+  std::string rest = entry.substr(0, entry.size() - tail.size());
+  // Takes the digits after the last dot off the end.
+  auto take_number = [&rest](std::size_t max_digits, std::string* digits) {
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot + 1 == rest.size() || rest.size() - dot - 1 > max_digits)
+      return false;
+    *digits = rest.substr(dot + 1);
+    for (const char c : *digits)
+      if (c < '0' || c > '9') return false;
+    rest.resize(dot);
+    return true;
+  };
+  std::string count, pid;
+  if (!take_number(10, &count) || !take_number(9, &pid)) return 0;
+  // What is left is "." and the name of the file being rewritten.
+  if (rest.size() < 2 || (!base.empty() && rest != "." + base)) return 0;
+  return static_cast<pid_t>(std::stol(pid));
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files of rewrites of base (of any file when base
+// is empty) in dir whose process has ended.
+int RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') continue;
+    if (ProcessGone(TemporaryNameOwner(e->d_name, base))) stale.push_back(e->d_name);
+  }
+  closedir(d);
+  int removed = 0;
+  for (const std::string& entry : stale) {
+    const std::string path = (dir.empty() ? std::string() : dir) + entry;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+// Gives the written file its name: a file made with O_TMPFILE is linked
+// under a temporary name first (a name cannot be linked over another).
+bool LinkUnnamed(int fd, const std::string& dir, const std::string& base, std::string* temp, int* err) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = TemporaryName(dir, base);
+    if (linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == ENOENT || errno == EPERM || errno == EINVAL) {
+      // Linking by descriptor needs a privilege; the link in /proc does not.
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    }
+    if (errno != EEXIST) {
+      *err = errno;
+      return false;
+    }
+  }
+  *err = EEXIST;
+  return false;
+}
+
+// Writes the content beside the target and renames it into place; 0, or
+// the error that stopped it (the target is then untouched and nothing is
+// left behind). *fall_back is set when a file without a name cannot be
+// made or named here, so that a temporary name is to be used instead.
+int WriteReplacement(const std::string& target, const std::string& dir, const std::string& base,
+                     const struct stat* old, const std::string& content, bool unnamed, bool* fall_back) {
   std::string temp;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  if (unnamed) {
+    fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      *fall_back = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+      return errno;
+    }
+  } else {
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = TemporaryName(dir, base);
+      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return errno;
   }
-  if (fd < 0) Fail("Cannot write to file", name, errno);
-  // Keep the permissions of the file being replaced.
-  struct stat st {};
-  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
+  if (old) {
+    // Owner and mode of the file being replaced, where the system allows
+    // it (the owner first: changing it clears the set-id bits).
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // Not allowed: the new file belongs to the user who writes it.
+    }
+    fchmod(fd, old->st_mode & 07777);
+  }
   int err = 0;
   bool ok = WriteAll(fd, content.data(), content.size(), &err);
   if (ok && fsync(fd) != 0) {
     err = errno;
     ok = false;
+  }
+  if (ok) AtStep("written");
+  if (ok && unnamed) {
+    ok = LinkUnnamed(fd, dir, base, &temp, &err);
+    if (ok) {
+      AtStep("linked");
+    } else {
+      temp.clear();
+      // No /proc to link through, or a file system that will not link.
+      *fall_back = err == ENOENT || err == EPERM || err == EOPNOTSUPP;
+    }
   }
   if (close(fd) != 0 && ok) {
     err = errno;
@@ -360,10 +542,52 @@ void ReplaceFile(const std::string& name, const std::string& content) {
     err = errno;
     ok = false;
   }
-  if (!ok) {
-    unlink(temp.c_str());
-    Fail("Cannot write to file", name, err);
+  if (!ok && !temp.empty()) unlink(temp.c_str());
+  return ok ? 0 : err;
+}
+
+}  // namespace
+
+void SetReplaceFileHooks(const ReplaceFileHooks* hooks) { replace_hooks = hooks; }
+
+int RemoveStaleTemporaryFiles(const std::string& dir) {
+  std::string prefix = dir;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  return RemoveStaleTemporaries(prefix, "");
+}
+
+void ReplaceFile(const std::string& name, const std::string& content) {
+  // A symbolic link stays: the file it points to is replaced, in its own
+  // directory.
+  const std::string target = FollowLinks(ResolveName(name), name);
+  struct stat old {};
+  const bool exists = lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) Fail("Cannot write to file", name, errno);
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) Fail("Cannot write to file", name, EISDIR);
+    if (!S_ISREG(old.st_mode))
+      throw FileError("Cannot write to file " + name + ": it is not a regular file.");
+    // The file's own permission decides, not only the directory's.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail("Cannot write to file", name, errno);
   }
+  std::string dir, base;
+  SplitPath(target, dir, base);
+  // Left by a rewrite that was cut short (the program killed between the
+  // link and the rename, or where O_TMPFILE is missing).
+  RemoveStaleTemporaries(dir, base);
+
+  // The new content goes to a file without a name where the file system
+  // allows it, so that nothing is left behind by a crash while writing;
+  // else (or where it cannot be given a name) under a temporary name.
+  const bool try_unnamed = !(replace_hooks && replace_hooks->no_unnamed_files);
+  int err = 0;
+  for (const bool unnamed : {true, false}) {
+    if (unnamed && !try_unnamed) continue;
+    bool fall_back = false;
+    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, content, unnamed, &fall_back);
+    if (!fall_back) break;
+  }
+  if (err != 0) Fail("Cannot write to file", name, err);
   const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
@@ -385,7 +609,7 @@ void AppendToFile(const std::string& name, const std::string& content) {
     err = errno;
     ok = false;
   }
-  if (!ok && have_length && ftruncate(fd, before.st_size) != 0) {
+  if (!ok && have_length && S_ISREG(before.st_mode) && ftruncate(fd, before.st_size) != 0) {
     // Nothing more can be done; the error below names the first cause.
   }
   if (close(fd) != 0 && ok) {
@@ -511,15 +735,31 @@ void RecordFile::Write(std::int64_t record, const std::string& bytes) {
   std::string data = bytes.substr(0, std::min(bytes.size(), record_length_));
   data.resize(record_length_, '\0');
   const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = pwrite(fd_, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot write to file", name_, errno);
+  // A write that fails half-way (a full disk) leaves the file as it was:
+  // the bytes it overwrote are put back and what it added is cut off.
+  struct stat before {};
+  if (fstat(fd_, &before) != 0) Fail("Cannot write to file", name_, errno);
+  std::string old;
+  if (offset < before.st_size) {
+    old.resize(std::min<std::size_t>(data.size(), static_cast<std::size_t>(before.st_size - offset)));
+    std::size_t got = 0;
+    while (got < old.size()) {
+      const ssize_t n = pread(fd_, old.data() + got, old.size() - got, offset + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
+    old.resize(got);
   }
+  int err = 0;
+  if (WriteAllAt(fd_, data.data(), data.size(), offset, &err)) return;
+  int ignored = 0;
+  if (!old.empty()) WriteAllAt(fd_, old.data(), old.size(), offset, &ignored);
+  if (S_ISREG(before.st_mode) && offset + static_cast<off_t>(data.size()) > before.st_size &&
+      ftruncate(fd_, before.st_size) != 0) {
+    // Nothing more can be done; the error below names the first cause.
+  }
+  Fail("Cannot write to file", name_, err);
 }
 
 void RecordFile::Flush() {

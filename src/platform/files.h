@@ -6,6 +6,7 @@
 // Errors that callers do not expect to handle are thrown as FileError,
 // whose what() is a sentence naming the file and the system's reason.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,18 +50,43 @@ void RenameFile(const std::string& from, const std::string& to);
 
 // Whole text files: lines split at CR LF, LF or CR; written with CR LF.
 // The bytes are kept as they are (code-page text).
-std::string ReadWholeFile(const std::string& name);           // throws FileError
-// Reads a regular file (opened without blocking, so a FIFO or a device
-// cannot hold the program) up to limit + 1 bytes, so that the caller can
-// tell a file longer than its limit. Throws FileError for a file that is
-// missing, unreadable or not a regular file.
+// Reads a regular file whole, in one read of its length. Throws FileError
+// for a file that is missing, unreadable or not a regular file (a FIFO or
+// a device named in its place is refused without waiting on it).
+std::string ReadWholeFile(const std::string& name);
+// Reads a regular file (opened without blocking, so that a FIFO or a
+// device cannot hold the program) up to limit + 1 bytes, so that the caller
+// can tell a file longer than its limit. Throws FileError for a file that
+// is missing, unreadable or not a regular file.
 std::string ReadFileCapped(const std::string& name, std::size_t limit);
 std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
-// Writes the content to a temporary file beside the target, flushes it to
-// disk and renames it over the target in one step. Throws FileError; the
-// old file is untouched when it fails.
+// Replaces a file's whole content safely: the new content is written to a
+// file without a name in the target's directory (O_TMPFILE; a temporary
+// name where the file system lacks it), flushed to disk, and put in the
+// target's place in one rename, so that a failure or a crash at any point
+// leaves the old file whole. A symbolic link is followed: the file it
+// points to is replaced in its own directory, and the link stays. A target
+// the user may not write is refused with the system's reason; the owner
+// and mode of the old file are kept where the system allows. Temporary
+// files of earlier rewrites of the same file whose process has ended are
+// removed first. Throws FileError; a file-size limit reads as a full disk.
 void ReplaceFile(const std::string& name, const std::string& content);
-void AppendToFile(const std::string& name, const std::string& content);  // throws FileError
+// Appends; a failed append is cut back to the old length. Throws FileError.
+void AppendToFile(const std::string& name, const std::string& content);
+
+// Removes, from a directory ("" for the current one), the temporary files
+// of rewrites whose process has ended; returns how many.
+int RemoveStaleTemporaryFiles(const std::string& dir);
+
+// For tests of ReplaceFile: at_step is called with "written" once the new
+// content is on disk, and with "linked" once it has its temporary name
+// (just before the rename); no_unnamed_files takes the path of file
+// systems without O_TMPFILE. nullptr removes the hooks.
+struct ReplaceFileHooks {
+  std::function<void(const char* step)> at_step;
+  bool no_unnamed_files = false;
+};
+void SetReplaceFileHooks(const ReplaceFileHooks* hooks);
 
 // Little-endian 16-bit integers inside record bytes.
 std::int16_t GetInt16(const std::string& bytes, std::size_t offset);
@@ -89,10 +115,12 @@ class RecordFile {
   const std::string& Name() const { return name_; }
   std::size_t RecordLength() const { return record_length_; }
 
-  std::int64_t Length() const;                                // bytes
-  std::string Read(std::int64_t record) const;                // record_length bytes
-  void Write(std::int64_t record, const std::string& bytes);  // padded/cut to length
-  void Flush();                                               // to disk
+  std::int64_t Length() const;                  // bytes
+  std::string Read(std::int64_t record) const;  // record_length bytes
+  // Padded or cut to the record length. A write that fails (a full disk)
+  // leaves the file as it was before it.
+  void Write(std::int64_t record, const std::string& bytes);
+  void Flush();  // to disk
 
  private:
   int fd_ = -1;

@@ -102,7 +102,9 @@ trap 'kill "$MODEM_PID" 2>/dev/null || true; e2e_cleanup' EXIT
 for _ in $(seq 50); do [[ -s "$E2E_CTL/slave" ]] && break; sleep 0.1; done
 [[ -s "$E2E_CTL/slave" ]] || e2e_fail "the modem stand-in did not start"
 
-e2e_start TELVOX_COM1="$(cat "$E2E_CTL/slave")" "$E2E_TELVOX"
+# The port's UUCP lock file goes to a directory of the test's own.
+mkdir -p "$E2E_CTL/lock"
+e2e_start TELVOX_COM1="$(cat "$E2E_CTL/slave")" TELVOX_LOCK_DIR="$E2E_CTL/lock" "$E2E_TELVOX"
 e2e_wait_for "Modem Off Line (COM1:)" 15
 
 # Pick the contact from Book1 (F10, then its access key): the first letter

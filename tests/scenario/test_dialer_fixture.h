@@ -1,20 +1,27 @@
 #pragma once
-// The whole program with a modem on a real pseudo-terminal line: COM1: is
-// the PtyModem's slave, every line the program sends is recorded with the
-// fake clock's time at which it was sent (the half-second pause after each
-// line drains the master first), and the modem answers from its script.
+// The whole program with a modem on COM1:. DialerScenario's modem lives in
+// memory (testsupport::MemoryModem): every line the program sends is
+// recorded with the fake clock's time at which it was sent, and answers
+// reach the program at once, so that nothing waits in real time.
+// PtyDialerScenario puts the modem on a real pseudo-terminal pair instead
+// (testsupport::PtyModem, the port opened through termios and locked in a
+// lock directory of the test's own); the half-second pause after each line
+// drains the master first.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "books/bookfile.h"
 #include "dialer/dialer.h"
 #include "support/book_builder.h"
 #include "support/harness.h"
+#include "support/memory_modem.h"
 #include "support/pty_modem.h"
 
 namespace dialertest {
@@ -49,24 +56,40 @@ inline std::string BookBytes(const Config& s, const std::vector<Entry>& entries)
   return testsupport::Book1File(s, book);
 }
 
-class DialerScenario : public ::testing::Test {
+template <class Modem>
+class DialerScenarioOn : public ::testing::Test {
  protected:
-  DialerScenario() {
-    setenv("TELVOX_COM1", modem.SlavePath().c_str(), 1);
-    // Each line is followed by a pause: collect it, stamped with the time
-    // it was sent. The pseudo-terminal passes bytes on asynchronously, so
-    // wait a little (real time) for them.
-    h.Clock().on_sleep = [this](platform::Nanos) {
-      const platform::Nanos stamp = h.Clock().Monotonic();
-      for (int tries = 0; tries < 100; ++tries) {
-        if (modem.Drain(stamp) > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      // Replies the script sent reach the program before it reads.
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    };
+  static constexpr bool kRealLine = std::is_same_v<Modem, testsupport::PtyModem>;
+
+  DialerScenarioOn() {
+    setenv("TELVOX_COM1", modem.DevicePath().c_str(), 1);
+    if constexpr (kRealLine) {
+      // The port's lock file goes to a directory of the test's own.
+      std::string dir = (std::filesystem::temp_directory_path() / "telvox-locks-XXXXXX").string();
+      if (mkdtemp(dir.data())) lock_dir_ = dir;
+      setenv("TELVOX_LOCK_DIR", lock_dir_.c_str(), 1);
+      // Each line is followed by a pause: collect it, stamped with the time
+      // it was sent. The pseudo-terminal passes bytes on asynchronously, so
+      // wait a little (real time) for them.
+      h.Clock().on_sleep = [this](platform::Nanos) {
+        const platform::Nanos stamp = h.Clock().Monotonic();
+        for (int tries = 0; tries < 100; ++tries) {
+          if (modem.Drain(stamp) > 0) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // Replies the script sent reach the program before it reads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      };
+    }
   }
-  ~DialerScenario() override { unsetenv("TELVOX_COM1"); }
+  ~DialerScenarioOn() override {
+    unsetenv("TELVOX_COM1");
+    if constexpr (kRealLine) {
+      unsetenv("TELVOX_LOCK_DIR");
+      std::error_code ec;
+      if (!lock_dir_.empty()) std::filesystem::remove_all(lock_dir_, ec);
+    }
+  }
 
   void Start(const Config& setup, const std::vector<Entry>& entries = {}) {
     h.Dir().Write("DialLst1.Dat", BookBytes(setup, entries));
@@ -101,7 +124,7 @@ class DialerScenario : public ::testing::Test {
 
   // Lets the modem's answers reach the program, then a poll or two happen.
   void Polls(double seconds = 1.0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if constexpr (kRealLine) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     h.AdvanceSeconds(seconds);
   }
 
@@ -124,10 +147,14 @@ class DialerScenario : public ::testing::Test {
     return t;
   }
 
+  std::string lock_dir_;
   // The modem outlives the program, which may be inside a pause when the
   // harness ends it.
-  testsupport::PtyModem modem;
+  Modem modem;
   testsupport::Harness h;
 };
+
+using DialerScenario = DialerScenarioOn<testsupport::MemoryModem>;
+using PtyDialerScenario = DialerScenarioOn<testsupport::PtyModem>;
 
 }  // namespace dialertest

@@ -1,5 +1,5 @@
-// Dial cycles on a real pseudo-terminal line: the command lines, their
-// order and pauses, result codes, busy redial and port problems.
+// Dial cycles with the modem in memory: the command lines, their order and
+// pauses, result codes, busy redial and port problems.
 #include <stdlib.h>
 
 #include "common/callstate.h"
@@ -163,6 +163,40 @@ TEST_F(DialerScenario, ResultCodeInTheSameReadAsTheEcho) {
   EXPECT_EQ(ConnectText("Label1"), "");
   EXPECT_EQ(h.Beeps(), beeps + 1);
   CancelDial();
+}
+
+TEST_F(DialerScenario, ABusyOnANoisyLineStillRedials) {
+  Start(Config{}, {kAlice});
+  Pick('A');
+  Dial();
+  for (const std::string& busy : {std::string("7\xFE\r"), std::string("7\0\r", 3)}) {
+    modem.Send(busy);
+    Polls();
+    ASSERT_TRUE(ConnectShown());
+    EXPECT_EQ(ConnectText("ConnectLabel"), "  Redialing - hang up receiver");
+  }
+  EXPECT_EQ(modem.Opens(), 3);
+  modem.Send("10junk\r");
+  Polls();
+  EXPECT_EQ(ConnectText("ConnectLabel"), "Connect 2400");
+  CancelDial();
+}
+
+TEST_F(DialerScenario, APortThatFailsToWriteIsReportedAndStillClosed) {
+  Start(Config{}, {kAlice});
+  Pick('A');
+  modem.FailWrites("Cannot write to the serial device /dev/ttyTelvoxModem: Input/output error.");
+  Dial();
+  EXPECT_TRUE(MessageShows("Problem communicating over COM1:\r"));
+  EXPECT_TRUE(MessageShows("Input/output error."));
+  // Each line that fails says so; the cycle goes on to its end.
+  for (int i = 0; i < 8 && h.ActiveForm()->Name() == "MymsgboxForm"; ++i) h.Enter();
+  if (ConnectShown()) CancelDial();
+  for (int i = 0; i < 8 && h.ActiveForm()->Name() == "MymsgboxForm"; ++i) h.Enter();
+  EXPECT_FALSE(ConnectShown());
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_FALSE(modem.PortOpen());
+  EXPECT_FALSE(common::Call().PortOpen);
 }
 
 TEST_F(DialerScenario, MissingPortSaysSoAndChangesNothing) {

@@ -37,16 +37,16 @@ void FakeClock::Sleep(platform::Nanos duration) {
   if (duration > platform::Nanos::zero()) Advance(duration);
 }
 
-bool FakeClock::SetTimeOfDay(int hour, int minute, int second, std::string* error) {
+bool FakeClock::SetTimeOfDay(const platform::DateTime& time_of_day, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!refuse_.empty()) {
     if (error) *error = refuse_;
     return false;
   }
-  set_time_requests.push_back({hour, minute, second});
-  wall_.hour = hour;
-  wall_.minute = minute;
-  wall_.second = second;
+  set_time_requests.push_back(time_of_day);
+  wall_.hour = time_of_day.hour;
+  wall_.minute = time_of_day.minute;
+  wall_.second = time_of_day.second;
   wall_.millisecond = 0;
   wall_fraction_ = platform::Nanos::zero();
   return true;
@@ -84,7 +84,7 @@ void FakeClock::RefuseSetTime(const std::string& error) {
   refuse_ = error;
 }
 
-std::vector<FakeClock::TimeRequest> FakeClock::SetTimeRequests() const {
+std::vector<platform::DateTime> FakeClock::SetTimeRequests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return set_time_requests;
 }

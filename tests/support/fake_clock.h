@@ -12,10 +12,6 @@ namespace testsupport {
 
 class FakeClock : public platform::Clock {
  public:
-  struct TimeRequest {
-    int hour, minute, second;
-  };
-
   // Starts at Monday 15 January 2024, 09:00:00.000, monotonic time 0.
   FakeClock();
   explicit FakeClock(const platform::DateTime& wall);
@@ -24,7 +20,9 @@ class FakeClock : public platform::Clock {
   platform::Nanos Monotonic() const override;
   // Calls on_sleep (if set) with the duration, then advances by it.
   void Sleep(platform::Nanos duration) override;
-  bool SetTimeOfDay(int hour, int minute, int second, std::string* error) override;
+  // Records the request and moves this clock's wall time to it (the date
+  // stays); the machine's clock is never touched.
+  bool SetTimeOfDay(const platform::DateTime& time_of_day, std::string* error) override;
 
   // Moves the monotonic and the wall clock forward together; the date
   // rolls over at midnight.
@@ -33,13 +31,14 @@ class FakeClock : public platform::Clock {
   void SetWallClock(const platform::DateTime& wall);
   // Makes SetTimeOfDay fail with this text (empty: it succeeds again).
   void RefuseSetTime(const std::string& error);
-  std::vector<TimeRequest> SetTimeRequests() const;
+  // Every SetTimeOfDay call that succeeded, in order, as it was asked.
+  std::vector<platform::DateTime> SetTimeRequests() const;
 
   // Called by Sleep before the clock moves; set it before the program runs.
   std::function<void(platform::Nanos)> on_sleep;
-  // Every SetTimeOfDay call that succeeded, in order; read it while the
-  // program is idle (or use SetTimeRequests()).
-  std::vector<TimeRequest> set_time_requests;
+  // The same list; read it while the program is idle (or use
+  // SetTimeRequests()).
+  std::vector<platform::DateTime> set_time_requests;
 
  private:
   mutable std::mutex mutex_;

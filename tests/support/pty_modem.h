@@ -25,6 +25,7 @@ class PtyModem {
   PtyModem& operator=(const PtyModem&) = delete;
 
   const std::string& SlavePath() const { return slave_path_; }
+  const std::string& DevicePath() const { return slave_path_; }  // the program's port
 
   // Reads everything waiting on the master without blocking, splits it at
   // CR into lines (a line feed after the CR is dropped) and records every

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/case_name.h"
 #include "books/bookfile.h"
 #include "platform/files.h"
+#include "support/case_name.h"
+#include "support/unprivileged.h"
 #include "unit/platform_fixture.h"
 
 namespace {
@@ -372,10 +373,18 @@ TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
 }
 
 TEST_F(BookFileTest, ReadOnlyBookReportsWhenWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteBytes("DialLst1.Dat", "");
   ASSERT_EQ(chmod("DialLst1.Dat", 0444), 0);
-  EXPECT_THROW(books::StartUpBooks(), platform::FileError);
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              try {
+                books::StartUpBooks();
+              } catch (const platform::FileError&) {
+                return std::string();
+              }
+              return std::string("the read-only book was written");
+            }),
+            "");
+  EXPECT_EQ(Bytes("DialLst1.Dat"), "");
 }
 
 }  // namespace

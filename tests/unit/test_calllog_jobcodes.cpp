@@ -12,6 +12,7 @@
 
 #include "calllog/jobcodes.h"
 #include "platform/files.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -147,12 +148,40 @@ TEST_F(JobCodeFiles, WriterContinuesAfterLastRecordOrTakesUnusedSlot) {
 }
 
 TEST_F(JobCodeFiles, FailedReplaceLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only directory";
-  Write("DialJbCd.Dat", calllog::JobCodeFileBytes({"ACME", "BETA"}));
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(calllog::WriteJobCodes({"BETA"}), platform::FileError);
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(Read("DialJbCd.Dat"), calllog::JobCodeFileBytes({"ACME", "BETA"}));
+  // A read-only directory, run as an ordinary user (root may write it).
+  fs::create_directory("ro");
+  Write("ro/DialJbCd.Dat", calllog::JobCodeFileBytes({"ACME", "BETA"}));
+  fs::permissions("ro/DialJbCd.Dat",
+                  fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              if (chdir("ro") != 0) return std::string("cannot enter ro");
+              try {
+                calllog::WriteJobCodes({"BETA"});
+              } catch (const platform::FileError&) {
+                return std::string();
+              }
+              return std::string("the job codes were replaced in a read-only directory");
+            }),
+            "");
+  fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_EQ(Read("ro/DialJbCd.Dat"), calllog::JobCodeFileBytes({"ACME", "BETA"}));
+  // A read-only file in a writable directory is refused too.
+  Write("DialJbCd.Dat", calllog::JobCodeFileBytes({"ACME"}));
+  fs::permissions("DialJbCd.Dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              try {
+                calllog::WriteJobCodes({});
+              } catch (const platform::FileError& e) {
+                return std::string(e.what()) == "Cannot write to file DialJbCd.Dat: Permission denied."
+                           ? std::string()
+                           : std::string(e.what());
+              }
+              return std::string("the read-only job codes were replaced");
+            }),
+            "");
+  EXPECT_EQ(Read("DialJbCd.Dat"), calllog::JobCodeFileBytes({"ACME"}));
 }
 
 TEST_F(JobCodeFiles, ReadWithoutFileCreatesNothing) {

@@ -149,12 +149,53 @@ TEST(DialerResultCodeReader, SeveralCodesAndSplitReads) {
 
 TEST(DialerResultCodeReader, NoiseIsIgnored) {
   ResultCodeReader reader;
-  EXPECT_TRUE(reader.Feed("\r\r\nOK\r\nBUSY\r12345678901234567890\r7x\r").empty());
+  EXPECT_TRUE(reader.Feed("\r\r\nOK\r\nBUSY\r12345678901234567890\rx7\r").empty());
   // Garbage without a line end never grows without bound and does not
   // swallow the next code.
   reader.Feed(std::string(5000, 'x'));
   EXPECT_LE(reader.Pending().size(), 256u);
   EXPECT_EQ(reader.Feed("\r7\r"), (std::vector<int>{7}));
+}
+
+// A noisy line: the number at the start of a line is its code, whatever
+// follows it before the CR.
+TEST(DialerResultCodeReader, TheNumberAtTheStartOfALineIsItsCode) {
+  struct Case {
+    std::string line;
+    std::optional<int> code;
+  } cases[] = {
+      {"7", 7},
+      {"7\xFE", 7},
+      {std::string("7\x00", 2), 7},
+      {"10junk", 10},
+      {"7x", 7},
+      {"8 ", 8},
+      {" \t6", 6},
+      {"0", 0},
+      {"10\x1B[A", 10},
+      {"123", 123},
+      {"1234", std::nullopt},  // no result code has four digits
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"ATDT555", std::nullopt},  // the echo of a command
+      {"at7", std::nullopt},
+      {"BUSY", std::nullopt},
+      {"\xFE"
+       "7",
+       std::nullopt},  // noise first: not a number at the start
+      {"x7", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultCodeOfLine(c.line), c.code) << testing::PrintToString(c.line);
+    // The reader takes each line alike, ended by CR or by LF.
+    ResultCodeReader reader;
+    const std::vector<int> expected = c.code ? std::vector<int>{*c.code} : std::vector<int>{};
+    EXPECT_EQ(reader.Feed(c.line + "\r"), expected) << testing::PrintToString(c.line);
+    EXPECT_EQ(reader.Feed("\n" + c.line + "\n"), expected) << testing::PrintToString(c.line);
+  }
+  // A busy with a stray byte in the same read as the echo still counts.
+  ResultCodeReader reader;
+  EXPECT_EQ(reader.Feed("ATDT555\r7\xFE\r\n"), (std::vector<int>{7}));
 }
 
 }  // namespace

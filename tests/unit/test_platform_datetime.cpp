@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "support/fake_clock.h"
+#include "support/unprivileged.h"
+#include "unit/platform_fixture.h"
 
 namespace {
 
@@ -137,13 +139,37 @@ TEST(FakeClockTest, WallClockFollowsTheMonotonicClockAcrossMidnight) {
   clock.SetWallClock(At(2024, 3, 2, 8, 0, 0));
   EXPECT_EQ(clock.Monotonic(), std::chrono::milliseconds(2100) + std::chrono::hours(48));
   std::string error;
-  ASSERT_TRUE(clock.SetTimeOfDay(17, 45, 0, &error));
+  ASSERT_TRUE(clock.SetTimeOfDay(At(2024, 3, 2, 17, 45, 0), &error));
   EXPECT_EQ(platform::FormatDateTime(clock.Now(), "yyyy-mm-dd hh:mm:ss"), "2024-03-02 17:45:00");
   clock.RefuseSetTime("The system did not allow the time to be set.");
-  EXPECT_FALSE(clock.SetTimeOfDay(1, 2, 3, &error));
+  EXPECT_FALSE(clock.SetTimeOfDay(At(2024, 3, 2, 1, 2, 3), &error));
   EXPECT_EQ(error, "The system did not allow the time to be set.");
   ASSERT_EQ(clock.SetTimeRequests().size(), 1u);
   EXPECT_EQ(clock.SetTimeRequests()[0].hour, 17);
+}
+
+class RealClockSetTest : public platformtest::ScratchDirTest {};
+
+// Run as an ordinary user, who may not set the clock, so that the
+// machine's clock is never changed.
+TEST_F(RealClockSetTest, SettingTheTimeIsRefusedWithASentence) {
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              platform::RealClock clock;
+              std::string error, wrong;
+              if (clock.SetTimeOfDay(At(2024, 1, 15, 9, 30, 0), &error))
+                return std::string("the clock was set");
+              if (error != "The clock was not changed: setting the time needs administrator rights.")
+                wrong += "refused with: " + error + "; ";
+              for (const DateTime& bad :
+                   {At(2024, 1, 15, 24, 0, 0), At(2024, 1, 15, 9, 60, 0), At(2024, 1, 15, 9, 0, -1)}) {
+                error.clear();
+                if (clock.SetTimeOfDay(bad, &error) ||
+                    error != "The clock was not changed: the time of day is not valid.")
+                  wrong += "a bad time gave: " + error + "; ";
+              }
+              return wrong;
+            }),
+            "");
 }
 
 TEST(RealClockTest, SleepLastsItsFullLengthWhenASignalInterruptsIt) {

@@ -1,11 +1,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "platform/files.h"
+#include "support/unprivileged.h"
 #include "unit/platform_fixture.h"
 
 namespace {
@@ -15,12 +20,62 @@ using platform::RecordFile;
 
 class FilesTest : public platformtest::ScratchDirTest {};
 
-// Every entry of the current directory, hidden ones included.
-std::vector<std::string> DirEntries() {
-  auto all = platform::ListDirectory("", "*", false, false);
-  for (auto& hidden : platform::ListDirectory("", ".*", false, false)) all.push_back(hidden);
+// Every entry of a directory (the current one by default), hidden ones
+// included.
+std::vector<std::string> DirEntries(const std::string& dir = "") {
+  auto all = platform::ListDirectory(dir, "*", false, false);
+  for (auto& hidden : platform::ListDirectory(dir, ".*", false, false)) all.push_back(hidden);
   return all;
 }
+
+// Runs fn in a child process (whose end cannot take the test with it) and
+// returns what it returned, or how the child ended.
+std::string InChild(const std::function<std::string()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string result;
+    try {
+      result = fn();
+    } catch (const std::exception& e) {
+      result = std::string("exception: ") + e.what();
+    }
+    (void)!write(fds[1], result.data(), result.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[1024];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) out += "(the child ended with status " + std::to_string(status) + ")";
+  return out;
+}
+
+// The message of the FileError fn throws, or a note that it threw none.
+std::string ErrorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Lowers the file-size limit for the rest of a child's life.
+void LimitFileSize(rlim_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
 
 TEST_F(FilesTest, ResolveNameFindsTheSpellingOnDisk) {
   WriteBytes("DialLst1.Dat", "x");
@@ -148,18 +203,42 @@ TEST_F(FilesTest, RecordFileFailuresNameTheFile) {
 }
 
 TEST_F(FilesTest, ReadOnlyRecordFileReadsButRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to any file";
   WriteBytes("DialLst1.Dat", std::string(309, 'a'));
   ASSERT_EQ(chmod("DialLst1.Dat", 0444), 0);
-  RecordFile file("DialLst1.Dat", 309);
-  EXPECT_EQ(file.Read(1), std::string(309, 'a'));
-  try {
-    file.Write(1, "b");
-    FAIL() << "wrote to a read-only file";
-  } catch (const FileError& e) {
-    EXPECT_STREQ(e.what(), "Cannot write to file DialLst1.Dat: Permission denied.");
-  }
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              RecordFile file("DialLst1.Dat", 309);
+              std::string wrong = Expect(file.Read(1) == std::string(309, 'a'), "the record did not read");
+              wrong += Expect(ErrorOf([&] { file.Write(1, "b"); }) ==
+                                  "Cannot write to file DialLst1.Dat: Permission denied.",
+                              "the write was not refused as it should be");
+              return wrong;
+            }),
+            "");
   EXPECT_EQ(ReadBytes("DialLst1.Dat"), std::string(309, 'a'));
+}
+
+// A disk that fills up under a record write, made with a file-size limit
+// (and SIGXFSZ left to its default, which would end the program): the
+// write fails as a full disk and the file is as it was.
+TEST_F(FilesTest, RecordWriteThatFailsLeavesTheFileAsItWas) {
+  const std::string before = std::string(309, 'a') + std::string(309, 'b');
+  WriteBytes("DialLst1.Dat", before);
+  EXPECT_EQ(InChild([] {
+              LimitFileSize(700);
+              RecordFile file("DialLst1.Dat", 309);
+              std::string wrong;
+              // Record 3 would end at 927: the part that fits is cut off again.
+              wrong += Expect(ErrorOf([&] { file.Write(3, std::string(309, 'c')); }) ==
+                                  "Cannot write to file DialLst1.Dat: No space left on device.",
+                              "the record past the limit was not refused as a full disk");
+              wrong += Expect(file.Length() == 618, "a torn record was left");
+              // Record 4 starts past the limit: nothing fits.
+              wrong += Expect(ErrorOf([&] { file.Write(4, "d"); }) != "(no error)", "record 4 was written");
+              file.Write(2, std::string(309, 'B'));  // inside the limit all is well
+              return wrong;
+            }),
+            "");
+  EXPECT_EQ(ReadBytes("DialLst1.Dat"), std::string(309, 'a') + std::string(309, 'B'));
 }
 
 TEST_F(FilesTest, ReplaceFileSwapsTheContentAndKeepsThePermissions) {
@@ -192,13 +271,195 @@ TEST_F(FilesTest, ReplaceFileThatFailsLeavesTheTargetAndNoTemporaryFile) {
 }
 
 TEST_F(FilesTest, ReplaceFileInReadOnlyDirectoryLeavesTheOriginal) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to any directory";
-  WriteBytes("FonCtrlP.ini", "original");
-  ASSERT_EQ(chmod(".", 0555), 0);
-  EXPECT_THROW(platform::ReplaceFile("FonCtrlP.ini", "replacement"), FileError);
-  ASSERT_EQ(chmod(".", 0755), 0);
-  EXPECT_EQ(ReadBytes("FonCtrlP.ini"), "original");
-  EXPECT_EQ(DirEntries(), std::vector<std::string>{"FonCtrlP.ini"});
+  ASSERT_EQ(mkdir("ro", 0755), 0);
+  WriteBytes("ro/FonCtrlP.ini", "original");
+  ASSERT_EQ(chmod("ro/FonCtrlP.ini", 0666), 0);  // the file itself may be written
+  ASSERT_EQ(chmod("ro", 0555), 0);
+  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+              return Expect(ErrorOf([] { platform::ReplaceFile("ro/FonCtrlP.ini", "replacement"); }) ==
+                                "Cannot write to file ro/FonCtrlP.ini: Permission denied.",
+                            "the file in a read-only directory was not refused");
+            }),
+            "");
+  ASSERT_EQ(chmod("ro", 0755), 0);
+  EXPECT_EQ(ReadBytes("ro/FonCtrlP.ini"), "original");
+  EXPECT_EQ(DirEntries("ro"), std::vector<std::string>{"FonCtrlP.ini"});
+}
+
+// As an ordinary user, in a directory everyone may write: the file's own
+// permission is what refuses, whichever way the name leads to it.
+TEST_F(FilesTest, ReplaceFileRefusesAFileTheUserMayNotWrite) {
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  struct Case {
+    const char* name;
+    const char* file;  // the file the name leads to
+  } cases[] = {
+      {"DialNote.txt", "DialNote.txt"}, {"DialLst1.Dat", "shared/Book.Dat"},  // a link to it
+  };
+  ASSERT_EQ(symlink("shared/Book.Dat", "DialLst1.Dat"), 0);
+  for (const Case& c : cases) {
+    WriteBytes(c.file, "kept");
+    // Owned by the user who is refused, so that only the mode refuses.
+    if (chown(c.file, 65534, 65534) != 0) {
+    }
+    ASSERT_EQ(chmod(c.file, 0444), 0);
+  }
+  ASSERT_EQ(chmod("shared", 0777), 0);
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    EXPECT_EQ(
+        testsupport::AsOrdinaryUser([&] { return ErrorOf([&] { platform::ReplaceFile(name, "lost"); }); }),
+        "Cannot write to file " + name + ": Permission denied.")
+        << c.name;
+    EXPECT_EQ(ReadBytes(c.file), "kept") << c.name;
+  }
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"DialLst1.Dat", "DialNote.txt", "shared"}));
+  EXPECT_EQ(DirEntries("shared"), std::vector<std::string>{"Book.Dat"});
+}
+
+TEST_F(FilesTest, ReplaceFileFollowsLinksAndKeepsOwnerAndMode) {
+  ASSERT_EQ(mkdir("shared", 0755), 0);
+  WriteBytes("shared/Book.Dat", "old book");
+  ASSERT_EQ(chmod("shared/Book.Dat", 0640), 0);
+  // Only the administrator may give a file away; others keep their own.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("shared/Book.Dat", 65534, 65534), 0);
+  }
+  ASSERT_EQ(symlink("shared/Book.Dat", "DialLst1.Dat"), 0);
+  ASSERT_EQ(symlink("DialLst1.Dat", "Again.Dat"), 0);                    // a link to the link
+  ASSERT_EQ(symlink((dir_ + "/shared/New.Dat").c_str(), "New.Dat"), 0);  // to nothing yet
+
+  platform::ReplaceFile("diallst1.dat", "new book");
+  platform::ReplaceFile("Again.Dat", "newer book");
+  platform::ReplaceFile("New.Dat", "a new file");
+  EXPECT_EQ(ReadBytes("shared/Book.Dat"), "newer book");
+  EXPECT_EQ(ReadBytes("shared/New.Dat"), "a new file");
+  for (const char* link : {"DialLst1.Dat", "Again.Dat", "New.Dat"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(link, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is no longer a link";
+  }
+  struct stat st {};
+  ASSERT_EQ(stat("shared/Book.Dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"Again.Dat", "DialLst1.Dat", "New.Dat", "shared"}));
+  EXPECT_EQ(DirEntries("shared"), (std::vector<std::string>{"Book.Dat", "New.Dat"}));
+
+  // What is not a regular file is never replaced, a device least of all.
+  ASSERT_EQ(mkfifo("DialNote.txt", 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", "Null.Dat"), 0);
+  EXPECT_EQ(ErrorOf([] { platform::ReplaceFile("DialNote.txt", "x"); }),
+            "Cannot write to file DialNote.txt: it is not a regular file.");
+  EXPECT_EQ(ErrorOf([] { platform::ReplaceFile("Null.Dat", "x"); }),
+            "Cannot write to file Null.Dat: it is not a regular file.");
+  ASSERT_EQ(lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(FilesTest, ReplaceFileOnAFullDiskLeavesTheOldFile) {
+  WriteBytes("DialLst1.Dat", "old book");
+  for (const bool unnamed : {true, false}) {
+    EXPECT_EQ(InChild([unnamed] {
+                platform::ReplaceFileHooks hooks;
+                hooks.no_unnamed_files = !unnamed;
+                platform::SetReplaceFileHooks(&hooks);
+                LimitFileSize(1000);
+                return ErrorOf([] { platform::ReplaceFile("DialLst1.Dat", std::string(5000, 'x')); });
+              }),
+              "Cannot write to file DialLst1.Dat: No space left on device.")
+        << unnamed;
+    EXPECT_EQ(ReadBytes("DialLst1.Dat"), "old book");
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"DialLst1.Dat"});
+  }
+}
+
+// The program killed at any step of a rewrite: the old file stays whole,
+// and what the killed rewrite left is gone after the next one.
+TEST_F(FilesTest, ReplaceFileKilledBetweenItsStepsLeavesTheOldFile) {
+  struct Case {
+    bool unnamed;
+    const char* step;
+    bool leaves_a_file;
+  } cases[] = {
+      {true, "written", false},  // no name yet: nothing to leave
+      {true, "linked", true},
+      {false, "written", true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.step) + (c.unnamed ? " (O_TMPFILE)" : " (named)");
+    WriteBytes("DialLst1.Dat", "old book");
+    InChild([&c] {
+      platform::ReplaceFileHooks hooks;
+      hooks.no_unnamed_files = !c.unnamed;
+      const std::string step = c.step;
+      hooks.at_step = [step](const char* now) {
+        if (step == now) raise(SIGKILL);
+      };
+      platform::SetReplaceFileHooks(&hooks);
+      platform::ReplaceFile("DialLst1.Dat", "new book");
+      return std::string();
+    });
+    EXPECT_EQ(ReadBytes("DialLst1.Dat"), "old book") << what;
+    EXPECT_EQ(DirEntries().size(), c.leaves_a_file ? 2u : 1u) << what;
+    platform::ReplaceFile("DialLst1.Dat", "next book");
+    EXPECT_EQ(ReadBytes("DialLst1.Dat"), "next book") << what;
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"DialLst1.Dat"}) << what;
+  }
+
+  // At start-up a whole directory is swept: only temporary files of
+  // rewrites whose process has ended go.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = "." + std::to_string(gone) + ".0.tmp";
+  const std::string alive = "." + std::to_string(getpid()) + ".3.tmp";
+  for (const std::string& name : {".DialNote.txt" + dead, ".DialLst2.Dat" + dead, ".DialJbCd.Dat" + alive,
+                                  std::string(".hidden.tmp"), "." + dead.substr(1)})
+    WriteBytes(name, "x");
+  EXPECT_EQ(platform::RemoveStaleTemporaryFiles(""), 2);
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"DialLst1.Dat", "." + dead.substr(1),
+                                                    ".DialJbCd.Dat" + alive, ".hidden.tmp"}));
+}
+
+// Files read by size: only regular files, opened without waiting on them,
+// read up to their limit and one byte more.
+TEST_F(FilesTest, CappedReadsTakeRegularFilesOnly) {
+  WriteBytes("Big.hlp", std::string(32768, 'h'));
+  ASSERT_EQ(mkfifo("Fifo.hlp", 0644), 0);
+  ASSERT_EQ(mkdir("Sub.hlp", 0755), 0);
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    std::string error;  // empty: read
+    std::size_t size;
+  } cases[] = {
+      {"Big.hlp", 32767, "", 32768},  // one byte over: the caller can tell
+      {"Big.hlp", 32768, "", 32768},
+      {"big.HLP", 100, "", 101},
+      {"Big.hlp", static_cast<std::size_t>(-1), "", 32768},
+      {"/dev/zero", 32767, "Cannot read file /dev/zero: it is not a regular file.", 0},
+      {"Fifo.hlp", 32767, "Cannot read file Fifo.hlp: it is not a regular file.", 0},
+      {"Sub.hlp", 32767, "Cannot read file Sub.hlp: Is a directory.", 0},
+      {"None.hlp", 32767, "Cannot read file None.hlp: No such file or directory.", 0},
+  };
+  for (const Case& c : cases) {
+    if (c.error.empty()) {
+      EXPECT_EQ(platform::ReadFileCapped(c.name, c.limit), std::string(c.size, 'h')) << c.name << c.limit;
+    } else {
+      EXPECT_EQ(ErrorOf([&] { platform::ReadFileCapped(c.name, c.limit); }), c.error);
+      // Whole-file reads refuse them alike.
+      EXPECT_EQ(ErrorOf([&] { platform::ReadWholeFile(c.name); }), c.error);
+    }
+  }
+  // A large file is read whole.
+  const std::string large(3 * 1024 * 1024 + 7, 'x');
+  WriteBytes("DialLst1.Dat", large);
+  EXPECT_EQ(platform::ReadWholeFile("DialLst1.Dat"), large);
 }
 
 TEST_F(FilesTest, ReadLinesSplitsAtEveryKindOfLineEnd) {

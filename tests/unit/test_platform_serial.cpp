@@ -1,14 +1,25 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/serial.h"
+#include "support/fake_clock.h"
+#include "support/memory_modem.h"
 #include "support/pty_modem.h"
 #include "unit/platform_fixture.h"
 
@@ -18,6 +29,50 @@ using testsupport::PtyModem;
 
 class SerialTest : public platformtest::ScratchDirTest {
  protected:
+  // Lock files go to a directory of the test's own, never the machine's.
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    lock_dir_ = dir_ + "/lock";
+    ASSERT_EQ(mkdir(lock_dir_.c_str(), 0755), 0);
+    Env("TELVOX_LOCK_DIR", lock_dir_.c_str());
+  }
+
+  std::string LockFile(const PtyModem& modem) const {
+    return platform::SerialLockFileName(lock_dir_, modem.SlavePath());
+  }
+
+  // "process N (name)" as a message names a process of this program.
+  static std::string ThisProgram(pid_t pid) {
+    std::string name = ReadBytes("/proc/self/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return "process " + std::to_string(pid) + " (" + name + ")";
+  }
+
+  // A child process that waits until it is killed; run (in the child)
+  // first. Returns its process id once run is done.
+  static pid_t Child(const std::function<void()>& run) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      run();
+      (void)!write(ready[1], "x", 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char c;
+    (void)!read(ready[0], &c, 1);
+    close(ready[0]);
+    return pid;
+  }
+  static void EndChild(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+
+  std::string lock_dir_;
+
   // What the port reads once the bytes made their way through the
   // pseudo-terminal (they usually already have).
   static std::string ReadUntil(platform::SerialPort& port, std::size_t size) {
@@ -38,9 +93,13 @@ class SerialTest : public platformtest::ScratchDirTest {
     return got;
   }
 
+  // Why a port name (or a device path) does not open.
   static std::string OpenError(const std::string& port_name) {
     try {
-      platform::OpenSerialPort(port_name);
+      if (port_name[0] == '/')
+        platform::OpenSerialDevice(port_name);
+      else
+        platform::OpenSerialPort(port_name);
     } catch (const std::runtime_error& e) {
       return e.what();
     }
@@ -158,21 +217,145 @@ TEST_F(SerialTest, AnswersLeftFromAnEarlierCycleAreNotRead) {
 
 TEST_F(SerialTest, PortIsTakenExclusively) {
   PtyModem modem;
-  const std::string in_use = "The serial device " + modem.SlavePath() + " is in use by another program.";
+  const std::string in_use = "The serial device " + modem.SlavePath() + " is in use by ";
   Env("TELVOX_COM1", modem.SlavePath().c_str());
   {
     auto first = platform::OpenSerialPort("COM1:");
-    EXPECT_EQ(OpenError("COM1:"), in_use);
+    EXPECT_EQ(OpenError("COM1:"), in_use + ThisProgram(getpid()) + ".");
     first->Close();
     auto again = platform::OpenSerialPort("COM1:");  // the close let it go
   }
   auto after_destructor = platform::OpenSerialPort("COM1:");
   after_destructor.reset();
 
-  modem.Hold();  // another program has it
-  EXPECT_EQ(OpenError("COM1:"), in_use);
+  modem.Hold();  // flock, as another program of this process would
+  EXPECT_EQ(OpenError("COM1:"), in_use + ThisProgram(getpid()) + ".");
+  EXPECT_FALSE(platform::FileExists(LockFile(modem)));  // the refused open left no lock
   modem.Release();
   EXPECT_NO_THROW(platform::OpenSerialPort("COM1:"));
+
+  // Another process holds the device with flock (and made no lock file).
+  const pid_t holder = Child([&] {
+    const int fd = open(modem.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
+  });
+  EXPECT_EQ(OpenError("COM1:"), in_use + ThisProgram(holder) + ".");
+  EndChild(holder);
+  EXPECT_NO_THROW(platform::OpenSerialPort("COM1:"));
+}
+
+TEST_F(SerialTest, UucpLockFileHoldsTheProcessIdWhileThePortIsOpen) {
+  PtyModem modem;
+  auto port = platform::OpenSerialDevice(modem.SlavePath());
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(getpid()));
+  EXPECT_EQ(ReadBytes(LockFile(modem)), expected);
+  struct stat st {};
+  ASSERT_EQ(stat(LockFile(modem).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  port->Close();
+  EXPECT_FALSE(platform::FileExists(LockFile(modem)));
+  // Nothing but the lock file is ever left in the lock directory.
+  EXPECT_TRUE(platform::ListDirectory(lock_dir_, "*", false, false).empty());
+
+  // A port whose lock directory cannot be written is locked by flock alone.
+  Env("TELVOX_LOCK_DIR", (dir_ + "/missing").c_str());
+  EXPECT_NO_THROW(platform::OpenSerialDevice(modem.SlavePath()));
+}
+
+TEST_F(SerialTest, LockFilesOfOtherProgramsAreHonouredOrFoundStale) {
+  PtyModem modem;
+  const pid_t alive = Child([] {});
+  const pid_t gone = Child([] {});
+  EndChild(gone);
+  auto ascii = [](pid_t pid) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return std::string(text);
+  };
+  auto binary = [](pid_t pid) {
+    const std::int32_t n = pid;
+    return std::string(reinterpret_cast<const char*>(&n), 4);
+  };
+  const std::string in_use = "The serial device " + modem.SlavePath() + " is in use by ";
+  struct Case {
+    const char* what;
+    std::string lock;
+    std::string error;  // empty: the lock is stale and the port opens
+  } cases[] = {
+      {"a live process, ten characters", ascii(alive), in_use + ThisProgram(alive) + "."},
+      {"a live process, four binary bytes", binary(alive), in_use + ThisProgram(alive) + "."},
+      {"a live process, no padding", std::to_string(alive) + "\n", in_use + ThisProgram(alive) + "."},
+      {"a process that has ended", ascii(gone), ""},
+      {"this process, with no port open", ascii(getpid()), ""},
+      {"no process id at all", "garbage\n", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(LockFile(modem), c.lock);
+    if (c.error.empty()) {
+      auto port = platform::OpenSerialDevice(modem.SlavePath());
+      EXPECT_EQ(ReadBytes(LockFile(modem)), ascii(getpid())) << c.what;
+      port->Close();
+      EXPECT_FALSE(platform::FileExists(LockFile(modem))) << c.what;
+    } else {
+      EXPECT_EQ(OpenError(modem.SlavePath()), c.error) << c.what;
+      EXPECT_EQ(ReadBytes(LockFile(modem)), c.lock) << c.what;  // left as it was
+    }
+  }
+  EndChild(alive);
+}
+
+TEST_F(SerialTest, LockFileNamesFollowTheDevice) {
+  PtyModem modem;
+  ASSERT_EQ(symlink(modem.SlavePath().c_str(), "modem"), 0);
+  std::string pts = modem.SlavePath().substr(5);  // "pts/N"
+  pts[3] = '_';
+  struct Case {
+    std::string device, lock;
+  } cases[] = {
+      {"/dev/ttyS0", "/run/lock/LCK..ttyS0"},
+      {"/dev/ttyUSB1", "/run/lock/LCK..ttyUSB1"},
+      {modem.SlavePath(), "/run/lock/LCK.." + pts},
+      {dir_ + "/modem", "/run/lock/LCK.." + pts},  // a link: the device it leads to
+      {"/srv/devices/ttyX", "/run/lock/LCK..ttyX"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::SerialLockFileName("/run/lock", c.device), c.lock) << c.device;
+}
+
+TEST_F(SerialTest, PortsAreReplacedAsTheClockIs) {
+  testsupport::FakeClock clock;
+  platform::SetClock(&clock);
+  {
+    testsupport::MemoryModem modem("/dev/ttyMem");
+    Env("TELVOX_COM2", "/dev/ttyMem");
+    auto port = platform::OpenSerialPort("COM2:");
+    EXPECT_EQ(OpenError("COM2:"), "The serial device /dev/ttyMem is in use by another program.");
+    port->Write("ATQ0X4V0E1M1L3\r");
+    clock.Advance(std::chrono::milliseconds(500));
+    port->Write("ATDT5");
+    port->Write("55\r");
+    const auto lines = modem.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "ATDT555");
+    EXPECT_EQ(lines[1].time - lines[0].time, std::chrono::milliseconds(500));
+    modem.Send("7\r");
+    EXPECT_EQ(port->ReadAvailable(), "7\r");
+    EXPECT_EQ(port->ReadAvailable(), "");
+    modem.FailWrites("Cannot write to the serial device /dev/ttyMem: Input/output error.");
+    EXPECT_THROW(port->Write("ATV1H0\r"), std::runtime_error);
+    port->Close();
+    modem.FailOpens("You have no permission to use the serial device /dev/ttyMem.");
+    EXPECT_EQ(OpenError("COM2:"), "You have no permission to use the serial device /dev/ttyMem.");
+    Env("TELVOX_COM2", (dir_ + "/ttyNone").c_str());
+    EXPECT_EQ(OpenError("COM2:"), "The serial device " + dir_ + "/ttyNone does not exist.");
+  }
+  platform::SetClock(nullptr);
+  // The modem's end put the real devices back.
+  Env("TELVOX_COM2", (dir_ + "/ttyNone").c_str());
+  EXPECT_EQ(OpenError("COM2:"), "The serial device " + dir_ + "/ttyNone does not exist.");
+  EXPECT_NE(dynamic_cast<platform::DeviceSerialPorts*>(&platform::GetSerialPorts()), nullptr);
 }
 
 TEST_F(SerialTest, MissingOrWrongDevicesAreExplained) {
