@@ -111,6 +111,7 @@ class BenchPhone : public forms::Form, public common::MainWindow {
     NameDisplay().SetText("");
     NumberDisplay().SetText("");
   }
+  void Colour() override {}
 };
 
 // The forms run time on a headless terminal of 80 by 25 with the main
