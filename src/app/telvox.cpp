@@ -19,6 +19,7 @@
 #include "common/scheme.h"
 #include "dialer/dialer.h"
 #include "forms/forms.h"
+#include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/text.h"
 
@@ -78,6 +79,8 @@ void ResetProgramState() {
 
 void StartUpSequence() {
   forms::Runtime& rt = forms::Runtime::Get();
+  // Temporary files of rewrites that a crash cut short go first.
+  platform::RemoveStaleTemporaryFiles("");
   // Book 1, the settings in memory and the format upgrade.
   books::StartUpBooks();
   // The stored colours (the control panel's load).

@@ -7,6 +7,8 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "help/help.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 namespace books {
 
@@ -23,7 +25,8 @@ class NameInForm : public forms::Form {
  private:
   bool Valid();
   void FormToRecord();
-  void Store();
+  // Writes the entry; false (the user told why) when the book refused it.
+  bool Store();
   void Finish();
 };
 
@@ -64,13 +67,13 @@ void NameInForm::Build() {
   more.OnClick = [this] {
     if (!Valid()) return;
     (*this)("NameInTxt").SetFocus();
-    Store();
+    if (!Store()) return;
     TextsToForm(*this, EntryTexts{});
     ++next_record_;
   };
   done.OnClick = [this] {
     if (!Valid()) return;
-    Store();
+    if (!Store()) return;
     Finish();
   };
   cancel.OnClick = [this] {
@@ -99,10 +102,21 @@ void NameInForm::FormToRecord() {
   RecordBuffer() = rec;
 }
 
-void NameInForm::Store() {
+bool NameInForm::Store() {
   FormToRecord();
-  if (OpenBookNumber() != book_) OpenBook(book_);
-  WriteRecord(next_record_);
+  try {
+    if (OpenBookNumber() != book_) OpenBook(book_);
+    WriteRecord(next_record_);
+  } catch (const platform::FileError& e) {
+    // A book that may not be written (read-only, a full disk) keeps what
+    // it had, and the form keeps what was typed.
+    common::ShowMessage("The name could not be added to " + BookFileName(book_) + "." + platform::CR +
+                            e.what() + platform::CR + platform::CR + "It is still in the form.",
+                        0, "");
+    (*this)("NameInTxt").SetFocus();
+    return false;
+  }
+  return true;
 }
 
 void NameInForm::Finish() {
@@ -126,8 +140,15 @@ void AddName(int book) {
   common::ResetIdle();
   NameInForm& form = Instance();
   form.Unload();
-  OpenBook(book);
-  const std::int64_t next = NewEntryPosition(book, NextRecordNumber(book));
+  std::int64_t next = 0;
+  try {
+    OpenBook(book);
+    next = NewEntryPosition(book, NextRecordNumber(book));
+  } catch (const platform::FileError& e) {
+    if (OpenBookNumber() == book) CloseBook();
+    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "No name can be added now.", 0, "");
+    return;
+  }
   form.Load();
   form.book_ = book;
   form.next_record_ = next;

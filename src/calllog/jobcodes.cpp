@@ -108,7 +108,12 @@ int FindJobCode(const std::vector<std::string>& codes, const std::string& sel) {
 
 std::vector<std::string> ReadJobCodes() {
   if (platform::FileExists(kJobCodeFile) == 0) return {};
-  return JobCodesOf(ParseJobCodeFile(platform::ReadWholeFile(kJobCodeFile)));
+  // Positions are 16-bit numbers: no real file holds more records.
+  constexpr std::size_t kLimit = 14 * 32767;
+  const std::string bytes = platform::ReadFileCapped(kJobCodeFile, kLimit);
+  if (bytes.size() > kLimit)
+    throw platform::FileError("Cannot read file " + kJobCodeFile + ": it holds more than 32767 job codes.");
+  return JobCodesOf(ParseJobCodeFile(bytes));
 }
 
 void WriteJobCodes(const std::vector<std::string>& codes) {

@@ -271,3 +271,24 @@ TEST_F(AppTest, APortInTheSettingsShowsTheModemOffLine) {
 }
 
 }  // namespace
+
+namespace apptest {
+namespace {
+
+// A rewrite that a crash (kill -9) cut short leaves its temporary file;
+// the next start removes it when its process is gone, and keeps the
+// temporary files of a process that still runs and everything else.
+TEST_F(AppTest, StartUpRemovesTheTemporaryFilesOfDeadRewrites) {
+  const std::string dead = ".DialLst1.Dat.999999999.0.tmp";
+  const std::string alive = ".DialLst1.Dat." + std::to_string(getpid()) + ".0.tmp";
+  h.Dir().Write(dead, std::string(309 * 3, 'x'));
+  h.Dir().Write(alive, "y");
+  h.Dir().Write(".notes.tmp", "mine");
+  h.StartTelvox();
+  EXPECT_FALSE(h.Dir().Exists(dead));
+  EXPECT_TRUE(h.Dir().Exists(alive));
+  EXPECT_TRUE(h.Dir().Exists(".notes.tmp"));
+}
+
+}  // namespace
+}  // namespace apptest

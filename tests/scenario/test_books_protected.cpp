@@ -69,3 +69,39 @@ TEST(BooksProtected, DeleteNameOnALinkedBookRewritesTheSharedBookAndKeepsTheLink
 
 }  // namespace
 }  // namespace bookstest
+
+namespace bookstest {
+namespace {
+
+TEST(BooksProtected, AddNameOnABookTheUserMayNotWriteKeepsTheFormAndTheBook) {
+  testsupport::TempDir outer;
+  const std::string result = testsupport::AsOrdinaryUser([] {
+    testsupport::Harness h;
+    const std::string bytes = BookBytes(1, {{"Alice", "1"}});
+    h.Dir().Write("DialLst1.Dat", bytes);
+    if (chmod((h.Dir().Path() + "/DialLst1.Dat").c_str(), 0444) != 0) return std::string("chmod failed");
+    h.StartTelvox();
+    h.Alt('F');
+    h.Type("A1");
+    std::string wrong;
+    if (!h.ActiveForm() || h.ActiveForm()->Name() != "NameIn") return std::string("no NameIn form");
+    h.Type("Bob");
+    h.ClickControl("NameIn", "OkBut");
+    forms::Form* top = h.ActiveForm();
+    const std::string message =
+        top && top->Name() == "MymsgboxForm" ? h.Ctl("MymsgboxForm", "Label1").Caption() : "(no message)";
+    if (message != "The name could not be added to DialLst1.Dat.\rCannot write to file DialLst1.Dat: "
+                   "Permission denied.\r\rIt is still in the form.")
+      wrong += "the message was: " + message + "; ";
+    if (top && top->Name() == "MymsgboxForm") h.Enter();
+    if (!h.ActiveForm() || h.ActiveForm()->Name() != "NameIn") wrong += "the form closed; ";
+    else if (h.Ctl("NameIn", "NameInTxt").Text() != "Bob") wrong += "the typed name is gone; ";
+    if (h.Dir().Read("DialLst1.Dat") != bytes) wrong += "the book changed; ";
+    if (!h.Running()) wrong += "the program ended; ";
+    return wrong;
+  });
+  EXPECT_EQ(result, "");
+}
+
+}  // namespace
+}  // namespace bookstest

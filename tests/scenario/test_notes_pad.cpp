@@ -11,6 +11,7 @@
 #include "help/ezhelp.h"
 #include "help/notes.h"
 #include "support/harness.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -314,6 +315,49 @@ TEST(NotesSpecialFiles, AFifoOrADeviceIsRefusedWithoutHanging) {
     EXPECT_EQ(h.ActiveForm()->Name(), "Phone") << kind;
     EXPECT_FALSE(help::Notes().Loaded()) << kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A notes file the user may not write stays as it is: Save says so and
+// keeps the notes in the pad; a notes file that may be written keeps its
+// permission bits when saved.
+TEST(NotesReadOnly, SaveRefusesAFileTheUserMayNotWriteAndKeepsTheModeOfOthers) {
+  testsupport::TempDir outer;
+  const std::string result = testsupport::AsOrdinaryUser([] {
+    std::string wrong;
+    for (const mode_t mode : {0444, 0640}) {
+      testsupport::Harness h;
+      h.Dir().Write("DialNote.txt", "Old notes\r\n");
+      const std::string path = h.Dir().Path() + "/DialNote.txt";
+      if (chmod(path.c_str(), mode) != 0) return std::string("chmod failed");
+      h.StartTelvox();
+      h.Alt('N');
+      if (forms::Runtime::Get().MenuOpen()) h.Enter();
+      h.Type("New line");
+      h.ClickControl("Notes", "SaveBut");
+      struct stat st {};
+      stat(path.c_str(), &st);
+      if ((st.st_mode & 0777) != mode) wrong += "the mode changed; ";
+      if (mode == 0444) {
+        forms::Form* top = h.ActiveForm();
+        const std::string message =
+            top && top->Name() == "MymsgboxForm" ? h.Ctl("MymsgboxForm", "Label1").Caption() : "";
+        if (message.find("The notes could not be saved.") == std::string::npos ||
+            message.find("Permission denied") == std::string::npos)
+          wrong += "no refusal: " + message + "; ";
+        if (top && top->Name() == "MymsgboxForm") h.Enter();
+        if (h.Dir().Read("DialNote.txt") != "Old notes\r\n") wrong += "the read-only file changed; ";
+        if (h.Ctl("Notes", "Text1").Text().find("New line") == std::string::npos) wrong += "the notes are gone; ";
+      } else if (h.Dir().Read("DialNote.txt").find("New line") == std::string::npos) {
+        wrong += "the writable file was not saved; ";
+      }
+    }
+    return wrong;
+  });
+  EXPECT_EQ(result, "");
 }
 
 }  // namespace
