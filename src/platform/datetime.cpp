@@ -289,7 +289,8 @@ std::optional<DateTime> ParseTime(const std::string& text) {
   if (half == 0) {
     if (h > 23) return std::nullopt;
   } else {
-    if (h > 12) return std::nullopt;
+    // The 12-hour clock runs from 12 to 11: no hour 0 with AM or PM.
+    if (h == 0 || h > 12) return std::nullopt;
     if (h == 12) h = 0;
     if (half == 2) h += 12;
   }

@@ -87,7 +87,8 @@ TEST(ParseTimeTest, AcceptsTheWaysPeopleWriteATime) {
 
 TEST(ParseTimeTest, RejectsGarbageAndValuesOutOfRange) {
   for (const char* text : {"", "   ", "abc", "24:00", "9:60", "13:00 pm", "9:30 xm", "9:30:61", "9:", ":30",
-                           "9:30 pm extra", "123:00", "9", "9.30", "-1:00", "9:30:00:00", "9:300"}) {
+                           "9:30 pm extra", "123:00", "9", "9.30", "-1:00", "9:30:00:00", "9:300", "0 pm",
+                           "0:30 am"}) {
     EXPECT_FALSE(platform::ParseTime(text).has_value()) << text;
   }
 }
