@@ -170,16 +170,11 @@ class MeteredTerminal : public forms::Terminal {
       : inner_(std::move(inner)), meter_(meter) {}
   int Width() const override { return inner_->Width(); }
   int Height() const override { return inner_->Height(); }
-  void Present(const forms::CellGrid& grid) override {
-    grid_ = grid;
-    inner_->Present(grid);
+  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
+    inner_->Present(grid, caret);
+    meter_.Frame(grid, caret.x, caret.y, caret.visible);
   }
-  // The event loop places the caret after every grid it presents: the end
-  // of a frame.
-  void SetCursor(int x, int y, bool visible) override {
-    inner_->SetCursor(x, y, visible);
-    meter_.Frame(grid_, x, y, visible);
-  }
+  void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
   bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
     return inner_->WaitInput(event, deadline);
   }
@@ -192,14 +187,12 @@ class MeteredTerminal : public forms::Terminal {
  private:
   std::unique_ptr<forms::Terminal> inner_;
   FloorMeter& meter_;
-  forms::CellGrid grid_;
 };
 
 // One frame as the event loop sends it: the grid and the caret.
 void ShowFrame(forms::Terminal& term, const forms::CellGrid& grid, int caret_x, int caret_y,
                bool caret_visible) {
-  term.Present(grid);
-  term.SetCursor(caret_x, caret_y, caret_visible);
+  term.Present(grid, forms::Caret{caret_x, caret_y, caret_visible});
 }
 
 // Something like a window: a desktop, a frame with a title, a few labels

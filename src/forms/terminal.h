@@ -46,6 +46,13 @@ class CellGrid {
   std::vector<Cell> cells_;
 };
 
+// The text cursor: the cell it stands on, or hidden.
+struct Caret {
+  int x = 0, y = 0;
+  bool visible = false;
+  bool operator==(const Caret&) const = default;
+};
+
 enum class InputType { Key, MouseDown, MouseUp, MouseMove, Resize, Interrupt };
 
 // Interrupt: the terminal was asked to end the program (SIGTERM, SIGHUP).
@@ -64,9 +71,10 @@ class Terminal {
   virtual ~Terminal() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // Shows the grid; sends only the cells that differ from what is shown.
-  virtual void Present(const CellGrid& grid) = 0;
-  // Text cursor position, or hidden.
+  // Shows one frame, the grid and the text cursor, in one update of the
+  // terminal that sends only the cells that differ from what is shown.
+  virtual void Present(const CellGrid& grid, const Caret& caret) = 0;
+  // Moves or hides the text cursor alone.
   virtual void SetCursor(int x, int y, bool visible) = 0;
   // Waits for the next input until the monotonic deadline (nullopt: wait
   // without end). Returns false when the deadline passed with no input.
