@@ -119,7 +119,7 @@ std::vector<std::string> NoticeLines(int width) {
 
 }  // namespace
 
-CursesDisplay::CursesDisplay(int in_fd, int out_fd, const char* term_type) : in_fd_(in_fd), out_fd_(out_fd) {
+CursesDisplay::CursesDisplay(int in_fd, int out_fd, const char* term_type) : out_fd_(out_fd) {
   const int in_dup = fcntl(in_fd, F_DUPFD_CLOEXEC, 0);
   const int out_dup = fcntl(out_fd, F_DUPFD_CLOEXEC, 0);
   in_file_ = in_dup >= 0 ? fdopen(in_dup, "r") : nullptr;

@@ -78,7 +78,7 @@ class CursesDisplay {
   void Refresh();
   void WriteRaw(const std::string& bytes);
 
-  int in_fd_, out_fd_;
+  int out_fd_;
   FILE* in_file_ = nullptr;
   FILE* out_file_ = nullptr;
   screen* screen_ = nullptr;
