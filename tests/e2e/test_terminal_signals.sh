@@ -7,9 +7,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 [[ -n "$E2E_TERMDEMO" ]] || e2e_fail "the path of telvox_termdemo is the third argument"
 
-# e2e_signal_ends NAME: starts Telvox, sends the signal, checks the end.
+# e2e_signal_ends NAME [crash]: starts Telvox, sends the signal, checks the
+# end (a crash may end with the status of a sanitizer's report instead).
 e2e_signal_ends() {
-  local name="$1" number
+  local name="$1" crash="${2:-}" number
   number="$(kill -l "$name")"
   e2e_tmux kill-server >/dev/null 2>&1 || true
   e2e_start "$E2E_TELVOX"
@@ -18,14 +19,20 @@ e2e_signal_ends() {
   [[ "$(e2e_pane '#{mouse_any_flag}')" == 1 ]] || e2e_fail "Telvox does not ask for the mouse"
   kill "-$name" "$(e2e_pid)"
   e2e_wait_exit 10
-  [[ "$E2E_STATUS" == $((128 + number)) ]] ||
-    e2e_fail "after SIG$name the program ended with status $E2E_STATUS, not $((128 + number))"
+  if [[ -n "$crash" ]]; then
+    [[ "$E2E_STATUS" != 0 ]] || e2e_fail "after SIG$name the program ended with status 0"
+  else
+    [[ "$E2E_STATUS" == $((128 + number)) ]] ||
+      e2e_fail "after SIG$name the program ended with status $E2E_STATUS, not $((128 + number))"
+  fi
   e2e_expect_terminal_restored
 }
 
-for name in TERM HUP QUIT INT USR1 USR2 ALRM XFSZ XCPU PIPE VTALRM PROF SEGV ABRT; do
+for name in TERM HUP QUIT INT USR1 USR2 ALRM XFSZ XCPU PIPE VTALRM PROF; do
   e2e_signal_ends "$name"
 done
+e2e_signal_ends SEGV crash
+e2e_signal_ends ABRT crash
 
 # SIGTERM twice at once: whether the second finds the first still waiting
 # or the program ending, it ends with the terminal given back and the book
@@ -66,7 +73,12 @@ e2e_start "$E2E_TERMDEMO"
 e2e_wait_for "Telvox terminal demo"
 pid="$(e2e_pid)"
 kill -TSTP "$pid"
-e2e_wait_until 10 "the demo did not stop" bash -c "[[ \$(ps -o stat= -p $pid) == T* ]]"
+e2e_stopped() {
+  local _pid _name state _rest
+  read -r _pid _name state _rest <"/proc/$1/stat"
+  [[ "$state" == T ]]
+}
+e2e_wait_until 10 "the demo did not stop" e2e_stopped "$pid"
 [[ "$(e2e_pane '#{alternate_on}')" == 0 ]] || e2e_fail "the stopped demo kept the alternate screen"
 [[ "$(e2e_pane '#{mouse_any_flag}')" == 0 ]] || e2e_fail "the stopped demo kept the mouse"
 kill -CONT "$pid"
