@@ -140,6 +140,7 @@ class CursesTerminal : public Terminal {
         }
         continue;
       }
+      readable_ = ready > 0 && count == 2 && (fds[1].revents & POLLIN);
       if (ready > 0 && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
           !(fds[1].revents & POLLIN)) {
         TerminalGone();
@@ -249,21 +250,27 @@ class CursesTerminal : public Terminal {
     for (int rounds = 0; rounds < 16; ++rounds) {
       const ssize_t n = read(in_fd_, buf, sizeof buf);
       if (n > 0) {
+        empty_reads_ = 0;
         decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), clock.Monotonic());
         if (static_cast<std::size_t>(n) < sizeof buf) break;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      TerminalGone();  // end of input, or the terminal hung up
+      // Readable with nothing to read time after time, or an error: the
+      // terminal is gone. (Nothing to read when poll did not say readable
+      // is a line discipline that returns at once.)
+      if (n == 0 && (!readable_ || ++empty_reads_ <= 100)) break;
+      TerminalGone();
       break;
     }
+    readable_ = false;
     const platform::Nanos now = clock.Monotonic();
     InputEvent e;
     while (decoder_.Poll(e, now)) {
       // While the notice stands in for the windows, a key typed blind or a
       // click would act on a window the user cannot see.
-      if (display_->TooSmall() && e.type != InputType::Resize) continue;
+      if (display_->TooSmall()) continue;
       queue_.push_back(e);
     }
   }
@@ -303,6 +310,8 @@ class CursesTerminal : public Terminal {
   std::deque<InputEvent> queue_;
   std::thread::id owner_;
   std::atomic<int> bells_{0};
+  int empty_reads_ = 0;
+  bool readable_ = false;  // the last poll found the terminal readable
   bool shut_ = false, input_gone_ = false, interrupt_queued_ = false;
 };
 
