@@ -62,7 +62,7 @@ struct InputEvent {
   std::uint8_t ch = 0;  // the code-page byte the key types, 0 for none
   int shift = 0;        // ShiftMask bits
   int x = 0, y = 0;     // mouse cell, 0-based screen coordinates
-  int button = 1;       // 1 left, 2 right, 4 middle
+  int button = 1;       // 1 left, 2 right, 4 middle; 0 for a move without a button
   int signal = 0;       // for Interrupt: the signal number
 };
 
@@ -78,6 +78,8 @@ class Terminal {
   virtual void SetCursor(int x, int y, bool visible) = 0;
   // Waits for the next input until the monotonic deadline (nullopt: wait
   // without end). Returns false when the deadline passed with no input.
+  // Asked to end again after an Interrupt was handed out, the real
+  // terminal throws ProgramEnd (forms.h) from here instead.
   virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
   // True when input is waiting (for "let pending events run").
   virtual bool InputPending() = 0;
