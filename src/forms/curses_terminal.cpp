@@ -271,6 +271,9 @@ class CursesTerminal : public Terminal {
       // While the notice stands in for the windows, a key typed blind or a
       // click would act on a window the user cannot see.
       if (display_->TooSmall()) continue;
+      // A report from past the screen's edge (the terminal grew meanwhile)
+      // has no cell to land on.
+      if (e.type != InputType::Key && (e.x >= display_->Width() || e.y >= display_->Height())) continue;
       queue_.push_back(e);
     }
   }
