@@ -1,25 +1,33 @@
-// The curses terminal on a pseudo-terminal pair: bytes sent to the terminal
-// for a small change against a full redraw, and processor time while idle.
+// The curses terminal on a pseudo-terminal pair: the bytes sent to the
+// terminal for a small change against a full redraw and against the floor
+// of the changed cells, and processor time while idle.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/telvox.h"
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -74,6 +82,13 @@ class PtySink {
     }
   }
 
+  // Waits until the terminal has received at least `count` bytes in all.
+  void WaitFor(std::uint64_t count) {
+    while (bytes_.load() < count) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+
+  std::uint64_t Bytes() const { return bytes_.load(); }
+
  private:
   void Read() {
     char buf[65536];
@@ -93,6 +108,92 @@ class PtySink {
   std::atomic<std::uint64_t> bytes_{0};
   std::thread reader_;
 };
+
+// The least a terminal must be sent to show a frame: for every changed
+// cell its glyph, a colour change where its colours differ from the cell
+// written before it (the colours in force at the start of a frame are not
+// known), a cursor move where it does not follow the cell written before
+// it; then the cursor moved to the caret and shown or hidden, where that
+// changed. Escape sequences of an ANSI terminal, at their shortest.
+class FloorMeter {
+ public:
+  std::uint64_t Bytes() const { return bytes_.load(); }
+
+  void Frame(const forms::CellGrid& grid, int caret_x, int caret_y, bool caret_visible) {
+    std::uint64_t bytes = 0;
+    const bool same_size = last_.Width() == grid.Width() && last_.Height() == grid.Height();
+    int cx = have_caret_ ? caret_x_ : -1, cy = have_caret_ ? caret_y_ : -1;
+    int pen_fg = -1, pen_bg = -1;
+    for (int y = 0; y < grid.Height(); ++y) {
+      for (int x = 0; x < grid.Width(); ++x) {
+        const forms::Cell& c = grid.At(x, y);
+        if (same_size && last_.At(x, y) == c) continue;
+        if (cx != x || cy != y) bytes += MoveBytes(x, y);
+        if (c.fg != pen_fg || c.bg != pen_bg) {
+          bytes += ColourBytes(c.fg, c.bg);
+          pen_fg = c.fg;
+          pen_bg = c.bg;
+        }
+        bytes += Utf8Length(platform::Cp437ToUnicode(c.ch));
+        cx = x + 1;
+        cy = y;
+      }
+    }
+    if (caret_visible && (cx != caret_x || cy != caret_y)) bytes += MoveBytes(caret_x, caret_y);
+    if (!have_caret_ || caret_visible != caret_visible_) bytes += 6;  // ESC [ ? 2 5 h
+    last_ = grid;
+    have_caret_ = true;
+    caret_x_ = caret_x;
+    caret_y_ = caret_y;
+    caret_visible_ = caret_visible;
+    bytes_ += bytes;
+  }
+
+ private:
+  static int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+  // ESC [ row ; col H
+  static int MoveBytes(int x, int y) { return 4 + Digits(y + 1) + Digits(x + 1); }
+  // ESC [ 3f ; 4b m, with 9f and 10b for the bright colours.
+  static int ColourBytes(int fg, int bg) { return 7 + (bg >= 8 ? 1 : 0); }
+  static int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+  forms::CellGrid last_;
+  bool have_caret_ = false, caret_visible_ = false;
+  int caret_x_ = 0, caret_y_ = 0;
+  std::atomic<std::uint64_t> bytes_{0};
+};
+
+// The curses terminal with the floor of every frame it shows counted.
+class MeteredTerminal : public forms::Terminal {
+ public:
+  MeteredTerminal(std::unique_ptr<forms::Terminal> inner, FloorMeter& meter)
+      : inner_(std::move(inner)), meter_(meter) {}
+  int Width() const override { return inner_->Width(); }
+  int Height() const override { return inner_->Height(); }
+  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
+    inner_->Present(grid, caret);
+    meter_.Frame(grid, caret.x, caret.y, caret.visible);
+  }
+  void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
+  bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
+    return inner_->WaitInput(event, deadline);
+  }
+  bool InputPending() override { return inner_->InputPending(); }
+  void Bell() override { inner_->Bell(); }
+  void Suspend() override { inner_->Suspend(); }
+  void Resume() override { inner_->Resume(); }
+  void Shutdown() override { inner_->Shutdown(); }
+
+ private:
+  std::unique_ptr<forms::Terminal> inner_;
+  FloorMeter& meter_;
+};
+
+// One frame as the event loop sends it: the grid and the caret.
+void ShowFrame(forms::Terminal& term, const forms::CellGrid& grid, int caret_x, int caret_y,
+               bool caret_visible) {
+  term.Present(grid, forms::Caret{caret_x, caret_y, caret_visible});
+}
 
 // Something like a window: a desktop, a frame with a title, a few labels
 // and an empty text box.
@@ -123,33 +224,42 @@ double ProcessCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// One character typed into a text box: each frame differs from the one
-// before in one cell.
+std::unique_ptr<forms::Terminal> OpenOn(PtySink& pty) {
+  return forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+}
+
+// One character typed into a text box, as the event loop shows it: each
+// frame differs from the one before in one cell, and the caret moves on.
 void BM_PresentOneCellChanged(benchmark::State& state) {
   PtySink pty;
-  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  FloorMeter floor;
+  MeteredTerminal term(OpenOn(pty), floor);
   forms::CellGrid grid = SampleScreen();
-  term->Present(grid);
+  ShowFrame(term, grid, 20, 6, true);
   const std::uint64_t start = pty.Settle();
+  const std::uint64_t floor_start = floor.Bytes();
   std::int64_t i = 0;
   for (auto _ : state) {
     const int pos = static_cast<int>(i % 40);
     const bool erase_round = (i / 40) % 2 == 1;
     grid.At(20 + pos, 6).ch = erase_round ? ' ' : static_cast<std::uint8_t>('a' + i % 26);
-    term->Present(grid);
+    ShowFrame(term, grid, 20 + (pos + 1) % 40, 6, true);
     ++i;
   }
   const std::uint64_t bytes = pty.Settle() - start;
-  term->Shutdown();
+  term.Shutdown();
   state.counters["bytes_per_present"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["floor_per_present"] = benchmark::Counter(static_cast<double>(floor.Bytes() - floor_start),
+                                                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentOneCellChanged);
 
 // Every cell changes, in character and colours.
 void BM_PresentFullRedraw(benchmark::State& state) {
   PtySink pty;
-  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  FloorMeter floor;
+  MeteredTerminal term(OpenOn(pty), floor);
   forms::CellGrid frames[2] = {forms::CellGrid(80, 25), forms::CellGrid(80, 25)};
   for (int y = 0; y < 25; ++y) {
     for (int x = 0; x < 80; ++x) {
@@ -160,17 +270,20 @@ void BM_PresentFullRedraw(benchmark::State& state) {
                             static_cast<std::uint8_t>((y + 3) % 8 + 8)};
     }
   }
-  term->Present(frames[1]);
+  ShowFrame(term, frames[1], 0, 0, false);
   const std::uint64_t start = pty.Settle();
+  const std::uint64_t floor_start = floor.Bytes();
   std::int64_t i = 0;
   for (auto _ : state) {
-    term->Present(frames[i % 2]);
+    ShowFrame(term, frames[i % 2], 0, 0, false);
     ++i;
   }
   const std::uint64_t bytes = pty.Settle() - start;
-  term->Shutdown();
+  term.Shutdown();
   state.counters["bytes_per_present"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["floor_per_present"] = benchmark::Counter(static_cast<double>(floor.Bytes() - floor_start),
+                                                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentFullRedraw);
 
@@ -178,8 +291,8 @@ BENCHMARK(BM_PresentFullRedraw);
 // waits, and the processor time the process spent meanwhile.
 void BM_IdleWait(benchmark::State& state) {
   PtySink pty;
-  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
-  term->Present(SampleScreen());
+  auto term = OpenOn(pty);
+  ShowFrame(*term, SampleScreen(), 0, 0, false);
   pty.Settle();
   platform::Clock& clock = platform::GetClock();
   double cpu_seconds = 0, wall_seconds = 0;
@@ -202,12 +315,15 @@ BENCHMARK(BM_IdleWait)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilliseco
 
 // The whole path of a typed character: the key read by the curses terminal,
 // dispatched by the event loop to a text box of a window on an 80 by 25
-// screen, the screen composed and only the changed cells sent.
+// screen, the screen composed and only the changed cells sent. The box is
+// emptied (outside the count) before it fills, so that every key changes a
+// cell, as typing a name does.
 void BM_EventLoopTypedCharacter(benchmark::State& state) {
   PtySink pty;
-  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  FloorMeter floor;
+  MeteredTerminal term(OpenOn(pty), floor);
   forms::Runtime& rt = forms::Runtime::Get();
-  rt.Attach(term.get());
+  rt.Attach(&term);
   {
     forms::Form form("Bench");
     form.SetCaption("Add a Name");
@@ -218,22 +334,32 @@ void BM_EventLoopTypedCharacter(benchmark::State& state) {
     form.Show();
     rt.DoEvents();
     rt.Redraw();
-    const std::uint64_t start = pty.Settle();
-    std::int64_t typed = 0;
+    std::uint64_t bytes = 0, floor_bytes = 0;
+    std::size_t typed = 0;
     for (auto _ : state) {
+      if (typed == 30) {
+        state.PauseTiming();
+        text.SetText("");
+        rt.Redraw();
+        typed = 0;
+        state.ResumeTiming();
+      }
+      const std::uint64_t start = pty.Settle(), floor_start = floor.Bytes();
       pty.Type("x");
       // Wait for the key to arrive, then let the loop dispatch and draw it.
-      while (text.Text().size() < static_cast<std::size_t>(typed + 1)) rt.RunOnce();
+      while (text.Text().size() < typed + 1) rt.RunOnce();
       if (!rt.GetTerminal()) break;
       rt.Redraw();
       ++typed;
+      bytes += pty.Settle() - start;
+      floor_bytes += floor.Bytes() - floor_start;
     }
-    const std::uint64_t bytes = pty.Settle() - start;
     state.counters["bytes_per_key"] =
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["floor_per_key"] =
+        benchmark::Counter(static_cast<double>(floor_bytes), benchmark::Counter::kAvgIterations);
     // A full redraw of the same screen for comparison.
-    term->Present(forms::CellGrid(80, 25));
-    pty.Settle();
+    ShowFrame(term, forms::CellGrid(80, 25), 0, 0, false);
     const std::uint64_t before_full = pty.Settle();
     rt.Invalidate();
     rt.Redraw();
@@ -241,41 +367,104 @@ void BM_EventLoopTypedCharacter(benchmark::State& state) {
     form.Unload();
   }
   rt.Detach();
-  term->Shutdown();
+  term.Shutdown();
 }
-BENCHMARK(BM_EventLoopTypedCharacter)->Iterations(200);
+BENCHMARK(BM_EventLoopTypedCharacter)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// The event loop while idle, with a window whose one-second timer keeps
-// running: processor time per second of wall time.
+// The event loop while idle, with a window whose one-second timer shows the
+// time of day in a label, as the main window's clock does: processor time
+// per second of wall time, and the bytes each tick sends.
 void BM_EventLoopIdleWithTimer(benchmark::State& state) {
   PtySink pty;
-  auto term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
+  FloorMeter floor;
+  MeteredTerminal term(OpenOn(pty), floor);
   forms::Runtime& rt = forms::Runtime::Get();
-  rt.Attach(term.get());
+  rt.Attach(&term);
   platform::Clock& clock = platform::GetClock();
   double cpu_seconds = 0, wall_seconds = 0;
   int ticks = 0;
+  std::uint64_t bytes = 0, floor_bytes = 0;
   for (auto _ : state) {
     forms::Form form("Idle");
     form.Move(10, 3, 60, 17);
+    forms::Control& clock_label = form.Add(forms::Kind::Label, "Label2");
+    clock_label.Move(40, 1, 10, 1);
     forms::Control& timer = form.Add(forms::Kind::Timer, "Timer1");
     timer.SetInterval(1000);
     timer.OnTimer = [&] {
-      if (++ticks % 3 == 0) rt.End(0);
+      const platform::DateTime now = clock.Now();
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+      clock_label.SetCaption(text);
+      if (++ticks % 5 == 0) rt.End(0);
     };
     form.Show();
+    rt.DoEvents();
+    const std::uint64_t start = pty.Settle(), floor_start = floor.Bytes();
     const auto wall_start = clock.Monotonic();
     const double cpu_start = ProcessCpuSeconds();
     rt.Run();
     cpu_seconds += ProcessCpuSeconds() - cpu_start;
     wall_seconds += std::chrono::duration<double>(clock.Monotonic() - wall_start).count();
+    bytes += pty.Settle() - start;
+    floor_bytes += floor.Bytes() - floor_start;
     form.Unload();
   }
   rt.Detach();
-  term->Shutdown();
+  term.Shutdown();
   state.counters["cpu_ms_per_second"] = cpu_seconds * 1000.0 / wall_seconds;
   state.counters["ticks"] = ticks;
+  state.counters["bytes_per_tick"] = static_cast<double>(bytes) / std::max(ticks, 1);
+  state.counters["floor_per_tick"] = static_cast<double>(floor_bytes) / std::max(ticks, 1);
 }
 BENCHMARK(BM_EventLoopIdleWithTimer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A digit typed into the main window's number display: the real program on
+// the curses terminal, in a fresh directory of its own. Reported per key as
+// the median (the main window's clock ticks now and then in between).
+void BM_MainWindowTypedDigit(benchmark::State& state) {
+  char dir_template[] = "/tmp/telvox-bench-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::filesystem::path old_dir = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  PtySink pty;
+  FloorMeter floor;
+  MeteredTerminal term(OpenOn(pty), floor);
+  std::thread program([&] { app::RunTelvoxOn(term); });
+  // Past the splash, with the main window's clock drawn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  pty.Settle();
+  std::vector<double> per_key, floor_per_key;
+  int typed = 0;
+  for (auto _ : state) {
+    const bool clear = typed == 20;
+    if (clear) {
+      state.PauseTiming();
+      for (int k = 0; k < 20; ++k) pty.Type("\x7f");
+      pty.Settle();
+      typed = 0;
+      state.ResumeTiming();
+    }
+    const std::uint64_t start = pty.Settle(), floor_start = floor.Bytes();
+    pty.Type(std::string(1, static_cast<char>('0' + typed % 10)));
+    pty.WaitFor(start + 1);
+    const std::uint64_t end = pty.Settle();
+    per_key.push_back(static_cast<double>(end - start));
+    floor_per_key.push_back(static_cast<double>(floor.Bytes() - floor_start));
+    ++typed;
+  }
+  kill(getpid(), SIGTERM);  // the program ends as on a signal
+  program.join();
+  std::filesystem::current_path(old_dir);
+  std::filesystem::remove_all(dir);
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["bytes_per_key"] = median(per_key);
+  state.counters["floor_per_key"] = median(floor_per_key);
+}
+BENCHMARK(BM_MainWindowTypedDigit)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,11 @@ inline constexpr const char* kTerminalTooSmallNotice =
 // The curses terminal reading in_fd and drawing on out_fd (both must be
 // terminals, usually the same one). term_type names the terminfo entry;
 // nullptr takes $TERM. Only one curses terminal can be open at a time.
-// Throws std::runtime_error when there is no terminal to draw on.
+// in_fd is read without blocking while the terminal is open (and given
+// back as it was). Throws std::runtime_error, with a sentence for the
+// user, when there is no terminal to draw on or one that cannot draw the
+// screen (a type unknown to terminfo, or without cursor addressing); such
+// a terminal is refused before curses starts.
 std::unique_ptr<Terminal> MakeCursesTerminalOn(int in_fd, int out_fd, const char* term_type);
 
 }  // namespace forms

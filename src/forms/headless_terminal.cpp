@@ -20,6 +20,14 @@ int HeadlessTerminal::Height() const {
   return height_;
 }
 
+void HeadlessTerminal::Present(const CellGrid& grid, const Caret& caret) {
+  std::lock_guard<std::mutex> lock(mu_);
+  grid_ = grid;
+  cursor_x_ = caret.x;
+  cursor_y_ = caret.y;
+  cursor_visible_ = caret.visible;
+}
+
 void HeadlessTerminal::Present(const CellGrid& grid) {
   std::lock_guard<std::mutex> lock(mu_);
   grid_ = grid;

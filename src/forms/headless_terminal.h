@@ -21,8 +21,10 @@ class HeadlessTerminal : public Terminal {
   // Terminal.
   int Width() const override;
   int Height() const override;
-  void Present(const CellGrid& grid) override;
+  void Present(const CellGrid& grid, const Caret& caret) override;
   void SetCursor(int x, int y, bool visible) override;
+  // The grid alone, the cursor where it was.
+  void Present(const CellGrid& grid);
   bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) override;
   bool InputPending() override;
   void Bell() override;

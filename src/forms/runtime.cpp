@@ -971,24 +971,23 @@ void Runtime::Redraw() {
   dirty_ = false;
   if (!terminal_) return;
   Compose();
-  terminal_->Present(grid_);
-  int cx = 0, cy = 0;
-  bool show = false;
+  // The grid and the caret go to the terminal as one frame.
+  Caret caret;
   if (all_hidden_) {
-    cx = text_col_ - 1;
-    cy = text_row_ - 1;
-    show = false;
+    caret.x = text_col_ - 1;
+    caret.y = text_row_ - 1;
   } else if (!menu_form_) {
     if (Form* f = ActiveForm()) {
       if (Control* c = f->ActiveControl()) {
-        if (c->EffectivelyVisible() && c->CaretPosition(cx, cy)) {
+        if (c->EffectivelyVisible() && c->CaretPosition(caret.x, caret.y)) {
           int l = f->ClientLeft(), t = f->ClientTop();
-          show = cx >= l && cy >= t && cx < l + f->ClientWidth() && cy < t + f->ClientHeight();
+          caret.visible = caret.x >= l && caret.y >= t && caret.x < l + f->ClientWidth() &&
+                          caret.y < t + f->ClientHeight();
         }
       }
     }
   }
-  terminal_->SetCursor(cx, cy, show);
+  terminal_->Present(grid_, caret);
 }
 
 std::string Runtime::ScreenText() const {

@@ -46,6 +46,13 @@ class CellGrid {
   std::vector<Cell> cells_;
 };
 
+// The text cursor: the cell it stands on, or hidden.
+struct Caret {
+  int x = 0, y = 0;
+  bool visible = false;
+  bool operator==(const Caret&) const = default;
+};
+
 enum class InputType { Key, MouseDown, MouseUp, MouseMove, Resize, Interrupt };
 
 // Interrupt: the terminal was asked to end the program (SIGTERM, SIGHUP).
@@ -55,7 +62,7 @@ struct InputEvent {
   std::uint8_t ch = 0;  // the code-page byte the key types, 0 for none
   int shift = 0;        // ShiftMask bits
   int x = 0, y = 0;     // mouse cell, 0-based screen coordinates
-  int button = 1;       // 1 left, 2 right, 4 middle
+  int button = 1;       // 1 left, 2 right, 4 middle; 0 for a move without a button
   int signal = 0;       // for Interrupt: the signal number
 };
 
@@ -64,12 +71,15 @@ class Terminal {
   virtual ~Terminal() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // Shows the grid; sends only the cells that differ from what is shown.
-  virtual void Present(const CellGrid& grid) = 0;
-  // Text cursor position, or hidden.
+  // Shows one frame, the grid and the text cursor, in one update of the
+  // terminal that sends only the cells that differ from what is shown.
+  virtual void Present(const CellGrid& grid, const Caret& caret) = 0;
+  // Moves or hides the text cursor alone.
   virtual void SetCursor(int x, int y, bool visible) = 0;
   // Waits for the next input until the monotonic deadline (nullopt: wait
   // without end). Returns false when the deadline passed with no input.
+  // Asked to end again after an Interrupt was handed out, the real
+  // terminal throws ProgramEnd (forms.h) from here instead.
   virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
   // True when input is waiting (for "let pending events run").
   virtual bool InputPending() = 0;

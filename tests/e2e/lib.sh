@@ -8,8 +8,11 @@
 #   e2e_send_keys Escape
 #   e2e_wait_exit
 # The program runs in a detached tmux session of 80 by 25 cells on a tmux
-# server of its own, with a fresh empty temporary directory as its current
-# directory. Everything is removed when the script exits.
+# server of its own (so that tests can run side by side), with a fresh
+# empty temporary directory as its current directory. Everything is removed
+# when the script exits. Every wait has a deadline; when one passes, or the
+# whole script takes longer than E2E_TEST_SECONDS (default 150), the test
+# fails and shows the screen.
 
 set -euo pipefail
 
@@ -30,10 +33,33 @@ fi
 unset TMUX TMUX_PANE
 
 e2e_cleanup() {
+  if [[ -n "${E2E_WATCHDOG:-}" ]]; then kill "$E2E_WATCHDOG" 2>/dev/null || true; fi
   tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
   rm -rf "$E2E_ROOT"
 }
 trap e2e_cleanup EXIT
+
+# e2e_clock_ms: wall-clock time in milliseconds.
+e2e_clock_ms() {
+  local t="${EPOCHREALTIME/[.,]/}"
+  echo $((t / 1000))
+}
+
+# The whole script's deadline: a watchdog that stops the script with the
+# screen shown before ctest would kill it without a word.
+E2E_TEST_SECONDS="${E2E_TEST_SECONDS:-150}"
+trap 'e2e_fail "the test did not finish within $E2E_TEST_SECONDS s"' USR1
+(
+  end=$(($(e2e_clock_ms) + E2E_TEST_SECONDS * 1000))
+  while kill -0 $$ 2>/dev/null; do
+    if (($(e2e_clock_ms) >= end)); then
+      kill -USR1 $$
+      exit 0
+    fi
+    sleep 1
+  done
+) </dev/null >/dev/null 2>&1 &
+E2E_WATCHDOG=$!
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
@@ -60,21 +86,36 @@ e2e_show_screen() {
 }
 
 e2e_fail() {
+  trap - USR1
   echo "FAIL: $*" >&2
   e2e_show_screen >&2
   exit 1
 }
 
-# e2e_start [-x COLS] [-y ROWS] [VAR=VALUE ...] PROGRAM [ARGS...]
+# e2e_wait_until SECONDS WHAT COMMAND...: waits until COMMAND succeeds; when
+# SECONDS pass first, fails with "WHAT within SECONDS s" and the screen.
+e2e_wait_until() {
+  local timeout="$1" what="$2"
+  shift 2
+  local deadline=$(($(e2e_clock_ms) + timeout * 1000))
+  until "$@"; do
+    (($(e2e_clock_ms) < deadline)) || e2e_fail "$what within $timeout s"
+    sleep 0.1
+  done
+}
+
+# e2e_start [-x COLS] [-y ROWS] [-t TERM] [VAR=VALUE ...] PROGRAM [ARGS...]
 # Starts the program in the tmux session. VAR=VALUE pairs go into its
-# environment on top of the script's own.
+# environment on top of the script's own; -t gives it a terminal type other
+# than tmux's own (xterm-256color).
 e2e_start() {
   local cols=80 rows=25
-  local -a env_args=()
+  local -a env_args=() term_args=()
   while (($#)); do
     case "$1" in
       -x) cols="$2"; shift 2 ;;
       -y) rows="$2"; shift 2 ;;
+      -t) term_args=(env "TERM=$2"); shift 2 ;;
       *=*) env_args+=(-e "$1"); shift ;;
       --) shift; break ;;
       *) break ;;
@@ -94,6 +135,7 @@ EOF
   # terminal can be looked at after the program has gone.
   cat >"$E2E_CTL/run.sh" <<'EOF'
 ctl="$1"; shift
+ulimit -c 0  # signals that dump core leave no core file behind
 stty -g >"$ctl/tty-before" 2>/dev/null || true
 sh -c 'echo $$ >"$0/pid"; exec "$@"' "$ctl" "$@"
 status=$?
@@ -103,7 +145,7 @@ printf 'e2e: program ended with status %s\n$ ' "$status"
 exec sleep 86400
 EOF
   e2e_tmux -u -f "$E2E_CTL/tmux.conf" new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
-    -c "$E2E_DIR" "${env_args[@]}" bash "$E2E_CTL/run.sh" "$E2E_CTL" "$@" ||
+    -c "$E2E_DIR" "${env_args[@]}" bash "$E2E_CTL/run.sh" "$E2E_CTL" "${term_args[@]}" "$@" ||
     e2e_fail "tmux could not start the program"
 }
 
@@ -127,25 +169,15 @@ e2e_click() {
 
 # e2e_wait_for TEXT [SECONDS]: waits until the screen shows TEXT.
 e2e_wait_for() {
-  local text="$1" timeout="${2:-10}"
-  local tries=$((timeout * 10))
-  while ((tries-- > 0)); do
-    if e2e_screen_has "$text"; then return 0; fi
-    sleep 0.1
-  done
-  e2e_fail "the screen did not show \"$text\" within $timeout s"
+  e2e_wait_until "${2:-10}" "the screen did not show \"$1\"" e2e_screen_has "$1"
 }
 
 # e2e_wait_gone TEXT [SECONDS]: waits until the screen no longer shows TEXT.
 e2e_wait_gone() {
-  local text="$1" timeout="${2:-10}"
-  local tries=$((timeout * 10))
-  while ((tries-- > 0)); do
-    if ! e2e_screen_has "$text"; then return 0; fi
-    sleep 0.1
-  done
-  e2e_fail "the screen still shows \"$text\" after $timeout s"
+  e2e_wait_until "${2:-10}" "the screen still shows \"$1\"" e2e_screen_lacks "$1"
 }
+
+e2e_screen_lacks() { ! e2e_screen_has "$1"; }
 
 # e2e_expect_screen TEXT: the screen shows TEXT now.
 e2e_expect_screen() {
@@ -157,19 +189,16 @@ e2e_running() { [[ ! -e "$E2E_CTL/status" ]]; }
 
 # e2e_pid: the program's process id.
 e2e_pid() {
-  local tries=100
-  while [[ ! -s "$E2E_CTL/pid" ]] && ((tries-- > 0)); do sleep 0.1; done
-  [[ -s "$E2E_CTL/pid" ]] || e2e_fail "the program's process id is not known"
+  e2e_wait_until 10 "the program's process id was not known" test -s "$E2E_CTL/pid"
   cat "$E2E_CTL/pid"
 }
+
+e2e_exited() { ! e2e_running; }
 
 # e2e_wait_exit [SECONDS]: waits until the program has exited; sets
 # E2E_STATUS to its exit status.
 e2e_wait_exit() {
-  local timeout="${1:-10}"
-  local tries=$((timeout * 10))
-  while e2e_running && ((tries-- > 0)); do sleep 0.1; done
-  e2e_running && e2e_fail "the program did not exit within $timeout s"
+  e2e_wait_until "${1:-10}" "the program did not exit" e2e_exited
   E2E_STATUS="$(cat "$E2E_CTL/status")"
 }
 

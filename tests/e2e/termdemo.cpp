@@ -4,7 +4,10 @@
 //   Esc ends it (status 0); SIGTERM or SIGHUP end it (status 128 + signal);
 //   F2 hands the terminal to an outside shell command and takes it back;
 //   F3 throws an exception nobody catches; F4 exits without giving the
-//   terminal back itself; F6 is busy for ten seconds without reading input.
+//   terminal back itself; F6 is busy for ten seconds without reading input;
+//   F7 makes the demo end slowly on SIGTERM or SIGHUP: it goes on waiting
+//   for input for half a minute first, as a program asking a question as
+//   it ends would.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/terminal.h"
 #include "platform/clock.h"
@@ -70,67 +74,86 @@ int main() {
     grid.Put(grid.Width() - 1, grid.Height() - 1, {0x04, 14, 1});
     int y = 6;
     for (const auto& line : log) PutText(grid, 2, y++, line, 0, 7);
-    term->Present(grid);
-    term->SetCursor(2 + (log.empty() ? 0 : static_cast<int>(log.back().size())),
-                    5 + static_cast<int>(log.size()), true);
+    term->Present(grid, forms::Caret{2 + (log.empty() ? 0 : static_cast<int>(log.back().size())),
+                                     5 + static_cast<int>(log.size()), true});
   };
 
   platform::Clock& clock = platform::GetClock();
   platform::Nanos next_tick = clock.Monotonic() + std::chrono::seconds(1);
+  bool end_slowly = false;
   draw();
-  for (;;) {
-    forms::InputEvent ev;
-    if (!term->WaitInput(ev, next_tick)) {
-      ++ticks;
-      next_tick = clock.Monotonic() + std::chrono::seconds(1);
-      draw();
-      continue;
-    }
-    char line[96];
-    switch (ev.type) {
-      case forms::InputType::Key:
-        if (ev.key_code == forms::kKeyEscape && ev.shift == 0) {
+  try {
+    for (;;) {
+      forms::InputEvent ev;
+      if (!term->WaitInput(ev, next_tick)) {
+        ++ticks;
+        next_tick = clock.Monotonic() + std::chrono::seconds(1);
+        draw();
+        continue;
+      }
+      char line[96];
+      switch (ev.type) {
+        case forms::InputType::Key:
+          if (ev.key_code == forms::kKeyEscape && ev.shift == 0) {
+            term->Shutdown();
+            std::printf("termdemo ended by Esc\n");
+            return 0;
+          }
+          if (ev.key_code == forms::kKeyF2 && ev.shift == 0) {
+            term->Suspend();
+            const int rc = std::system("echo 'outside program ran'; read answer");
+            term->Resume();
+            note("outside program returned " + std::to_string(rc));
+            break;
+          }
+          if (ev.key_code == forms::kKeyF3 && ev.shift == 0) throw std::runtime_error("termdemo gave up");
+          if (ev.key_code == forms::kKeyF4 && ev.shift == 0) std::exit(3);  // without shutting the terminal
+          if (ev.key_code == forms::kKeyF7 && ev.shift == 0) {
+            end_slowly = true;
+            note("ending slowly");
+            break;
+          }
+          if (ev.key_code == forms::kKeyF6 && ev.shift == 0) {
+            note("busy for ten seconds");
+            draw();
+            clock.Sleep(std::chrono::seconds(10));
+            note("no longer busy");
+            break;
+          }
+          std::snprintf(line, sizeof line, "key %d ch %d shift %d", ev.key_code, ev.ch, ev.shift);
+          note(line);
+          break;
+        case forms::InputType::MouseDown:
+        case forms::InputType::MouseUp:
+          std::snprintf(line, sizeof line, "mouse %s x %d y %d button %d shift %d",
+                        ev.type == forms::InputType::MouseDown ? "down" : "up", ev.x, ev.y, ev.button,
+                        ev.shift);
+          note(line);
+          break;
+        case forms::InputType::MouseMove:
+          break;
+        case forms::InputType::Resize:
+          std::snprintf(line, sizeof line, "resize %d x %d", term->Width(), term->Height());
+          note(line);
+          break;
+        case forms::InputType::Interrupt:
+          if (end_slowly) {
+            note("asked to end by signal " + std::to_string(ev.signal));
+            draw();
+            const platform::Nanos until = clock.Monotonic() + std::chrono::seconds(30);
+            forms::InputEvent later;
+            while (clock.Monotonic() < until) term->WaitInput(later, until);
+          }
           term->Shutdown();
-          std::printf("termdemo ended by Esc\n");
-          return 0;
-        }
-        if (ev.key_code == forms::kKeyF2 && ev.shift == 0) {
-          term->Suspend();
-          const int rc = std::system("echo 'outside program ran'; read answer");
-          term->Resume();
-          note("outside program returned " + std::to_string(rc));
-          break;
-        }
-        if (ev.key_code == forms::kKeyF3 && ev.shift == 0) throw std::runtime_error("termdemo gave up");
-        if (ev.key_code == forms::kKeyF4 && ev.shift == 0) std::exit(3);  // without shutting the terminal
-        if (ev.key_code == forms::kKeyF6 && ev.shift == 0) {
-          note("busy for ten seconds");
-          draw();
-          clock.Sleep(std::chrono::seconds(10));
-          note("no longer busy");
-          break;
-        }
-        std::snprintf(line, sizeof line, "key %d ch %d shift %d", ev.key_code, ev.ch, ev.shift);
-        note(line);
-        break;
-      case forms::InputType::MouseDown:
-      case forms::InputType::MouseUp:
-        std::snprintf(line, sizeof line, "mouse %s x %d y %d button %d shift %d",
-                      ev.type == forms::InputType::MouseDown ? "down" : "up", ev.x, ev.y, ev.button,
-                      ev.shift);
-        note(line);
-        break;
-      case forms::InputType::MouseMove:
-        break;
-      case forms::InputType::Resize:
-        std::snprintf(line, sizeof line, "resize %d x %d", term->Width(), term->Height());
-        note(line);
-        break;
-      case forms::InputType::Interrupt:
-        term->Shutdown();
-        std::printf("termdemo ended by signal %d\n", ev.signal);
-        return 128 + ev.signal;
+          std::printf("termdemo ended by signal %d\n", ev.signal);
+          return 128 + ev.signal;
+      }
+      draw();
     }
-    draw();
+  } catch (const forms::ProgramEnd& end) {
+    // Asked again to end while ending.
+    term->Shutdown();
+    std::printf("termdemo ended while ending, status %d\n", end.status);
+    return end.status;
   }
 }
