@@ -62,8 +62,7 @@ e2e_send_keys M-t
 e2e_wait_for "No Call in Progress"
 
 log="$E2E_DIR/Telvox1.txt"
-for _ in $(seq 50); do [[ -s "$log" ]] && break; sleep 0.1; done
-[[ -s "$log" ]] || e2e_fail "no call log was written"
+e2e_wait_until 5 "no call log was written" test -s "$log"
 
 python3 - "$log" <<'EOF' || e2e_fail "the call log is not as expected"
 import re, sys

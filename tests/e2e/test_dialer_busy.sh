@@ -99,8 +99,7 @@ EOF
 python3 "$E2E_CTL/modem.py" "$E2E_CTL" &
 MODEM_PID=$!
 trap 'kill "$MODEM_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 50); do [[ -s "$E2E_CTL/slave" ]] && break; sleep 0.1; done
-[[ -s "$E2E_CTL/slave" ]] || e2e_fail "the modem stand-in did not start"
+e2e_wait_until 5 "the modem stand-in did not start" test -s "$E2E_CTL/slave"
 
 # The port's UUCP lock file goes to a directory of the test's own.
 mkdir -p "$E2E_CTL/lock"
@@ -134,16 +133,17 @@ ATQ0X4V0E1M1L3
 ATDT555-1234
 ATV1H0
 ATL1"
-for _ in $(seq 50); do [[ "$(cat "$E2E_CTL/lines")" == "$expected" ]] && break; sleep 0.1; done
-[[ "$(cat "$E2E_CTL/lines")" == "$expected" ]] ||
+lines_are_expected() { [[ "$(cat "$E2E_CTL/lines")" == "$expected" ]]; }
+if ! (e2e_wait_until 5 "the modem did not receive the lines of two cycles" lines_are_expected); then
   e2e_fail "the modem received other lines:
 $(cat "$E2E_CTL/lines")"
+fi
 
 # The call is timed, then stopped and logged.
 e2e_wait_for "00:00:02" 10
 e2e_send_keys M-t
 e2e_wait_for "No Call in Progress"
-for _ in $(seq 50); do [[ -s "$E2E_DIR/Telvox1.txt" ]] && break; sleep 0.1; done
+e2e_wait_until 5 "no call log was written" test -s "$E2E_DIR/Telvox1.txt"
 grep -q "Alice Smith" "$E2E_DIR/Telvox1.txt" || e2e_fail "the call was not logged"
 
 e2e_send_keys M-f x
