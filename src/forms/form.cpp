@@ -381,7 +381,7 @@ void Form::SetActiveControl(Control* control, bool fire_events) {
   if (control == active_control_) return;
   Control* old = active_control_;
   active_control_ = control;
-  if (old && old->GetKind() == Kind::ComboBox) old->CloseDropDown();
+  if (old) old->CloseDropDown();
   Invalidate();
   if (!fire_events) return;
   if (old && old->OnLostFocus) old->OnLostFocus();
@@ -439,11 +439,7 @@ Control* Form::CancelButton() const {
 Control* Form::ControlWithAccessKey(char key) const {
   for (Control* c : TabOrder()) {
     if (!c->EffectivelyVisible() || !c->EffectivelyEnabled()) continue;
-    Kind k = c->GetKind();
-    if (k == Kind::TextBox || k == Kind::ListBox || k == Kind::ComboBox || k == Kind::Timer ||
-        k == Kind::PictureBox || k == Kind::FileListBox || k == Kind::DirListBox || k == Kind::DriveListBox)
-      continue;
-    if (AccessKey(c->Caption()) == key) return c;
+    if (c->UsesAccessKey() && AccessKey(c->Caption()) == key) return c;
   }
   return nullptr;
 }
@@ -456,11 +452,7 @@ Control* Form::HitTest(int sx, int sy) {
   for (auto& c : controls_) {
     if (!c->EffectivelyVisible() || c->GetKind() == Kind::Timer) continue;
     int x = c->ScreenLeft(), y = c->ScreenTop();
-    int w = c->Width(), h = std::max(1, c->Height());
-    if (c->GetKind() == Kind::CommandButton || c->GetKind() == Kind::CheckBox ||
-        c->GetKind() == Kind::OptionButton || c->GetKind() == Kind::ComboBox ||
-        (c->GetKind() == Kind::TextBox && !c->MultiLine()))
-      h = std::max(1, c->GetKind() == Kind::CommandButton ? c->Height() : 1);
+    int w = c->Width(), h = c->HitHeight();
     if (sx < x || sy < y || sx >= x + w || sy >= y + h) continue;
     int depth = 0;
     for (Control* p = c->Container(); p; p = p->Container()) ++depth;

@@ -80,6 +80,7 @@ char AccessKey(const std::string& caption);
 class Control {
  public:
   Control(Form* form, Kind kind, std::string name, int index);
+  ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
@@ -271,10 +272,36 @@ class Control {
   bool DropDownRect(int& x, int& y, int& w, int& h) const;
   void DropDownClick(int row);
   void CloseDropDown();
+  // Enter and Esc go to the control rather than to the window's default
+  // and cancel buttons (a multi-line text box, an open drop-down, ...).
+  bool TakesEnter() const;
+  bool TakesEscape() const;
+  // Rows on which the mouse finds the control.
+  int HitHeight() const;
+  // Whether Alt with its caption's access key reaches the control, and
+  // what that key does (presses a button, ticks a box, ...).
+  bool UsesAccessKey() const;
+  void PressAccessKey();
   platform::Nanos next_due_{0};  // timers
 
  private:
   friend class Form;
+  // What differs between the kinds: drawing, keys, mouse (forms/kinds.h).
+  class Behaviour;
+  class TimerKind;
+  class LabelKind;
+  class ButtonKind;
+  class CheckBoxKind;
+  class TextBoxKind;
+  class ListBoxKind;
+  class ComboBoxKind;
+  class FileListKind;
+  class DirListKind;
+  class DriveListKind;
+  class PictureKind;
+  class FrameKind;
+  class OptionKind;
+  static std::unique_ptr<Behaviour> MakeBehaviour(Kind kind);
   void FireChange();
   void ClampSelection();
   void ScrollToCaret();
@@ -325,8 +352,8 @@ class Control {
   std::string path_, pattern_ = "*.*", drive_;
   std::vector<Cell> picture_;
   int interval_ = 0;
-  bool pressed_ = false;
   bool user_editing_ = false;
+  std::unique_ptr<Behaviour> behaviour_;
 };
 
 class MenuItem {
@@ -641,6 +668,16 @@ class Runtime {
   bool MenuOpen() const { return menu_form_ != nullptr; }
   // Fires a menu item's Click as the user choosing it would.
   void ChooseMenuItem(MenuItem* item);
+  // Opens a window's menu bar as F10 does (letter 0) or as Alt with the
+  // access key of one of its items does; false when there is nothing to
+  // open.
+  bool OpenMenuBar(Form* form, char letter = 0);
+
+  // Moving between windows from the keyboard (Ctrl+F6, Ctrl+Tab, F6; with
+  // Shift backwards): the next visible window comes to the front, each in
+  // turn. Nothing happens while a modal window is open.
+  void SwitchWindow(bool backwards = false);
+  static bool WindowSwitchKey(const InputEvent& event);
 
   // Timers.
   void TimerChanged(Control* timer);
@@ -665,6 +702,10 @@ class Runtime {
   bool MenuKey(const InputEvent& event);
   bool MenuMouse(const InputEvent& event);
   bool ShortcutKey(Form* form, const InputEvent& event);
+  int BarItemFor(Form* form, char letter) const;
+  // The window whose menu bar F10 opens from a window without one.
+  Form* MenuBarWindow(Form* form) const;
+  void ComeForward(Form* form);
   void Collect();
 
   Terminal* terminal_ = nullptr;
