@@ -67,6 +67,15 @@ void Control::InsertText(const std::string& text) {
   SetSelText(static_cast<int>(text.size()) > room ? text.substr(0, room) : text);
 }
 
+void Control::Paste() {
+  // A one-line box takes the text without its line breaks.
+  std::string clip = Runtime::Get().ClipboardText();
+  if (!multiline_)
+    clip.erase(std::remove_if(clip.begin(), clip.end(), [](char b) { return b == '\r' || b == '\n'; }),
+               clip.end());
+  InsertText(clip);
+}
+
 std::vector<std::string> Control::TextLines() const {
   std::vector<std::string> lines;
   std::string cur;
@@ -311,7 +320,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
           return true;
         }
         if (shifted) {  // Shift+Ins pastes
-          c.InsertText(rt.ClipboardText());
+          c.Paste();
           return true;
         }
         return false;
@@ -342,15 +351,8 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
     if (c.sel_length_ > 0) c.SetSelText("");
     return true;
   }
-  if (ch == 22) {  // Ctrl+V; a one-line box takes the text without its line breaks
-    std::string clip = rt.ClipboardText();
-    if (!c.multiline_) {
-      std::string one;
-      for (char b : clip)
-        if (b != '\r' && b != '\n') one += b;
-      clip = one;
-    }
-    c.InsertText(clip);
+  if (ch == 22) {  // Ctrl+V
+    c.Paste();
     return true;
   }
   if (ch == 13 && c.multiline_) {

@@ -183,7 +183,10 @@ class Control {
   int MaxLength() const { return max_length_; }  // 0: the limit of 32767
   void SetMaxLength(int n) { max_length_ = n; }
   bool Locked() const { return locked_; }
-  void SetLocked(bool v) { locked_ = v; }
+  void SetLocked(bool v) {
+    locked_ = v;
+    Invalidate();
+  }
   char PasswordChar() const { return password_char_; }
   void SetPasswordChar(char c) {
     password_char_ = c;
@@ -316,6 +319,7 @@ class Control {
   int CaretOffset() const;
   int OffsetOfLineCol(int line, int col) const;
   void InsertText(const std::string& text);
+  void Paste();
 
   Form* form_;
   Kind kind_;

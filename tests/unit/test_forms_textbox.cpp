@@ -1,0 +1,298 @@
+// Text boxes, one-line and multi-line: typing, the caret keys, selection
+// with Shift, deleting, the clipboard keys and the mouse, checked on the
+// rows they draw and the cursor.
+#include "test_forms_fixture.h"
+
+namespace formstest {
+namespace {
+
+using forms::Kind;
+
+// A one-line box on row 0 and a multi-line box of four rows on rows 2-5,
+// both white, so that a selection shows black.
+class TextBoxTest : public FormsKindTest {
+ protected:
+  void StartBoxes() {
+    Start([this](forms::Form& f) {
+      auto& one = f.Add(Kind::TextBox, "Text1", 0, 0, 10, 1);
+      one.SetBackColor(15);
+      one.OnChange = [this] {
+        ++changes;
+        if (C("Text1").UserEditing()) ++typed_changes;
+      };
+      auto& memo = f.Add(Kind::TextBox, "Memo", 0, 2, 12, 4);
+      memo.SetMultiLine(true);
+      memo.SetBackColor(15);
+    });
+  }
+  // The memo with six lines, focused, the caret at its start.
+  void StartMemo() {
+    StartBoxes();
+    h.Tab();
+    C("Memo").SetText("first line\r\nab\r\nthird one\r\nfour\r\nfifth\r\nsixth");
+    h.Key(forms::kKeyF12);  // any key lets the program draw
+  }
+  std::string Clipboard() { return forms::Runtime::Get().ClipboardText(); }
+  int changes = 0, typed_changes = 0;
+};
+
+TEST_F(TextBoxTest, TypingScrollsAOneLineBoxAndHomeEndMove) {
+  StartBoxes();
+  EXPECT_EQ(Row(0), Pad("··········"));
+  h.Type("hello");
+  EXPECT_EQ(Row(0), Pad("hello·····"));
+  EXPECT_EQ(Cursor(), std::make_pair(5, 0));
+  h.Type(" world!");
+  EXPECT_EQ(C("Text1").Text(), "hello world!");
+  EXPECT_EQ(Row(0), Pad("lo world!·"));
+  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  h.Key(forms::kKeyHome);
+  EXPECT_EQ(Row(0), Pad("hello worl"));
+  EXPECT_EQ(Cursor(), std::make_pair(0, 0));
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 0));
+  h.Key(forms::kKeyLeft);
+  EXPECT_EQ(Cursor(), std::make_pair(1, 0));
+  h.Key(forms::kKeyEnd);
+  EXPECT_EQ(Row(0), Pad("lo world!·"));
+  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  EXPECT_EQ(C("Text1").SelStart(), 12);
+  // Each typed character is a change of the user's; moving the caret none.
+  EXPECT_EQ(changes, 12);
+  EXPECT_EQ(typed_changes, 12);
+  C("Text1").SetText("set");
+  EXPECT_EQ(changes, 13);
+  EXPECT_EQ(typed_changes, 12);
+}
+
+TEST_F(TextBoxTest, ShiftSelectsFromTheCaretBothWays) {
+  StartBoxes();
+  h.Type("abcdefgh");
+  h.Key(forms::kKeyHome);
+  h.Key(forms::kKeyRight);
+  Shift(forms::kKeyRight);
+  Shift(forms::kKeyRight);
+  Shift(forms::kKeyRight);
+  EXPECT_EQ(C("Text1").SelText(), "bcd");
+  EXPECT_EQ(Row(0), Pad("abcdefgh··"));
+  EXPECT_EQ(Backs(0), "F000FFFFFF77777777777777777777");
+  EXPECT_EQ(Fores(0).substr(0, 8), "0FFF0000");
+  // Back over the anchor: the selection turns to its other side.
+  for (int i = 0; i < 4; ++i) Shift(forms::kKeyLeft);
+  EXPECT_EQ(C("Text1").SelStart(), 0);
+  EXPECT_EQ(C("Text1").SelText(), "a");
+  Shift(forms::kKeyEnd);
+  EXPECT_EQ(C("Text1").SelText(), "bcdefgh");
+  Shift(forms::kKeyHome);
+  EXPECT_EQ(C("Text1").SelText(), "a");
+  h.Key(forms::kKeyRight);  // a plain move drops the selection
+  EXPECT_EQ(C("Text1").SelLength(), 0);
+  EXPECT_EQ(Backs(0).substr(0, 10), "FFFFFFFFFF");
+  Shift(forms::kKeyEnd);
+  h.Type("X");  // typing replaces the selection
+  EXPECT_EQ(C("Text1").Text(), "aX");
+  EXPECT_EQ(Row(0), Pad("aX········"));
+}
+
+TEST_F(TextBoxTest, BackspaceDeleteLimitLockAndPassword) {
+  StartBoxes();
+  C("Text1").SetMaxLength(6);
+  h.Type("abcdefgh");
+  EXPECT_EQ(C("Text1").Text(), "abcdef");
+  EXPECT_EQ(h.Beeps(), 2);
+  h.Key(forms::kKeyBack, 0, 8);
+  h.Key(forms::kKeyHome);
+  h.Key(forms::kKeyDelete);
+  EXPECT_EQ(C("Text1").Text(), "bcde");
+  h.Key(forms::kKeyEnd);
+  h.Key(forms::kKeyDelete);  // nothing after the caret
+  h.Key(forms::kKeyHome);
+  h.Key(forms::kKeyBack, 0, 8);  // nothing before it
+  EXPECT_EQ(C("Text1").Text(), "bcde");
+  C("Text1").SetPasswordChar('*');
+  h.Key(forms::kKeyF12);
+  EXPECT_EQ(Row(0), Pad("****······"));
+  C("Text1").SetLocked(true);
+  h.Type("z");
+  h.Key(forms::kKeyDelete);
+  h.Key(forms::kKeyBack, 0, 8);
+  EXPECT_EQ(C("Text1").Text(), "bcde");
+  EXPECT_EQ(Row(0), Pad("****      "));  // a locked box shows no free cells
+}
+
+TEST_F(TextBoxTest, MultiLineUpDownHomeEndKeepInTheLines) {
+  StartMemo();
+  EXPECT_EQ(Row(2), Pad("first line  "));
+  EXPECT_EQ(Row(3), Pad("ab          "));
+  EXPECT_EQ(Row(4), Pad("third one   "));
+  EXPECT_EQ(Row(5), Pad("four        "));
+  EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+  h.Key(forms::kKeyEnd);
+  EXPECT_EQ(Cursor(), std::make_pair(10, 2));
+  h.Key(forms::kKeyDown);  // a shorter line: its end
+  EXPECT_EQ(Cursor(), std::make_pair(2, 3));
+  h.Key(forms::kKeyDown);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 4));
+  h.Key(forms::kKeyEnd);
+  EXPECT_EQ(Cursor(), std::make_pair(9, 4));
+  h.Key(forms::kKeyUp);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 3));
+  h.Key(forms::kKeyHome);
+  EXPECT_EQ(Cursor(), std::make_pair(0, 3));
+  EXPECT_EQ(C("Memo").SelStart(), 12);  // after "first line" and its CR LF
+  h.Key(forms::kKeyUp);
+  h.Key(forms::kKeyUp);  // the first line: it stays
+  EXPECT_EQ(Cursor(), std::make_pair(0, 2));
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyDown);  // through "ab": the caret comes out at column 2
+  EXPECT_EQ(Cursor(), std::make_pair(2, 3));
+  // Down past the last row shown scrolls by a line.
+  for (int i = 0; i < 3; ++i) h.Key(forms::kKeyDown);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Row(2), Pad("ab          "));
+  EXPECT_EQ(Row(5), Pad("fifth       "));
+  h.Key(forms::kKeyDown);
+  h.Key(forms::kKeyDown);  // the last line: it stays
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Row(2), Pad("third one   "));
+  EXPECT_EQ(Row(5), Pad("sixth       "));
+  EXPECT_EQ(C("Memo").SelStart(), static_cast<int>(C("Memo").Text().size()) - 3);
+}
+
+TEST_F(TextBoxTest, MultiLinePagesMoveByTheHeightLessOne) {
+  StartMemo();
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyPageDown);  // line 0 to line 3
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Row(2), Pad("first line  "));
+  h.Key(forms::kKeyPageDown);  // to line 5, the last
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Row(2), Pad("third one   "));
+  EXPECT_EQ(Row(5), Pad("sixth       "));
+  h.Key(forms::kKeyPageUp);  // to line 2, the top row
+  EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+  EXPECT_EQ(Row(2), Pad("third one   "));
+  h.Key(forms::kKeyPageUp);  // past the first line: the first line
+  EXPECT_EQ(Cursor(), std::make_pair(2, 2));
+  EXPECT_EQ(Row(2), Pad("first line  "));
+  EXPECT_EQ(Row(5), Pad("four        "));
+  EXPECT_EQ(C("Memo").SelStart(), 2);
+  // In a one-line box the page and line keys do nothing.
+  h.Tab();
+  h.Type("abc");
+  h.Key(forms::kKeyPageUp);
+  h.Key(forms::kKeyUp);
+  EXPECT_EQ(C("Text1").SelStart(), 3);
+}
+
+TEST_F(TextBoxTest, ShiftSelectsAcrossLines) {
+  StartMemo();
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  h.Key(forms::kKeyRight);
+  Shift(forms::kKeyDown);
+  EXPECT_EQ(C("Memo").SelText(), "st line\r\nab");
+  EXPECT_EQ(Backs(2), "FFF0000000FF777777777777777777");
+  EXPECT_EQ(Backs(3), "00FFFFFFFFFF777777777777777777");
+  Shift(forms::kKeyPageDown);
+  EXPECT_EQ(C("Memo").SelText(), "st line\r\nab\r\nthird one\r\nfour\r\nfi");
+  Shift(forms::kKeyUp);
+  Shift(forms::kKeyUp);
+  Shift(forms::kKeyUp);
+  Shift(forms::kKeyUp);
+  EXPECT_EQ(C("Memo").SelText(), "r");
+  Shift(forms::kKeyHome);
+  EXPECT_EQ(C("Memo").SelText(), "fir");
+  h.Type("X");
+  EXPECT_EQ(C("Memo").Text().substr(0, 9), "Xst line\r");
+}
+
+TEST_F(TextBoxTest, MultiLineEnterDeleteAndBackspaceTakeLineBreaksWhole) {
+  StartMemo();
+  h.Key(forms::kKeyEnd);
+  h.Key(forms::kKeyDelete);  // joins "ab" on
+  EXPECT_EQ(Row(2), Pad("first lineab"));
+  EXPECT_EQ(Row(3), Pad("third one   "));
+  h.Enter();  // breaks it again
+  EXPECT_EQ(Row(2), Pad("first line  "));
+  EXPECT_EQ(Row(3), Pad("ab          "));
+  EXPECT_EQ(Cursor(), std::make_pair(0, 3));
+  h.Key(forms::kKeyBack, 0, 8);
+  EXPECT_EQ(C("Memo").Text().substr(0, 14), "first lineab\r\n");
+  EXPECT_EQ(Cursor(), std::make_pair(10, 2));
+  // A click puts the caret where it lands, at a line's end past it.
+  h.Click(8, 3);
+  EXPECT_EQ(Cursor(), std::make_pair(8, 3));
+  h.Click(11, 4);
+  EXPECT_EQ(Cursor(), std::make_pair(4, 4));
+  h.Click(5, 0);
+  EXPECT_TRUE(C("Text1").HasFocus());
+  EXPECT_EQ(Cursor(), std::make_pair(0, 0));
+}
+
+TEST_F(TextBoxTest, ClipboardKeysCutCopyAndPaste) {
+  StartBoxes();
+  h.Type("hello world");
+  h.Key(forms::kKeyHome);
+  for (int i = 0; i < 6; ++i) h.Key(forms::kKeyRight);
+  Shift(forms::kKeyEnd);
+  Ctrl('C');
+  EXPECT_EQ(Clipboard(), "world");
+  EXPECT_EQ(C("Text1").Text(), "hello world");
+  Ctrl('X');
+  EXPECT_EQ(Clipboard(), "world");
+  EXPECT_EQ(C("Text1").Text(), "hello ");
+  Ctrl('V');
+  Ctrl('V');
+  EXPECT_EQ(C("Text1").Text(), "hello worldworld");
+  Shift(forms::kKeyLeft);
+  Shift(forms::kKeyLeft);
+  h.Key(forms::kKeyInsert, forms::kCtrl);  // Ctrl+Ins copies
+  EXPECT_EQ(Clipboard(), "ld");
+  h.Key(forms::kKeyHome);
+  Shift(forms::kKeyRight);
+  h.Key(forms::kKeyDelete, forms::kShift);  // Shift+Del cuts
+  EXPECT_EQ(Clipboard(), "h");
+  EXPECT_EQ(C("Text1").Text(), "ello worldworld");
+  h.Key(forms::kKeyEnd);
+  h.Key(forms::kKeyInsert, forms::kShift);  // Shift+Ins pastes
+  EXPECT_EQ(C("Text1").Text(), "ello worldworldh");
+  EXPECT_EQ(Row(0), Pad("rldworldh·"));
+  // Copying nothing empties the clipboard.
+  Ctrl('C');
+  EXPECT_EQ(Clipboard(), "");
+}
+
+TEST_F(TextBoxTest, PastedLineBreaksStayOnlyInAMultiLineBox) {
+  StartBoxes();
+  forms::Runtime::Get().SetClipboardText("one\r\ntwo");
+  Ctrl('V');
+  EXPECT_EQ(C("Text1").Text(), "onetwo");
+  h.Key(forms::kKeyInsert, forms::kShift);
+  EXPECT_EQ(C("Text1").Text(), "onetwoonetwo");
+  h.Tab();
+  h.Key(forms::kKeyInsert, forms::kShift);
+  EXPECT_EQ(C("Memo").Text(), "one\r\ntwo");
+  EXPECT_EQ(Row(2), Pad("one         "));
+  EXPECT_EQ(Row(3), Pad("two         "));
+  // A locked box lets its text be copied, nothing more.
+  C("Memo").SetLocked(true);
+  h.Key(forms::kKeyHome);
+  Shift(forms::kKeyEnd);
+  Ctrl('X');
+  h.Key(forms::kKeyDelete, forms::kShift);
+  forms::Runtime::Get().SetClipboardText("new");
+  Ctrl('V');
+  h.Key(forms::kKeyInsert, forms::kShift);
+  h.Enter();
+  EXPECT_EQ(C("Memo").Text(), "one\r\ntwo");
+  Ctrl('C');
+  EXPECT_EQ(Clipboard(), "two");
+}
+
+}  // namespace
+}  // namespace formstest
