@@ -37,6 +37,12 @@ char AccessKey(const std::string& caption) {
   return 0;
 }
 
+char AccessKeyOf(int key_code) {
+  if ((key_code >= 'A' && key_code <= 'Z') || (key_code >= '0' && key_code <= '9'))
+    return static_cast<char>(key_code);
+  return 0;
+}
+
 void Painter::Caption(int x, int y, const std::string& caption, int fg, int bg, int access_fg,
                       int max_width) {
   int col = 0;

@@ -76,6 +76,9 @@ class FormsError : public std::logic_error {
 std::string StripAccess(const std::string& caption);
 // The access key of a caption in upper case, 0 when it has none.
 char AccessKey(const std::string& caption);
+// The access key a key code stands for when pressed with Alt: a letter
+// (in upper case) or a digit; 0 for other keys (function keys too).
+char AccessKeyOf(int key_code);
 
 class Control {
  public:

@@ -236,7 +236,7 @@ bool Runtime::MenuKey(const InputEvent& ev) {
     }
   }
   // Access letters, typed plain or with Alt.
-  int letter = ev.ch ? ev.ch : ((ev.shift & kAlt) ? ev.key_code : 0);
+  int letter = ev.ch ? ev.ch : ((ev.shift & kAlt) ? AccessKeyOf(ev.key_code) : 0);
   if (letter > 32 && letter < 128) {
     char up = static_cast<char>(std::toupper(letter));
     std::vector<int> matches;

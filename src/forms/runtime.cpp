@@ -2,8 +2,6 @@
 // timers and the drawing of the whole screen. The menus, the text screen
 // and the plain boxes have files of their own.
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
@@ -339,8 +337,7 @@ void Runtime::DispatchKey(const InputEvent& ev) {
     return;
   }
   if ((ev.shift & kAlt) && !(ev.shift & kCtrl)) {
-    char letter = static_cast<char>(std::toupper(ev.key_code & 0xff));
-    if (std::isalnum(static_cast<unsigned char>(letter)) && ev.key_code < 128) {
+    if (char letter = AccessKeyOf(ev.key_code)) {
       if (OpenMenuBar(f, letter)) return;
       if (Control* c = f->ControlWithAccessKey(letter)) {
         c->PressAccessKey();
