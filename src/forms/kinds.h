@@ -11,6 +11,7 @@
 //   control_filelist.cpp  file, directory and drive list boxes
 //   control_picture.cpp   picture boxes
 //   control_frame.cpp     frames and option buttons
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -32,6 +32,8 @@ const std::array<int, kScreenSettingCount>& StandardScreenSettings() {
 Runtime::Runtime() { std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_); }
 
 void Runtime::Attach(Terminal* terminal) {
+  // Windows shown on an earlier terminal are not on this one.
+  for (Form* f : std::vector<Form*>(zorder_)) f->Hide();
   terminal_ = terminal;
   std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
   pointer_ = MousePointer::Default;

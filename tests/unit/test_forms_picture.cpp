@@ -36,8 +36,8 @@ TEST_F(PictureTest, PrintAtDrawsInTheBoxAndClipsAtItsEdges) {
   EXPECT_EQ(Row(1), Pad(""));
   EXPECT_EQ(Backs(1), "771111111177777777777777777777");
   Pic().PrintAt(0, 0, "Hello");
-  Pic().PrintAt(5, 1, "World!", 12, 0);
   Pic().PrintAt(-2, 2, "xyz");
+  Pic().PrintAt(5, 1, "World!", 12, 0);  // "ld!" is cut, not carried over
   Pic().PrintAt(0, 3, "below");
   Pic().PrintAt(0, -1, "above");
   h.Key(forms::kKeyF12);
