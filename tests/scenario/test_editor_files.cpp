@@ -267,6 +267,32 @@ TEST_F(EditorScenario, StartUpTakesThePageFormatFromFonEditIniAndOnlyASoundOne) 
   EXPECT_EQ(h.Dir().Read("FonEdit.ini"), "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n72,60,5\r\n");
 }
 
+TEST_F(EditorScenario, PrintTakesTheNameAsTitleAndThePageFormatReachesFonEditIni) {
+  h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"" + h.Dir().Path() + "\"\r\n40,20,2\r\n");
+  h.Dir().Write("a.txt", "first line\r\nsecond line\r\n");
+  Start();
+  Menu('F', '1');
+  Menu('F', 'p');
+  ASSERT_EQ(Active(), "Prntfmt");
+  EXPECT_EQ(h.Ctl("Prntfmt", "Title").Text(), "a.txt");
+  EXPECT_EQ(h.Ctl("Prntfmt", "ChrPerLine").Text(), " 40");
+  forms::Control& margin = h.Ctl("Prntfmt", "LnMargin");
+  h.ClickControl("Prntfmt", "LnMargin");
+  margin.SetSelStart(0);
+  margin.SetSelLength(static_cast<int>(margin.Text().size()));
+  h.Type("4");
+  h.Enter();
+  ASSERT_EQ(Active(), "frmCmnDlg");
+  h.ClickControl("frmCmnDlg", "cmdPrintOK");  // LPT1
+  EXPECT_EQ(Active(), "frmSDINotePad");
+  EXPECT_TRUE(Text().HasFocus());
+  ASSERT_EQ(h.Printer().Jobs().size(), 1u);
+  EXPECT_EQ(h.Printer().Jobs()[0].bytes,
+            print::TextPrintout("a.txt", "first line\r\nsecond line\r\n", {40, 20, 4}, 1));
+  CloseEditor();
+  EXPECT_EQ(h.Dir().Read("FonEdit.ini"), "1\r\n\"a.txt\"\r\n\"" + h.Dir().Path() + "\"\r\n40,20,4\r\n");
+}
+
 TEST_F(EditorScenario, WordWrapMovesTheTextWithoutCountingAsAChange) {
   h.Dir().Write("a.txt", "some words to wrap");
   Start();
@@ -322,6 +348,19 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
   Menu('E', 'p');
   ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
   EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+
+  // The Edit menu as it opens: Cut, Copy and Delete need a selection,
+  // Paste text on the clipboard.
+  forms::Form& ed = h.Form("frmSDINotePad");
+  forms::Runtime::Get().ClearClipboard();
+  Ed().RefreshEditMenu();
+  for (const char* item : {"mnuEditCut", "mnuEditCopy", "mnuEditDelete", "mnuEditPaste"})
+    EXPECT_FALSE(ed.MenuNamed(item).Enabled()) << item;
+  Select(0, 1);
+  forms::Runtime::Get().SetClipboardText("x");
+  Ed().RefreshEditMenu();
+  for (const char* item : {"mnuEditCut", "mnuEditCopy", "mnuEditDelete", "mnuEditPaste"})
+    EXPECT_TRUE(ed.MenuNamed(item).Enabled()) << item;
 }
 
 TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
