@@ -123,13 +123,7 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
   if (lstat(target.c_str(), &link_st) != 0) {
     if (errno != ENOENT) Fail("Cannot write to file", name, errno);
     // A new file: nothing to keep.
-    const std::string temp = WriteTemporary(target, name, content, nullptr);
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-      const int err = errno;
-      unlink(temp.c_str());
-      Fail("Cannot write to file", name, err);
-    }
-    SyncDirectory(target);
+    ReplaceFile(name, content);
     return;
   }
   // The file itself: a link is followed, so that the link stays.
@@ -143,11 +137,15 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
   struct stat st {};
   if (stat(real.c_str(), &st) != 0) Fail("Cannot write to file", name, errno);
   if (!S_ISREG(st.st_mode)) throw FileError("Cannot write to file " + name + ": it is not a regular file.");
-  if (access(real.c_str(), W_OK) != 0) Fail("Cannot write to file", name, errno);
+  if (faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0) Fail("Cannot write to file", name, errno);
 
-  std::string kept = backup.empty() ? std::string() : ResolveName(backup);
-  // A backup name that is the file's own name in any case: no backup.
-  if (!kept.empty() && SameNameNoCase(kept, target)) kept.clear();
+  const std::string kept = backup.empty() ? std::string() : ResolveName(backup);
+  // No backup, or one whose name is the file's own in any case: the file
+  // is rewritten as every file is.
+  if (kept.empty() || SameNameNoCase(kept, target)) {
+    ReplaceFile(name, content);
+    return;
+  }
 
   // 1. The new content, on disk.
   const std::string temp = WriteTemporary(real, name, content, &st);
@@ -158,7 +156,7 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
 
   // 2. The old file under the backup name.
   bool moved_aside = false;
-  if (!kept.empty()) {
+  {
     struct stat bst {};
     if (lstat(kept.c_str(), &bst) == 0) {
       if (S_ISDIR(bst.st_mode)) give_up("Cannot replace the backup file", backup, EISDIR);
@@ -196,7 +194,7 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
     give_up("Cannot write to file", name, err);
   }
   SyncDirectory(real);
-  if (!kept.empty() && DirectoryOf(kept) != DirectoryOf(real)) SyncDirectory(kept);
+  if (DirectoryOf(kept) != DirectoryOf(real)) SyncDirectory(kept);
 }
 
 }  // namespace platform

@@ -21,8 +21,8 @@ namespace platform {
 //
 // A file that does not exist yet is written without touching the backup
 // name. An empty backup name, or one that names the file itself (in any
-// case), rewrites the file without a backup. Throws FileError with a
-// sentence naming the file and the system's reason.
+// case), rewrites the file without a backup, as ReplaceFile does. Throws
+// FileError with a sentence naming the file and the system's reason.
 void ReplaceFileKeepingBackup(const std::string& name, const std::string& content, const std::string& backup);
 
 }  // namespace platform
