@@ -39,8 +39,7 @@ e2e_expect_screen "The meeting is on Tuesday."
 
 # Ctrl+S saves; the old file is now LETTER.bak.
 e2e_send_keys C-s
-tries=50
-while [[ ! -e "$E2E_DIR/LETTER.bak" ]] && ((tries-- > 0)); do sleep 0.1; done
+e2e_wait_until 5 "no LETTER.bak was written" test -e "$E2E_DIR/LETTER.bak"
 cmp "$E2E_DIR/LETTER.TXT" "$E2E_CTL/expected" || e2e_fail "LETTER.TXT is not the changed text"
 cmp "$E2E_DIR/LETTER.bak" "$E2E_CTL/original" || e2e_fail "LETTER.bak is not the old file"
 
