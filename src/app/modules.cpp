@@ -5,6 +5,7 @@
 #include "calllog/commands.h"
 #include "common/commands.h"
 #include "dialer/commands.h"
+#include "editor/commands.h"
 #include "help/commands.h"
 #include "print/commands.h"
 
@@ -15,6 +16,8 @@ void RegisterAllCommands() {
   books::RegisterCommands();
   dialer::RegisterCommands();
   calllog::RegisterCommands();
+  // Before the notes pad: at Exit the editor is asked first.
+  editor::RegisterCommands();
   help::RegisterCommands();
   print::RegisterCommands();
   accessories::RegisterCommands();

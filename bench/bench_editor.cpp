@@ -1,0 +1,97 @@
+// The editor's window on the headless terminal at 80 by 25, driven through
+// the whole event loop: keys dispatched to its text box, the screen
+// composed and presented after each. A text of 32K against the floor of
+// the same window holding one screenful, where a key can cost no less.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "common/scheme.h"
+#include "editor/notepad.h"
+#include "forms/forms.h"
+#include "forms/headless_terminal.h"
+
+namespace {
+
+// Lines of 62 characters and CR LF, up to the given length.
+std::string Text(std::size_t length) {
+  std::string text;
+  for (int line = 0; text.size() < length; ++line) {
+    std::string row = "Line " + std::to_string(line) + ": the quick brown fox jumps over the lazy dog";
+    row.resize(62, '.');
+    text += row + "\r\n";
+  }
+  text.resize(length);
+  return text;
+}
+
+// The editor loaded and shown with a text, the caret at a place.
+class EditorOnScreen {
+ public:
+  EditorOnScreen(const std::string& text, int caret) : terminal_(80, 25) {
+    forms::Runtime& rt = forms::Runtime::Get();
+    rt.Attach(&terminal_);
+    common::ApplySample1();
+    editor::ResetNotePad();
+    editor::ShowEditor();
+    box().SetText(text);
+    box().SetSelStart(caret);
+    rt.Redraw();
+  }
+  ~EditorOnScreen() {
+    // Gone without its question about the typed text.
+    editor::ResetNotePad();
+    forms::Runtime::Get().Detach();
+  }
+  forms::Control& box() { return editor::NotePad().TextBox(); }
+
+  // One key through the loop and onto the screen.
+  void Key(int key_code, std::uint8_t ch) {
+    forms::InputEvent event;
+    event.key_code = key_code;
+    event.ch = ch;
+    terminal_.Push(event);
+    forms::Runtime& rt = forms::Runtime::Get();
+    rt.RunOnce();
+    rt.Redraw();
+  }
+
+ private:
+  forms::HeadlessTerminal terminal_;
+};
+
+void TypeIntoTheMiddle(benchmark::State& state, std::size_t length) {
+  EditorOnScreen editor(Text(length), static_cast<int>(length / 2));
+  for (auto _ : state) editor.Key('X', 'x');
+  if (editor.box().Text().size() != length + state.iterations()) state.SkipWithError("keys were lost");
+}
+
+// 1,000 characters typed into the middle of a text that then holds 32767.
+void BM_EditorTypeInto32K(benchmark::State& state) { TypeIntoTheMiddle(state, 32767 - 1000); }
+BENCHMARK(BM_EditorTypeInto32K)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same keys into a text of one screenful.
+void BM_EditorTypeIntoOneScreen(benchmark::State& state) { TypeIntoTheMiddle(state, 21 * 64); }
+BENCHMARK(BM_EditorTypeIntoOneScreen)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Page Down from the top to the end of a 32K text, then Page Up back,
+// again and again.
+void PageThrough(benchmark::State& state, std::size_t length) {
+  EditorOnScreen editor(Text(length), 0);
+  int direction = forms::kKeyPageDown;
+  for (auto _ : state) {
+    const int before = editor.box().SelStart();
+    editor.Key(direction, 0);
+    if (editor.box().SelStart() == before)
+      direction = direction == forms::kKeyPageDown ? forms::kKeyPageUp : forms::kKeyPageDown;
+  }
+}
+
+void BM_EditorPageThrough32K(benchmark::State& state) { PageThrough(state, 32767); }
+BENCHMARK(BM_EditorPageThrough32K)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The floor: the caret moved a page in a text of two screenfuls.
+void BM_EditorPageThroughTwoScreens(benchmark::State& state) { PageThrough(state, 42 * 64); }
+BENCHMARK(BM_EditorPageThroughTwoScreens)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

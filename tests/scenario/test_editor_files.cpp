@@ -1,0 +1,422 @@
+// The editor's files in the running program: opening, the 32K limit,
+// saving with a backup, Save As, New, the recent files and "FonEdit.ini",
+// word wrap, and files that are not plain text.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/phone.h"
+#include "print/printtext.h"
+#include "scenario/test_editor_fixture.h"
+#include "support/unprivileged.h"
+
+namespace editortest {
+namespace {
+
+const std::string CR = "\r";
+
+TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDisplay) {
+  Start();
+  forms::Form& ed = h.Form("frmSDINotePad");
+  EXPECT_EQ(Title(), "Editor: Untitled");
+  EXPECT_EQ(ed.GetWindowState(), forms::kMaximized);
+  EXPECT_TRUE(Text().HasFocus());
+  EXPECT_FALSE(h.Ctl("frmSDINotePad", "txtEdit", 1).Visible());
+  EXPECT_EQ(Text().Width(), ed.ClientWidth());
+  EXPECT_EQ(Text().Height(), ed.ClientHeight());
+  EXPECT_TRUE(h.ScreenHas("File  Edit  Search  Spell  Help"));
+  CloseEditor();
+  EXPECT_FALSE(EditorLoaded());
+  ASSERT_EQ(Active(), "Phone");
+
+  h.Ctrl('E');
+  EXPECT_EQ(Active(), "frmSDINotePad");
+  EXPECT_EQ(app::Phone()("NumberDisplay").Text(), "");
+}
+
+TEST_F(EditorScenario, SavingOverAFileKeepsTheOldOneAsItsBackupAndAddsNoLineEnd) {
+  ASSERT_EQ(mkdir(Path("v1.0").c_str(), 0777), 0);
+  h.Dir().Write("LETTER.TXT", "Dear Sir,\r\nold\r\n");
+  h.Dir().Write("LETTER.bak", "an older backup");
+  h.Dir().Write("v1.0/README", "read me");
+  Start();
+  OpenFile("LETTER.TXT");
+  EXPECT_EQ(Title(), "Editor: LETTER.TXT");
+  EXPECT_EQ(Text().Text(), "Dear Sir,\r\nold\r\n");
+  EXPECT_FALSE(Ed().Changed());
+  h.Type("P.S.");
+  EXPECT_TRUE(Ed().Changed());
+  h.Ctrl('S');
+  EXPECT_FALSE(Ed().Changed());
+  EXPECT_EQ(h.Dir().Read("LETTER.TXT"), "P.S.Dear Sir,\r\nold\r\n");
+  EXPECT_EQ(h.Dir().Read("LETTER.bak"), "Dear Sir,\r\nold\r\n");
+
+  // No extension: ".bak" is added; the "." of the directory plays no part.
+  OpenFile("v1.0/README");
+  EXPECT_EQ(Ed().CurrentDirectory(), Path("v1.0"));
+  h.Key(forms::kKeyEnd);
+  h.Type(" twice");
+  h.Ctrl('S');
+  EXPECT_EQ(h.Dir().Read("v1.0/README"), "read me twice");
+  EXPECT_EQ(h.Dir().Read("v1.0/README.bak"), "read me");
+  EXPECT_FALSE(h.Dir().Exists("v1.0/README.0.bak"));
+}
+
+TEST_F(EditorScenario, AFileWhoseBackupNameIsItsOwnIsSavedWithoutOne) {
+  h.Dir().Write("NOTES.bak", "notes");
+  Start();
+  OpenFile("NOTES.bak");
+  h.Type("new ");
+  h.Ctrl('S');
+  EXPECT_EQ(h.Dir().Read("NOTES.bak"), "new notes");
+  EXPECT_FALSE(Ed().Changed());
+}
+
+TEST_F(EditorScenario, FilesOfThe32KLimitAndBeyond) {
+  h.Dir().Write("full.txt", std::string(32767, 'x'));
+  h.Dir().Write("over.txt", std::string(32768, 'x'));
+  Start();
+  OpenFile("full.txt");
+  EXPECT_EQ(Text().Text().size(), 32767u);
+  EXPECT_EQ(Title(), "Editor: full.txt");
+
+  OpenFile("over.txt");
+  ExpectMessage("Can't open specified file." + CR + CR + "File is greater than 32K");
+  EXPECT_EQ(Title(), "Editor: Untitled");
+  EXPECT_EQ(Text().Text(), "");
+  EXPECT_EQ(Ed().ActiveFile(), "");
+  EXPECT_FALSE(Ed().Changed());
+  EXPECT_EQ(h.Dir().Read("over.txt").size(), 32768u);
+}
+
+TEST_F(EditorScenario, EveryByteAndEveryKindOfLineEndComesBackAsItWas) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  h.Dir().Write("binary.dat", all);
+  h.Dir().Write("unix.txt", "one\ntwo\nthree");
+  h.Dir().Write("mac.txt", "one\rtwo\r");
+  Start();
+  for (const std::string name : {"binary.dat", "unix.txt", "mac.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = h.Dir().Read(name);
+    OpenFile(name);
+    ASSERT_EQ(Text().Text(), bytes);
+    h.Ctrl('S');
+    EXPECT_EQ(h.Dir().Read(name), bytes);
+  }
+  // Each line end starts a row; the bytes show as their glyphs, escape
+  // and bell included.
+  OpenFile("unix.txt");
+  forms::Form& ed = h.Form("frmSDINotePad");
+  const forms::CellGrid& screen = forms::Runtime::Get().Screen();
+  const int x = ed.ClientLeft(), y = ed.ClientTop();
+  EXPECT_EQ(screen.At(x, y + 1).ch, 't');
+  EXPECT_EQ(screen.At(x, y + 2).ch, 't');
+  OpenFile("binary.dat");
+  EXPECT_EQ(screen.At(x + 7, y).ch, 7);
+  EXPECT_EQ(screen.At(x, y + 1).ch, 11);  // after the LF at 10
+  EXPECT_EQ(screen.At(x + 27 - 14, y + 2).ch, 27);
+}
+
+TEST_F(EditorScenario, SaveAsOverAnExistingFileAsksAndKeepsNoBackupOfIt) {
+  h.Dir().Write("a.txt", "from a");
+  h.Dir().Write("b.txt", "b before");
+  Start();
+  OpenFile("a.txt");
+  h.Type("x");
+  SaveAs("b.txt");
+  const std::string question = "File " + Path("b.txt") + " exists." + CR + CR + "OK to overwrite?";
+  EXPECT_EQ(Message(), question);
+  EXPECT_EQ(MessageTitle(), "");
+  h.Enter();  // No is the default
+  EXPECT_EQ(Title(), "Editor: a.txt");
+  EXPECT_TRUE(Ed().Changed());
+  EXPECT_EQ(h.Dir().Read("b.txt"), "b before");
+
+  SaveAs("b.txt");
+  EXPECT_EQ(Message(), question);
+  Answer("YesBut");
+  EXPECT_EQ(Title(), "Editor: b.txt");
+  EXPECT_EQ(Ed().ActiveFile(), Path("b.txt"));
+  EXPECT_FALSE(Ed().Changed());
+  EXPECT_EQ(h.Dir().Read("b.txt"), "xfrom a");
+  EXPECT_FALSE(h.Dir().Exists("b.bak"));
+  EXPECT_EQ(h.Dir().Read("a.txt"), "from a");
+  ASSERT_EQ(Ed().RecentFiles().size(), 2u);
+  EXPECT_EQ(Ed().RecentFiles()[0].name, "b.txt");
+}
+
+TEST_F(EditorScenario, NewThenSaveGoesToSaveAsAndCancellingKeepsTheText) {
+  Start();
+  h.Type("draft");
+  Menu('F', 'n');
+  EXPECT_EQ(Message(), "Save changes to Untitled?");
+  EXPECT_EQ(MessageTitle(), "Editor");
+  Answer("CancelBut");
+  EXPECT_EQ(Text().Text(), "draft");
+
+  h.Ctrl('S');
+  ASSERT_EQ(Active(), "frmCmnDlg");
+  EXPECT_EQ(h.Form("frmCmnDlg").Caption(), "Save As");
+  EXPECT_EQ(Dlg("txtOpenFile").Text(), "*.txt");
+  h.Esc();
+  EXPECT_EQ(Title(), "Editor: Untitled");
+  EXPECT_TRUE(Ed().Changed());
+
+  // Closing: Yes, then Save As cancelled: the editor stays with its text.
+  CloseEditor();
+  EXPECT_EQ(Message(), "Save changes to Untitled?");
+  h.Enter();
+  ASSERT_EQ(Active(), "frmCmnDlg");
+  h.Esc();
+  EXPECT_TRUE(EditorLoaded());
+  EXPECT_EQ(Text().Text(), "draft");
+
+  // New after saving under a name: empty and untitled.
+  SaveAs("draft.txt");
+  EXPECT_EQ(h.Dir().Read("draft.txt"), "draft");
+  Menu('F', 'n');
+  EXPECT_EQ(Title(), "Editor: Untitled");
+  EXPECT_EQ(Text().Text(), "");
+  EXPECT_EQ(Ed().ActiveFile(), "");
+}
+
+TEST_F(EditorScenario, FiveFilesOpenedLeaveFourNewestFirstAndTheListIsStoredWhole) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) h.Dir().Write(name, name);
+  Start();
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "e.txt"}) OpenFile(name);
+  const std::vector<editor::RecentFile> recent = Ed().RecentFiles();
+  ASSERT_EQ(recent.size(), 4u);
+  const char* const expected[] = {"e.txt", "e.txt", "d.txt", "c.txt"};
+  forms::Form& ed = h.Form("frmSDINotePad");
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(recent[n - 1].name, expected[n - 1]);
+    EXPECT_EQ(recent[n - 1].directory, h.Dir().Path());
+    EXPECT_EQ(ed.MenuNamed("mnuFileOpenList", n).Caption(),
+              "&" + std::to_string(n) + " " + Path(expected[n - 1]));
+    EXPECT_TRUE(ed.MenuNamed("mnuFileOpenList", n).Visible());
+  }
+  EXPECT_TRUE(ed.MenuNamed("mnuFileSep4").Visible());
+  // A recent file by its number, the list as it was.
+  Menu('F', '3');
+  EXPECT_EQ(Title(), "Editor: d.txt");
+  EXPECT_EQ(Text().Text(), "d.txt");
+  EXPECT_EQ(Ed().RecentFiles()[2].name, "d.txt");
+
+  CloseEditor();
+  const std::string d = "\"" + h.Dir().Path() + "\"\r\n";
+  EXPECT_EQ(h.Dir().Read("FonEdit.ini"), "4\r\n\"c.txt\"\r\n" + d + "\"d.txt\"\r\n" + d + "\"e.txt\"\r\n" +
+                                             d + "\"e.txt\"\r\n" + d + "72,60,5\r\n");
+  // The next opening reads it back, and Save As starts in the newest one's
+  // directory.
+  OpenEditor();
+  EXPECT_EQ(Ed().RecentFiles(), recent);
+  EXPECT_EQ(Ed().CurrentDirectory(), h.Dir().Path());
+}
+
+TEST_F(EditorScenario, ARecentFileThatIsGoneIsToldAndTheListStaysUsable) {
+  ASSERT_EQ(mkdir(Path("a long directory name with blanks").c_str(), 0777), 0);
+  const std::string dir = Path("a long directory name with blanks");
+  h.Dir().Write("a long directory name with blanks/my letter to the bank.txt", "letter");
+  h.Dir().Write("FonEdit.ini", "2\r\n\"gone.txt\"\r\n\"" + h.Dir().Path() +
+                                   "\"\r\n\"my letter to the bank.txt\"\r\n\"" + dir + "\"\r\n72,60,5\r\n");
+  Start();
+  ASSERT_EQ(Ed().RecentFiles().size(), 2u);
+  // The whole name, however long, opens the right file.
+  Menu('F', '1');
+  EXPECT_EQ(Text().Text(), "letter");
+  EXPECT_EQ(Ed().ActiveFile(), dir + "/my letter to the bank.txt");
+  Menu('F', '2');
+  EXPECT_EQ(
+      Message().rfind("Can't open specified file." + CR + CR + "Cannot read file " + Path("gone.txt"), 0), 0u)
+      << Message();
+  h.Enter();
+  EXPECT_EQ(Title(), "Editor: Untitled");
+  EXPECT_EQ(Ed().RecentFiles().size(), 2u);
+  Menu('F', '1');
+  EXPECT_EQ(Text().Text(), "letter");
+}
+
+TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
+  const std::string ini = "0\r\n80,50,3\r\n";
+  h.Dir().Write("FonEdit.ini", ini);
+  h.Dir().Write("a.txt", "a");
+  Start();
+  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{80, 50, 3}));
+  h.Type("typed");
+  CloseEditor();
+  Answer("NoBut");
+  EXPECT_FALSE(EditorLoaded());
+  EXPECT_EQ(h.Dir().Read("FonEdit.ini"), ini);
+}
+
+TEST_F(EditorScenario, StartUpTakesThePageFormatFromFonEditIniAndOnlyASoundOne) {
+  h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n100,66,8\r\n");
+  h.StartTelvox();
+  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{100, 66, 8}));
+  EXPECT_FALSE(EditorLoaded());
+  // Absurd numbers: 72, 60, 5 at the next opening.
+  h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n0,-5,99999\r\n");
+  OpenEditor();
+  EXPECT_EQ(print::GetPageFormat(), print::PageFormat{});
+  EXPECT_EQ(Ed().RecentFiles().size(), 1u);
+  // Closing writes the list back with the page format in effect.
+  CloseEditor();
+  EXPECT_EQ(h.Dir().Read("FonEdit.ini"), "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n72,60,5\r\n");
+}
+
+TEST_F(EditorScenario, PrintTakesTheNameAsTitleAndThePageFormatReachesFonEditIni) {
+  h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"" + h.Dir().Path() + "\"\r\n40,20,2\r\n");
+  h.Dir().Write("a.txt", "first line\r\nsecond line\r\n");
+  Start();
+  Menu('F', '1');
+  Menu('F', 'p');
+  ASSERT_EQ(Active(), "Prntfmt");
+  EXPECT_EQ(h.Ctl("Prntfmt", "Title").Text(), "a.txt");
+  EXPECT_EQ(h.Ctl("Prntfmt", "ChrPerLine").Text(), " 40");
+  forms::Control& margin = h.Ctl("Prntfmt", "LnMargin");
+  h.ClickControl("Prntfmt", "LnMargin");
+  margin.SetSelStart(0);
+  margin.SetSelLength(static_cast<int>(margin.Text().size()));
+  h.Type("4");
+  h.Enter();
+  ASSERT_EQ(Active(), "frmCmnDlg");
+  h.ClickControl("frmCmnDlg", "cmdPrintOK");  // LPT1
+  EXPECT_EQ(Active(), "frmSDINotePad");
+  EXPECT_TRUE(Text().HasFocus());
+  ASSERT_EQ(h.Printer().Jobs().size(), 1u);
+  EXPECT_EQ(h.Printer().Jobs()[0].bytes,
+            print::TextPrintout("a.txt", "first line\r\nsecond line\r\n", {40, 20, 4}, 1));
+  CloseEditor();
+  EXPECT_EQ(h.Dir().Read("FonEdit.ini"), "1\r\n\"a.txt\"\r\n\"" + h.Dir().Path() + "\"\r\n40,20,4\r\n");
+}
+
+TEST_F(EditorScenario, WordWrapMovesTheTextWithoutCountingAsAChange) {
+  h.Dir().Write("a.txt", "some words to wrap");
+  Start();
+  OpenFile("a.txt");
+  Select(5, 5);
+  Menu('E', 'w');
+  forms::Form& ed = h.Form("frmSDINotePad");
+  EXPECT_TRUE(ed.MenuNamed("mnuEditWordWrap").Checked());
+  forms::Control& wrapped = h.Ctl("frmSDINotePad", "txtEdit", 1);
+  forms::Control& plain = h.Ctl("frmSDINotePad", "txtEdit", 0);
+  EXPECT_EQ(&Text(), &wrapped);
+  EXPECT_TRUE(wrapped.Visible());
+  EXPECT_TRUE(wrapped.WordWrap());
+  EXPECT_FALSE(plain.Visible());
+  EXPECT_EQ(plain.Text(), "");
+  EXPECT_EQ(wrapped.Text(), "some words to wrap");
+  EXPECT_EQ(wrapped.SelStart(), 5);
+  EXPECT_EQ(wrapped.SelLength(), 5);
+  EXPECT_TRUE(wrapped.HasFocus());
+  EXPECT_FALSE(Ed().Changed());
+  Menu('E', 'w');
+  EXPECT_FALSE(ed.MenuNamed("mnuEditWordWrap").Checked());
+  EXPECT_EQ(plain.Text(), "some words to wrap");
+  EXPECT_FALSE(Ed().Changed());
+  CloseEditor();  // no question
+  EXPECT_FALSE(EditorLoaded());
+}
+
+TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
+  h.Clock().SetWallClock(testsupport::At(2024, 7, 4, 15, 5, 9));
+  Start();
+  h.Type("one two");
+  Select(0, 4);
+  Menu('E', 'c');
+  EXPECT_EQ(forms::Runtime::Get().ClipboardText(), "one ");
+  Select(7, 0);
+  Menu('E', 'p');
+  EXPECT_EQ(Text().Text(), "one twoone ");
+  Select(0, 4);
+  Menu('E', 't');
+  EXPECT_EQ(Text().Text(), "twoone ");
+  Menu('E', 'a');
+  EXPECT_EQ(Text().SelLength(), 7);
+  Menu('E', 'e');
+  EXPECT_EQ(Text().Text(), "");
+  h.Key(forms::kKeyF5);
+  EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+  EXPECT_EQ(Text().SelStart(), 15);
+  EXPECT_TRUE(Ed().Changed());
+
+  // A paste that would pass 32767 characters changes nothing.
+  forms::Runtime::Get().SetClipboardText(std::string(32767, 'z'));
+  Menu('E', 'p');
+  ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
+  EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+
+  // The Edit menu as it opens: Cut, Copy and Delete need a selection,
+  // Paste text on the clipboard.
+  forms::Form& ed = h.Form("frmSDINotePad");
+  forms::Runtime::Get().ClearClipboard();
+  Ed().RefreshEditMenu();
+  for (const char* item : {"mnuEditCut", "mnuEditCopy", "mnuEditDelete", "mnuEditPaste"})
+    EXPECT_FALSE(ed.MenuNamed(item).Enabled()) << item;
+  Select(0, 1);
+  forms::Runtime::Get().SetClipboardText("x");
+  Ed().RefreshEditMenu();
+  for (const char* item : {"mnuEditCut", "mnuEditCopy", "mnuEditDelete", "mnuEditPaste"})
+    EXPECT_TRUE(ed.MenuNamed(item).Enabled()) << item;
+}
+
+TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
+  // Root may write anywhere: the program runs as an ordinary user in a
+  // child, in a directory of its own that it may not write.
+  const std::string problems = testsupport::AsOrdinaryUser([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    if (mkdir("locked", 0777) != 0) return "no directory";
+    c.Dir().Write("locked/a.txt", "old");
+    chmod("locked", 0555);
+    c.StartTelvox();
+    c.Alt('E');
+    c.Alt('F');
+    c.Type("o");
+    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
+    name.SetSelStart(0);
+    name.SetSelLength(static_cast<int>(name.Text().size()));
+    c.Type("locked/a.txt");
+    c.Enter();
+    editor::NotePadForm& ed = editor::NotePad();
+    check(ed.TextBox().Text() == "old", "not opened");
+    c.Type("new ");
+    c.Ctrl('S');
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message == "Cannot write to file " + c.Dir().Path() + "/locked/a.txt: Permission denied." + "\r\r" +
+                         "Can't save current file.",
+          "message [" + message + "]");
+    c.Enter();
+    check(ed.Changed(), "not changed");
+    check(c.Dir().Read("locked/a.txt") == "old", "file changed");
+    check(!c.Dir().Exists("locked/a.bak"), "a backup");
+    // Yes at the question and a failed save: the editor stays open.
+    c.Alt('F');
+    c.Type("x");
+    c.Enter();
+    c.Enter();
+    check(ed.Loaded() && ed.TextBox().Text() == "new old", "closed after a failed save");
+    // Save As into the working directory does it; then the name is the new one.
+    c.Alt('F');
+    c.Type("a");
+    forms::Control& as = c.Ctl("frmCmnDlg", "txtOpenFile");
+    as.SetSelStart(0);
+    as.SetSelLength(static_cast<int>(as.Text().size()));
+    c.Type(c.Dir().Path() + "/b.txt");
+    c.Enter();
+    check(c.Dir().Read("b.txt") == "new old", "Save As failed");
+    check(!ed.Changed() && ed.CurrentName() == "b.txt", "not saved as b.txt");
+    chmod("locked", 0755);
+    return out;
+  });
+  EXPECT_EQ(problems, "");
+}
+
+}  // namespace
+}  // namespace editortest
