@@ -569,6 +569,11 @@ void ShowEditor() {
   if (opening) form.OfferKeptUntitledText();
 }
 
-void ReadSettingsAtStartUp() { print::SetPageFormat(ReadEditorSettings().format); }
+void ReadSettingsAtStartUp() {
+  print::SetPageFormat(ReadEditorSettings().format);
+  // The common windows stay loaded from now on, so that the file page
+  // keeps its directory and the Print page its choices for the whole run.
+  print::PrepareCommonDialog();
+}
 
 }  // namespace editor

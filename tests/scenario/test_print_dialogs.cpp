@@ -32,6 +32,9 @@ TEST_F(CommonDialog, OpenTakesPatternsAndRefusesNamesThatDoNotExist) {
   h.Dir().Write("c.TXT", "c");
   h.Dir().Write("b.doc", "b");
   Start();
+  // The editor's start-up prepares the window; this test is about one
+  // that nobody prepared.
+  InProgram([] { print::ResetCommonDialog(); });
   print::FileChoice choice;
   InProgram([&] { choice = print::ShowOpen("", "", "*.txt", ""); });
   ASSERT_EQ(Active(), "frmCmnDlg");
@@ -91,6 +94,7 @@ TEST_F(CommonDialog, SaveAsOfAnUntitledTextShowsThePatternAndTakesANewName) {
   ASSERT_EQ(mkdir((h.Dir().Path() + "/docs").c_str(), 0777), 0);
   h.Dir().Write("docs/old.txt", "x");
   Start();
+  InProgram([] { print::ResetCommonDialog(); });  // as nobody prepared it
   print::FileChoice choice;
   const std::string docs = h.Dir().Path() + "/docs/";
   InProgram([&] { choice = print::ShowSaveAs("Untitled", docs, "*.txt", ""); });
@@ -119,6 +123,8 @@ TEST_F(CommonDialog, BrowsingNeverMovesTheProgramAndAPreparedWindowKeepsItsPlace
   ASSERT_EQ(mkdir((h.Dir().Path() + "/sub").c_str(), 0777), 0);
   h.Dir().Write("sub/inside.txt", "x");
   Start();
+  // Prepared by the editor at start-up, and again here: it stays so.
+  EXPECT_TRUE(print::CommonDialogPrepared());
   bool prepared = false;
   InProgram([&] { prepared = print::PrepareCommonDialog(); });
   ASSERT_TRUE(prepared);
