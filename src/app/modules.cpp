@@ -8,6 +8,7 @@
 #include "editor/commands.h"
 #include "help/commands.h"
 #include "print/commands.h"
+#include "system/commands.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void RegisterAllCommands() {
   help::RegisterCommands();
   print::RegisterCommands();
   accessories::RegisterCommands();
+  sys::RegisterCommands();
 }
 
 }  // namespace app

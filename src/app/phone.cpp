@@ -291,8 +291,7 @@ void PhoneForm::Build() {
       ShutdownRoutine();
       forms::Runtime::Get().End(0);
     }
-    if (GetWindowState() == forms::kNormal && common::MainHooks().password_check)
-      common::MainHooks().password_check();
+    if (common::MainHooks().password_check) common::MainHooks().password_check();
   };
 }
 

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/text.h"
+#include "system/password.h"
 
 namespace app {
 
@@ -101,9 +102,7 @@ void StartUpSequence() {
   Phone().Show(false);
   rt.SetMousePointer(forms::MousePointer::Default);
   if (ClosingFlag()) rt.End(0);
-  const std::string& password = books::GetSettings().password;
-  Phone()("PasswordStatus")
-      .SetCaption(password.empty() || password[0] == ' ' ? "No Password Protection" : "Password active");
+  sys::ShowPasswordStatus();
   common::FocusNumberDisplay();
 }
 

@@ -58,7 +58,7 @@ struct MainWindowHooks {
   std::function<void()> timer1;                          // Timer1, 1000 ms
   std::function<void()> timer2;                          // Timer2, 500 ms
   std::function<void(int step)> browse_step;             // Prev -1, Next +1
-  std::function<void()> password_check;                  // back to the normal state
+  std::function<void()> password_check;                  // Resize: shown, or its state changed
 };
 MainWindowHooks& MainHooks();
 

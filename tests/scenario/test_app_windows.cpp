@@ -308,17 +308,19 @@ TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
 }
 
-TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowIsBackInItsNormalState) {
+// Which state changes ask for the password is the password check's
+// business: it is called on every one.
+TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowsStateChanges) {
   h.StartTelvox();
   common::MainWindowHooks saved = common::MainHooks();
   int checks = 0;
   common::MainHooks().password_check = [&] { ++checks; };
   h.Form("Phone").SetWindowState(forms::kMinimized);
-  EXPECT_EQ(checks, 0);
-  h.Form("Phone").SetWindowState(forms::kMaximized);
-  EXPECT_EQ(checks, 0);
-  h.Form("Phone").SetWindowState(forms::kNormal);
   EXPECT_EQ(checks, 1);
+  h.Form("Phone").SetWindowState(forms::kMaximized);
+  EXPECT_EQ(checks, 2);
+  h.Form("Phone").SetWindowState(forms::kNormal);
+  EXPECT_EQ(checks, 3);
   common::MainHooks() = saved;
 }
 

@@ -118,7 +118,9 @@ TEST_F(LoggedCalls, BookTwoLogWithOddTitleAndCancelledPurpose) {
 
 TEST_F(LoggedCalls, CallAcrossMidnightAndLongerThanADay) {
   h.Clock().SetWallClock(Wall(15, 23, 49, 58));
-  StartWith(Book1({{"Night Owl", "999", "", "", ""}}));
+  testsupport::BookSettings settings;
+  settings.screen_saver = "10";  // the screen saver off: the hours go by without a key
+  StartWith(testsupport::Book1File(settings, BookEntries({{"Night Owl", "999", "", "", ""}})));
   Choose(1, "N");
   h.AdvanceSeconds(5);
   DialAndConnect();  // just after 23:50 on the 15th

@@ -173,6 +173,7 @@ TEST_F(DialerScenario, BeepEveryIntervalWhileConnected) {
 TEST_F(DialerScenario, LongCallWithTheBeepOffDoesNotOverflow) {
   Config s = NoModem();
   s.beep_on = 0;
+  s.screen_saver = "10";  // the screen saver off: the hours go by without a key
   Start(s, {Entry{"Alice Smith", "555", "", "", "", 0}});
   Pick('A');
   Dial();

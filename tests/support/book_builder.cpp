@@ -20,7 +20,7 @@ std::string SettingsRecord1(const BookSettings& s) {
   r.Set(kComPortName, s.port);
   r.Set(kDataVersionField, "2.12");
   r.Set(kPasswordSlot, s.password);
-  r.Set(kScreenSaverSetting, "-10");
+  r.Set(kScreenSaverSetting, s.screen_saver);
   r.SetInt(kNoModemOffset, Int(s.no_modem));
   r.SetInt(kRecNumOffset, 1);
   r.SetInt(kReturnAddressOffset, Int(s.return_address));

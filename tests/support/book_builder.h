@@ -18,6 +18,7 @@ struct BookSettings {
   std::string pre, post;    // PreModemSetUpStr, PostModemSetUpStr
   std::string prefix;       // DialPrefix
   std::string password;     // PasswordSlot; blank for none
+  std::string screen_saver = "-10";  // ScreenSaverSetting: on after 10 minutes
   int redial_volume = 0;    // Hi * 100 + Lo
   int return_address = 0;   // book + 4 * record
   // Settings record 2.

@@ -1,0 +1,167 @@
+#include "system/passhash.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/files.h"
+
+namespace sys {
+
+namespace {
+
+constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;  // 16
+constexpr std::size_t kHashBytes = 32;                       // what crypto_pwhash_str makes
+// The largest cost a stored hash may ask for before checking it: a slot
+// asking for more is not one this program wrote.
+constexpr unsigned long kMaxKibibytes = 1024 * 1024;  // 1 GiB
+constexpr unsigned long kMaxPasses = 16;
+
+void StartSodium() {
+  if (sodium_init() < 0) throw std::runtime_error("The password library could not be started.");
+}
+
+// Reads a decimal number of at most 7 digits at text[at]; moves at past it.
+bool TakeNumber(const std::string& text, std::size_t& at, unsigned long& value) {
+  const std::size_t start = at;
+  value = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 7) {
+    value = value * 10 + static_cast<unsigned long>(text[at] - '0');
+    ++at;
+  }
+  return at > start && (at - start == 1 || text[start] != '0');
+}
+
+bool TakeText(const std::string& text, std::size_t& at, const char* expected) {
+  const std::size_t length = std::strlen(expected);
+  if (text.compare(at, length, expected) != 0) return false;
+  at += length;
+  return true;
+}
+
+// Unpadded Base64 of exactly `bytes` bytes.
+bool Base64Of(const std::string& b64, std::size_t bytes) {
+  unsigned char bin[64];
+  if (bytes > sizeof bin) return false;
+  std::size_t length = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
+                        sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0)
+    return false;
+  return end == b64.data() + b64.size() && length == bytes;
+}
+
+std::string SlotMarkerField() { return platform::FixedField(kSlotMarker, books::kPasswordSlot.width); }
+
+}  // namespace
+
+bool PasswordCharacter(int ch) { return ch >= 32 && ch <= 126; }
+
+PasswordText::PasswordText() { text_.fill(' '); }
+
+PasswordText::PasswordText(const std::string& typed) : PasswordText() {
+  for (std::size_t i = 0; i < typed.size() && i < text_.size(); ++i) {
+    const char c = typed[i];
+    text_[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+}
+
+PasswordText::PasswordText(const PasswordText& other) : text_(other.text_) {}
+
+PasswordText& PasswordText::operator=(const PasswordText& other) {
+  text_ = other.text_;
+  return *this;
+}
+
+PasswordText::~PasswordText() { sodium_memzero(text_.data(), text_.size()); }
+
+bool PasswordText::Empty() const {
+  for (char c : text_)
+    if (c != ' ') return false;
+  return true;
+}
+
+bool PasswordText::SameAs(const PasswordText& other) const {
+  return sodium_memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
+}
+
+HashCost DefaultHashCost() {
+  return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+HashCost& PasswordHashCost() {
+  static HashCost cost = DefaultHashCost();
+  return cost;
+}
+
+bool HashWellFormed(const std::string& hash) {
+  std::size_t at = 0;
+  unsigned long kib = 0, passes = 0, lanes = 0;
+  if (!TakeText(hash, at, "$argon2id$v=19$m=") || !TakeNumber(hash, at, kib)) return false;
+  if (!TakeText(hash, at, ",t=") || !TakeNumber(hash, at, passes)) return false;
+  if (!TakeText(hash, at, ",p=") || !TakeNumber(hash, at, lanes) || !TakeText(hash, at, "$")) return false;
+  if (kib < crypto_pwhash_MEMLIMIT_MIN / 1024 || kib > kMaxKibibytes) return false;
+  if (passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMaxPasses || lanes != 1) return false;
+  const std::size_t dollar = hash.find('$', at);
+  if (dollar == std::string::npos) return false;
+  StartSodium();
+  return Base64Of(hash.substr(at, dollar - at), kSaltBytes) && Base64Of(hash.substr(dollar + 1), kHashBytes);
+}
+
+StoredPassword ReadStoredPassword(const books::Record& settings1) {
+  StoredPassword stored;
+  const std::string slot = settings1.Raw(books::kPasswordSlot);
+  if (slot.compare(0, kPasswordLength, std::string(kPasswordLength, ' ')) == 0) return stored;
+  stored.state = SlotState::Uncheckable;
+  if (slot != SlotMarkerField()) return stored;
+  const std::string area = settings1.Raw(kHashField);
+  const std::size_t end = area.find('\0');
+  if (end == std::string::npos || area.find_first_not_of('\0', end) != std::string::npos) return stored;
+  const std::string hash = area.substr(0, end);
+  if (!HashWellFormed(hash)) return stored;
+  stored.state = SlotState::Checkable;
+  stored.hash = hash;
+  return stored;
+}
+
+void WriteStoredPassword(books::Record& settings1, const std::string& hash) {
+  if (hash.empty() || hash.size() >= static_cast<std::size_t>(kHashField.width))
+    throw std::logic_error("The password hash does not fit its place in the settings record.");
+  settings1.Set(books::kPasswordSlot, kSlotMarker);
+  // The text form ends in zero bytes, not in the blanks of a text field.
+  std::string area = hash;
+  area.resize(static_cast<std::size_t>(kHashField.width), '\0');
+  std::string bytes = settings1.Bytes();
+  bytes.replace(static_cast<std::size_t>(kHashField.offset), area.size(), area);
+  settings1 = books::Record(bytes);
+}
+
+void ClearStoredPassword(books::Record& settings1) {
+  settings1.Set(books::kPasswordSlot, "");
+  // What a new book holds there: zero bytes at 189-238 and 279-298,
+  // blanks at 239-278.
+  std::string bytes = settings1.Bytes();
+  bytes.replace(189, 50, std::string(50, '\0'));
+  bytes.replace(239, 40, std::string(40, ' '));
+  bytes.replace(279, 20, std::string(20, '\0'));
+  settings1 = books::Record(bytes);
+}
+
+std::string HashPassword(const PasswordText& password) {
+  StartSodium();
+  const HashCost cost = PasswordHashCost();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    throw std::runtime_error("There is not enough memory to protect the password.");
+  }
+  return std::string(out);
+}
+
+bool VerifyPassword(const std::string& hash, const PasswordText& password) {
+  if (!HashWellFormed(hash)) return false;
+  return crypto_pwhash_str_verify(hash.c_str(), password.Data(), password.Size()) == 0;
+}
+
+}  // namespace sys

@@ -1,0 +1,358 @@
+// The password form `PasswordForm`, setting and clearing the password,
+// and the locks of the main window and of the end of the screen saver.
+#include "system/password.h"
+
+#include <sodium.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "common/callstate.h"
+#include "common/mainwindow.h"
+#include "common/msgbox.h"
+#include "common/routines.h"
+#include "common/scheme.h"
+#include "forms/forms.h"
+#include "help/help.h"
+#include "platform/text.h"
+#include "system/blnkscr.h"
+#include "system/passhash.h"
+
+namespace sys {
+
+namespace {
+
+const std::string kUncheckable =
+    "The password kept in DialLst1.Dat is in a form Telvox cannot check: the file is damaged or was "
+    "written by another program. No password can unlock Telvox.";
+
+enum class AnswerKind {
+  Typed,      // OK, with what was typed
+  Cancelled,  // the Cancel button
+  Closed      // the window closed another way (at the start-up lock, Esc too)
+};
+
+struct Answer {
+  AnswerKind kind = AnswerKind::Closed;
+  PasswordText text;
+};
+
+class PasswordForm : public forms::Form {
+ public:
+  PasswordForm() : forms::Form("PasswordForm") {}
+
+  void Build() override {
+    using forms::Kind;
+    SetCaption("Password");
+    SetBorderStyle(forms::kBorderDialog);
+    Move(0, 0, 40, 7);
+    Add(Kind::Label, "Label1", 2, 0, 34, 1, "Enter Password");
+    forms::Control& text = Add(Kind::TextBox, "Text1", 2, 1, kMaxTypedPassword + 2, 1);
+    forms::Control& ok = AddAt(Kind::CommandButton, "Command", 0, 2, 3, 10, 1, "&OK");
+    ok.SetDefault(true);
+    forms::Control& cancel = AddAt(Kind::CommandButton, "Command", 1, 14, 3, 10, 1, "&Cancel");
+    cancel.SetCancel(true);
+    forms::Control& help = AddAt(Kind::CommandButton, "Command", 2, 26, 3, 10, 1, "&Help");
+
+    OnLoad = [this] {
+      common::ResetIdle();
+      // The screen saver may not start on top of the password question.
+      saver_timer_ = SuspendIdleTimer();
+      forms::Form& main = common::Main().Window();
+      SetLeft(main.Left() + 3);
+      SetTop(main.Top() + 4);
+      common::ApplyScheme(*this);
+      (*this)("Label1").SetBackColor(common::SchemeBack());
+      (*this)("Label1").SetForeColor(common::LabelColour());
+      for (forms::Control* button : Array("Command")) button->SetBackColor(common::SchemeBack());
+      Wipe();
+      (*this)("Text1").SetText("");
+    };
+    OnUnload = [this](int&) {
+      Wipe();
+      if (saver_timer_) ResumeIdleTimer();
+      saver_timer_ = false;
+    };
+
+    // The box shows one "*" for each typed character and nothing else
+    // can change it: no caret moves, no deleting in the middle, no paste.
+    text.OnKeyDown = [](int& key, int) {
+      switch (key) {
+        case forms::kKeyLeft:
+        case forms::kKeyRight:
+        case forms::kKeyUp:
+        case forms::kKeyDown:
+        case forms::kKeyHome:
+        case forms::kKeyEnd:
+        case forms::kKeyPageUp:
+        case forms::kKeyPageDown:
+        case forms::kKeyDelete:
+        case forms::kKeyInsert:
+          key = 0;
+          break;
+        default:
+          break;
+      }
+    };
+    text.OnKeyPress = [this](int& key) { TypedKey(key); };
+    text.OnChange = [this] { Sync(); };
+    text.OnMouseUp = [this](int, int, int, int) { Sync(); };
+
+    ok.OnClick = [this] {
+      common::ResetIdle();
+      answer.kind = AnswerKind::Typed;
+      answer.text = PasswordText(typed_);
+      Wipe();
+      (*this)("Text1").SetText("");
+      Unload();
+    };
+    cancel.OnClick = [this] {
+      common::ResetIdle();
+      answer.kind = AnswerKind::Cancelled;
+      Unload();
+    };
+    help.OnClick = [this] {
+      common::ResetIdle();
+      help::ShowHelp("Password", 1);
+      if (Loaded()) (*this)("Text1").SetFocus();
+    };
+  }
+
+  Answer answer;
+  bool leave_on_escape = false;
+
+ private:
+  void TypedKey(int& key) {
+    const int ch = key;
+    if (ch == 9) return;  // Tab moves on
+    key = 0;
+    if (ch == 13) {
+      if (forms::Control* ok = Find("Command", 0)) ok->OnClick();
+      return;
+    }
+    if (ch == 27) {
+      if ((*this)("Command", 1).Enabled()) {
+        (*this)("Command", 1).OnClick();
+      } else if (leave_on_escape) {
+        answer.kind = AnswerKind::Closed;
+        Unload();
+      }
+      return;
+    }
+    if (ch == 8) {
+      if (!typed_.empty()) {
+        typed_.back() = '\0';
+        typed_.pop_back();
+      }
+      Sync();
+      return;
+    }
+    if (!PasswordCharacter(ch) || static_cast<int>(typed_.size()) >= kMaxTypedPassword) {
+      forms::Runtime::Get().Beep();
+      return;
+    }
+    typed_ += static_cast<char>(ch);
+    Sync();
+  }
+
+  // The box: as many "*" as characters typed, the caret behind them.
+  void Sync() {
+    forms::Control* box = Find("Text1");
+    if (!box) return;
+    const std::string stars(typed_.size(), '*');
+    if (box->Text() != stars) box->SetText(stars);
+    if (box->SelStart() != static_cast<int>(stars.size()) || box->SelLength() != 0)
+      box->SetSelStart(static_cast<int>(stars.size()));
+  }
+
+  void Wipe() {
+    if (!typed_.empty()) sodium_memzero(typed_.data(), typed_.size());
+    typed_.clear();
+  }
+
+  std::string typed_;
+  bool saver_timer_ = false;
+};
+
+struct PasswordState {
+  std::unique_ptr<PasswordForm> form;
+  StoredPassword stored;
+  int last_window_state = forms::kNormal;
+  bool started = false;  // the start-up lock has run
+};
+
+PasswordState& S() {
+  static PasswordState state;
+  return state;
+}
+
+PasswordForm& Form() {
+  if (!S().form) S().form = std::make_unique<PasswordForm>();
+  return *S().form;
+}
+
+// Shows the password form modally and returns its answer.
+Answer Ask(const std::string& caption, const std::string& label, bool cancel_enabled, bool leave_on_escape) {
+  PasswordForm& form = Form();
+  if (form.Loaded()) form.Unload();
+  form.Load();
+  form.SetCaption(caption);
+  form("Label1").SetCaption(label);
+  form("Command", 1).SetEnabled(cancel_enabled);
+  form.leave_on_escape = leave_on_escape;
+  form.answer = Answer{};
+  form.Show(true);
+  Answer answer = form.answer;
+  form.answer = Answer{};
+  if (form.Loaded()) form.Unload();
+  return answer;
+}
+
+bool Matches(const PasswordText& typed) {
+  const StoredPassword& stored = S().stored;
+  if (stored.state != SlotState::Checkable) return false;
+  forms::Runtime& rt = forms::Runtime::Get();
+  rt.SetMousePointer(forms::MousePointer::Busy);
+  rt.Redraw();
+  const bool right = VerifyPassword(stored.hash, typed);
+  rt.SetMousePointer(forms::MousePointer::Default);
+  return right;
+}
+
+bool RightAnswer(const Answer& answer) { return answer.kind == AnswerKind::Typed && Matches(answer.text); }
+
+// Leaving is no way in: the program ends.
+void OfferToLeave(const std::string& why, int mode) {
+  if (common::ShowMessage(why + platform::CR + platform::CR + "Leave Telvox now?", mode, "") == 6)
+    forms::Runtime::Get().End(0);
+}
+
+// Writes the password (or, without one, no password) into settings
+// record 1; memory follows only when the record was written.
+bool Store(const PasswordText* password) {
+  forms::Runtime& rt = forms::Runtime::Get();
+  books::Record record;
+  try {
+    rt.SetMousePointer(forms::MousePointer::Busy);
+    rt.Redraw();
+    const std::string hash = password ? HashPassword(*password) : std::string();
+    record = books::ReadSettingsRecord(1);
+    if (password)
+      WriteStoredPassword(record, hash);
+    else
+      ClearStoredPassword(record);
+    books::WriteSettingsRecord(1, record);
+    books::CloseBook();
+    rt.SetMousePointer(forms::MousePointer::Default);
+  } catch (const std::runtime_error& e) {
+    books::CloseBook();
+    rt.SetMousePointer(forms::MousePointer::Default);
+    common::ShowMessage(std::string(e.what()) + platform::CR + "The password was not changed.", 0, "");
+    return false;
+  }
+  S().stored = ReadStoredPassword(record);
+  books::GetSettings().password = record.Raw(books::kPasswordSlot).substr(0, kPasswordLength);
+  ShowPasswordStatus();
+  return true;
+}
+
+// The lock of the main window: no way on but the right password (or, at
+// start-up, leaving the program).
+void Lock(bool may_leave) {
+  PasswordState& s = S();
+  if (s.stored.state == SlotState::None) return;
+  for (;;) {
+    if (s.stored.state == SlotState::Uncheckable) OfferToLeave(kUncheckable, 4);
+    const Answer answer = Ask("Password Protected", "Enter Password", false, may_leave);
+    if (answer.kind == AnswerKind::Closed && may_leave) {
+      OfferToLeave("Telvox stays locked until the right password is typed.", 260);
+      continue;
+    }
+    if (RightAnswer(answer)) break;
+    if (s.stored.state == SlotState::Uncheckable) continue;
+    common::ShowMessage("Invalid Password", 0, "");
+  }
+  common::FocusNumberDisplay();
+}
+
+}  // namespace
+
+void LoadStoredPassword(const books::Record& settings1) { S().stored = ReadStoredPassword(settings1); }
+
+std::string PasswordStatusText() {
+  return S().stored.state == SlotState::None ? "No Password Protection" : "Password active";
+}
+
+void ShowPasswordStatus() { common::Main().PasswordStatus().SetCaption(PasswordStatusText()); }
+
+bool AskPresentPassword() {
+  const StoredPassword& stored = S().stored;
+  if (stored.state == SlotState::None) return true;
+  if (stored.state == SlotState::Uncheckable) {
+    common::ShowMessage(kUncheckable, 0, "");
+    return false;
+  }
+  const Answer answer = Ask("Password Protected", "Enter present Password", true, false);
+  if (answer.kind != AnswerKind::Typed) return false;
+  if (!Matches(answer.text)) {
+    common::ShowMessage("Invalid Password", 0, "");
+    return false;
+  }
+  return true;
+}
+
+void SetPassword() {
+  common::ShowMessage("Do not proceed unless you have read the Help info for the next display.", 0, "");
+  if (AskPresentPassword()) {
+    for (;;) {
+      const Answer first = Ask("Password", "Enter Password", true, false);
+      if (first.kind != AnswerKind::Typed) break;
+      if (first.text.Empty()) {
+        common::ShowMessage("No Password entered", 0, "");
+        break;
+      }
+      const Answer again = Ask("Password", "Re-enter for Verification", true, false);
+      if (again.kind != AnswerKind::Typed) break;
+      if (again.text.SameAs(first.text)) {
+        Store(&first.text);
+        break;
+      }
+      common::ShowMessage("Invalid, start over.", 0, "");
+    }
+  }
+  common::FocusNumberDisplay();
+}
+
+void ClearPassword() {
+  if (AskPresentPassword()) Store(nullptr);
+  common::FocusNumberDisplay();
+}
+
+void PasswordCheck() {
+  PasswordState& s = S();
+  const bool start_up = !s.started;
+  s.started = true;
+  const int state = common::Main().Window().GetWindowState();
+  const int before = s.last_window_state;
+  s.last_window_state = state;
+  // Minimized, nobody uses the window; from normal to maximized it was
+  // in use already.
+  if (state == forms::kMinimized) return;
+  if (state == forms::kMaximized && before != forms::kMinimized) return;
+  Lock(start_up);
+}
+
+bool PasswordAtSaverEnd() {
+  PasswordState& s = S();
+  if (s.stored.state == SlotState::None) return true;
+  if (common::Main().Window().GetWindowState() == forms::kMinimized) return true;
+  if (s.stored.state == SlotState::Uncheckable) {
+    OfferToLeave(kUncheckable, 4);
+    return false;
+  }
+  return RightAnswer(Ask("Password Protected", "Enter Password", false, false));
+}
+
+void ResetPassword() { S() = PasswordState{}; }
+
+}  // namespace sys

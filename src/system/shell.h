@@ -1,0 +1,13 @@
+#pragma once
+// The command-shell escape: the menu item `DosShell` (Ctrl+S) hands the
+// terminal to the user's shell until it exits, then brings Telvox back.
+#include <string>
+
+namespace sys {
+
+// The line shown above the shell.
+inline const std::string kShellBanner = "***** Enter exit to return to Telvox *****";
+
+void DosShell();
+
+}  // namespace sys
