@@ -2,8 +2,11 @@
 // into use, setting, verifying, cancelling and clearing it, the password
 // box, and a slot the program cannot check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "test_system_fixture.h"
 
@@ -297,6 +300,26 @@ TEST_F(Password, ASlotThisProgramDidNotWriteIsNeverUnlocked) {
     EXPECT_EQ(run.ExitStatus(), 0) << c.what;
     EXPECT_EQ(run.Dir().Read("DialLst1.Dat").substr(149, 20), platform::FixedField(c.slot, 20)) << c.what;
   }
+}
+
+TEST_F(Password, ABookThatCannotBeWrittenIsSaidAndThePasswordStaysAsItWas) {
+  StartWith(Book1());
+  // Even root cannot write a book that has become a directory.
+  const std::string book = h.Dir().Path() + "/DialLst1.Dat";
+  ASSERT_EQ(rename(book.c_str(), (book + ".away").c_str()), 0);
+  ASSERT_EQ(mkdir(book.c_str(), 0755), 0);
+  SetPassword("Secret", "Secret");
+  EXPECT_NE(Message().find("DialLst1.Dat"), std::string::npos) << Message();
+  EXPECT_NE(Message().find("\rThe password was not changed."), std::string::npos) << Message();
+  h.Enter();
+  EXPECT_EQ(ActiveName(), "Phone");
+  EXPECT_EQ(Status(), "No Password Protection");
+  ASSERT_EQ(rmdir(book.c_str()), 0);
+  ASSERT_EQ(rename((book + ".away").c_str(), book.c_str()), 0);
+  // Nothing was taken for set: clearing asks nothing.
+  Other("\rc");
+  EXPECT_EQ(ActiveName(), "Phone");
+  EXPECT_EQ(Record1().substr(149, 20), std::string(20, ' '));
 }
 
 TEST_F(Password, HelpShowsThePasswordTopic) {
