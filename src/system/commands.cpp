@@ -23,9 +23,8 @@ void RegisterCommands() {
   common::RegisterCommand("SystimeMenu", [] { ShowNewTime(); });
   common::RegisterCommand("DosShell", [] { DosShell(); });
   common::MainHooks().password_check = [] { PasswordCheck(); };
-  // At start-up book 1 is open with settings record 1 in the record
-  // buffer: the stored password is taken from it with the screen saver's
-  // setting.
+  // Start-up prepares the screen saver while book 1 is open: the stored
+  // password is taken from settings record 1 at the same time.
   common::StartUp().screen_saver = [](bool active) {
     LoadStoredPassword(books::ReadSettingsRecord(1));
     StartUpScreenSaver(active);
