@@ -188,8 +188,12 @@ class NewTimeForm : public forms::Form {
     // setting it would only put the clock back.
     if (stepped_) {
       const ClockTime time = TimeOf(face_);
+      platform::DateTime wanted;
+      wanted.hour = time.hour;
+      wanted.minute = time.minute;
+      wanted.second = time.second;
       std::string error;
-      if (!platform::GetClock().SetTimeOfDay(time.hour, time.minute, time.second, &error)) {
+      if (!platform::GetClock().SetTimeOfDay(wanted, &error)) {
         common::ShowMessage("The clock was not changed." + platform::CR + error, 0, "");
       }
     }

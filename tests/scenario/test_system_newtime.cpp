@@ -40,7 +40,7 @@ class NewTime : public SystemScenario {
     h.WaitIdle();
   }
 
-  std::vector<testsupport::FakeClock::TimeRequest> Requests() { return h.Clock().SetTimeRequests(); }
+  std::vector<platform::DateTime> Requests() { return h.Clock().SetTimeRequests(); }
 };
 
 TEST_F(NewTime, OpensOnTheTimeReadAndSetWithoutAStepLeavesTheClockAlone) {
