@@ -22,7 +22,8 @@ class HandOver {
     forms::Runtime& rt = forms::Runtime::Get();
     terminal_ = rt.GetTerminal();
     rt.CloseMenus();
-    directory_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // O_PATH: the directory need not be readable to come back to it.
+    directory_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (isatty(STDIN_FILENO)) foreground_ = tcgetpgrp(STDIN_FILENO);
     if (terminal_) terminal_->Suspend();
     // The banner goes where the outside program writes; the headless

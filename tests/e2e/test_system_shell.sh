@@ -1,7 +1,8 @@
 #!/bin/bash
 # Ctrl+S into a real /bin/sh: the banner, a command, Ctrl+C that stops
 # the shell's command and not Telvox, exit, and back to the main window
-# with the terminal intact; a shell that is not there is said.
+# with the terminal intact; a shell that is not there is said; SIGTERM
+# while the shell is open.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -61,4 +62,26 @@ e2e_send_keys x
 e2e_wait_exit 10
 [[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
 e2e_expect_terminal_restored
+
+# SIGTERM while the shell is open: the shell goes on, and Telvox ends as
+# the signal asked once the shell is left, the terminal given back.
+e2e_tmux kill-server
+e2e_start /usr/bin/env SHELL=/bin/sh 'PS1=e2e-sh$ ' "$E2E_TELVOX"
+e2e_wait_for "No Call in Progress"
+e2e_send_keys C-s
+e2e_wait_for "Type 'exit'"
+e2e_send_keys Enter
+e2e_wait_for "e2e-sh$"
+kill -TERM "$(e2e_pid)"
+e2e_type 'echo "still $((2 + 2))"'
+e2e_send_keys Enter
+e2e_wait_for "still 4"
+e2e_running || e2e_fail "Telvox ended under the open shell"
+e2e_type "exit"
+e2e_send_keys Enter
+e2e_wait_exit 10
+[[ "$E2E_STATUS" == 143 ]] || e2e_fail "the program ended with status $E2E_STATUS, not 143"
+e2e_expect_terminal_restored
+saver="$(dd if="$E2E_DIR/DialLst1.Dat" bs=1 skip=169 count=3 status=none)"
+[[ "$saver" == "-10" ]] || e2e_fail "the screen-saver setting reads '$saver'"
 echo "PASS"
