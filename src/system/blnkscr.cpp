@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "books/bookfile.h"
-#include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
