@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "books/bookfile.h"
 #include "common/msgbox.h"
@@ -163,12 +164,29 @@ class SaverDisplayForm : public forms::Form {
     timer.SetInterval(kStepInterval);
     timer.SetEnabled(false);
     timer.OnTimer = [this] { Step(); };
-    // Keys are taken and dropped: the one that ends the saver does
-    // nothing else.
+    forms::Control& end = Add(Kind::Timer, "EndTimer");
+    end.SetInterval(1);
+    end.SetEnabled(false);
+    end.OnTimer = [this] { End(); };
+    // Any key or click ends the display, and does nothing else.
     SetKeyPreview(true);
-    OnKeyDown = [](int& key, int) { key = 0; };
-    OnKeyPress = [](int& key) { key = 0; };
+    OnKeyDown = [this](int& key, int) {
+      key = 0;
+      End();
+    };
+    OnMouseDown = [this](int, int, int, int) { End(); };
+    message.OnMouseDown = [this](int, int, int, int) { End(); };
     Fit();
+  }
+
+  // The keys the run time keeps to itself while a modal window is open
+  // (F10, Alt+letter, F6) never reach the window: seen by the activity
+  // hook, they end the display a moment later.
+  void EndSoon() { (*this)("EndTimer").SetEnabled(true); }
+
+  void End() {
+    (*this)("EndTimer").SetEnabled(false);
+    Hide();
   }
 
   void Fit() {
@@ -246,28 +264,29 @@ void BlnkscreenForm::IdleTick() {
   }
 }
 
-// While the display shows, every key press and click is seen through the
+// While the display walks, every key press and click is seen through the
 // run time's activity hook (after the hook the program had).
 class ActivityWatch {
  public:
-  ActivityWatch() : previous_(forms::Runtime::Get().activity_hook) {
+  explicit ActivityWatch(std::function<void()> seen)
+      : previous_(forms::Runtime::Get().activity_hook), seen_(std::move(seen)) {
     forms::Runtime::Get().activity_hook = [this] {
       if (previous_) previous_();
-      seen_ = true;
+      seen_();
     };
   }
   ~ActivityWatch() { forms::Runtime::Get().activity_hook = previous_; }
   ActivityWatch(const ActivityWatch&) = delete;
   ActivityWatch& operator=(const ActivityWatch&) = delete;
-  bool Seen() const { return seen_; }
 
  private:
   std::function<void()> previous_;
-  bool seen_ = false;
+  std::function<void()> seen_;
 };
 
-// The saver display: a state of the event loop, so that the clock, the
-// call timer, the modem's answers and the alarm go on while it shows.
+// The saver display: a modal window of the event loop, so that the clock,
+// the call timer, the modem's answers and the alarm go on while it shows,
+// and no other window can be brought over it.
 void RunDisplay() {
   forms::Runtime& rt = forms::Runtime::Get();
   BlnkscreenForm& window = Window();
@@ -281,18 +300,20 @@ void RunDisplay() {
     SaverDisplayForm& display;
     ~Done() {
       display.Blank();
-      display.Hide();
+      display.End();
     }
   } done{display};
-  display.Show(false);
   for (;;) {
     display.Walk(SaverMessage());
     {
-      ActivityWatch watch;
-      while (!watch.Seen() && display.Visible()) rt.RunOnce();
+      ActivityWatch watch([&display] { display.EndSoon(); });
+      display.Show(true);
     }
+    // The screen stays black under the password question.
+    display.End();
     display.Blank();
-    if (!display.Visible() || PasswordAtSaverEnd()) break;
+    display.Show(false);
+    if (PasswordAtSaverEnd()) break;
   }
   common::ResetIdle();
   if (window("Active").Value() == 1) IdleTimer().SetEnabled(true);

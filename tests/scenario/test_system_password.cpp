@@ -38,6 +38,13 @@ TEST_F(Password, TheStartUpLockTakesOnlyTheRightPassword) {
   h.Enter();
   ASSERT_EQ(ActiveName(), "PasswordForm");
   EXPECT_EQ(Box().Text(), "");
+  // Neither the menus nor another window come over the lock.
+  h.F10();
+  h.Alt('F');
+  h.Key(forms::kKeyF6);
+  h.Key(forms::kKeyTab, forms::kCtrl);
+  EXPECT_EQ(ActiveName(), "PasswordForm");
+  EXPECT_FALSE(forms::Runtime::Get().MenuOpen());
   // Esc does not get past the lock: it offers to leave, and No stays.
   h.Esc();
   EXPECT_NE(Message().find("Leave Telvox now?"), std::string::npos) << Message();

@@ -131,10 +131,20 @@ TEST_F(Saver, WithAPasswordSetItAsksBeforeTheWindowsComeBack) {
   Answer("wrong");
   EXPECT_TRUE(Showing());
   EXPECT_EQ(Message(), "");
-  // F10 ends it too, and opens no menu.
-  h.F10();
-  ASSERT_EQ(ActiveName(), "PasswordForm");
-  EXPECT_FALSE(forms::Runtime::Get().MenuOpen());
+  // The keys the run time keeps for its menus and windows (F10, Alt+F,
+  // F6) end it too, a moment later, and bring neither a menu nor another
+  // window over it.
+  for (int key : {int(forms::kKeyF10), int('F'), int(forms::kKeyF6)}) {
+    ASSERT_TRUE(Showing());
+    h.Key(key, key == 'F' ? forms::kAlt : 0);
+    EXPECT_TRUE(Showing()) << key;
+    EXPECT_FALSE(forms::Runtime::Get().MenuOpen()) << key;
+    h.AdvanceSeconds(0.01);
+    ASSERT_EQ(ActiveName(), "PasswordForm") << key;
+    EXPECT_FALSE(forms::Runtime::Get().MenuOpen()) << key;
+    EXPECT_FALSE(h.ScreenHas("Timer running")) << key;
+    if (key != forms::kKeyF6) Answer("wrong");
+  }
   Answer("secret");
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "Timer running");
