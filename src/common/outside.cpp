@@ -1,6 +1,8 @@
 #include "common/outside.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,19 +27,20 @@ class HandOver {
     // O_PATH: the directory need not be readable to come back to it.
     directory_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (isatty(STDIN_FILENO)) foreground_ = tcgetpgrp(STDIN_FILENO);
+    // The headless terminal of the tests has no screen of its own: nothing
+    // is written to the program's output then, and nothing is read.
+    real_ = terminal_ && !dynamic_cast<forms::HeadlessTerminal*>(terminal_) && isatty(STDOUT_FILENO) &&
+            isatty(STDIN_FILENO);
     if (terminal_) terminal_->Suspend();
-    // The banner goes where the outside program writes; the headless
-    // terminal of the tests has no screen of its own for it.
-    if (!banner.empty() && terminal_ && !dynamic_cast<forms::HeadlessTerminal*>(terminal_) &&
-        isatty(STDOUT_FILENO)) {
-      WriteAll(STDOUT_FILENO, banner);
-    }
+    // The banner goes where the outside program writes.
+    if (!banner.empty() && real_) WriteAll(STDOUT_FILENO, banner);
   }
 
   HandOver(const HandOver&) = delete;
   HandOver& operator=(const HandOver&) = delete;
 
   ~HandOver() {
+    if (real_) WriteAll(STDOUT_FILENO, "\x1b[0m");
     TakeForegroundBack();
     if (directory_ >= 0) {
       // The program's files are found where they were, whatever the
@@ -77,16 +80,44 @@ class HandOver {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
+  // One key (or the end of the terminal); what follows an escape
+  // sequence's first byte is taken with it.
+ public:
+  void WaitForAKey() const {
+    if (!real_) return;
+    WriteAll(STDOUT_FILENO, "\r\n\r\nPress any key to continue");
+    termios saved{};
+    const bool have = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (have) {
+      termios raw = saved;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    char buffer[64];
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, -1) > 0 && read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+      while (poll(&in, 1, 50) > 0 && read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+      }
+    }
+    if (have) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
+
+ private:
   forms::Terminal* terminal_ = nullptr;
+  bool real_ = false;
   int directory_ = -1;
   pid_t foreground_ = -1;
 };
 
-OutsideRun Run(const std::string& banner, const std::function<int(std::string*)>& start) {
+OutsideRun Run(const std::string& banner, bool wait_after_failure,
+               const std::function<int(std::string*)>& start) {
   OutsideRun run;
   {
     HandOver hand_over(banner);
     run.status = start(&run.error);
+    if (wait_after_failure && run.status != 0 && run.error.empty()) hand_over.WaitForAKey();
   }
   run.started = !(run.status == -1 && !run.error.empty());
   return run;
@@ -94,12 +125,14 @@ OutsideRun Run(const std::string& banner, const std::function<int(std::string*)>
 
 }  // namespace
 
-OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& banner) {
-  return Run(banner, [&argv](std::string* error) { return platform::GetProcesses().Run(argv, error); });
+OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& banner,
+                         bool wait_after_failure) {
+  return Run(banner, wait_after_failure,
+             [&argv](std::string* error) { return platform::GetProcesses().Run(argv, error); });
 }
 
 OutsideRun RunShellOnTerminal(const std::string& banner) {
-  return Run(banner, [](std::string* error) { return platform::GetProcesses().RunShell(error); });
+  return Run(banner, false, [](std::string* error) { return platform::GetProcesses().RunShell(error); });
 }
 
 }  // namespace common

@@ -18,7 +18,11 @@ struct OutsideRun {
 // Runs a program with its arguments (a name without "/" is looked up on
 // PATH; never through a shell) on the terminal and waits for it. A banner
 // that is not empty is written on the terminal before the program starts.
-OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& banner = "");
+// With wait_after_failure, a program that ended with a status other than 0
+// leaves its screen until a key is pressed ("Press any key to continue"),
+// so that what it said can be read before the windows come back.
+OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string& banner = "",
+                         bool wait_after_failure = false);
 // The same for the user's command shell: $SHELL, else /bin/sh.
 OutsideRun RunShellOnTerminal(const std::string& banner = "");
 
