@@ -1,22 +1,10 @@
 #pragma once
-// Reading many records of the open book at once, and the busy pointer shown
-// meanwhile.
+// Reading many records of the open book at once.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "forms/forms.h"
-
 namespace books {
-
-// Shows the busy mouse pointer for its lifetime (error paths included).
-class BusyPointer {
- public:
-  BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
-  ~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // The 25-byte names of records first .. first + count - 1 of the open book,
 // with each record's position.

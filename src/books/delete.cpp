@@ -77,7 +77,7 @@ void DeleteNames(int book) {
   // One pass over the file: the whole book in memory, the names from it.
   std::string image;
   {
-    BusyPointer busy;
+    common::BusyPointer busy;
     image = ReadBookImage(count);
     std::vector<std::string> names;
     std::vector<long> positions;
@@ -121,7 +121,7 @@ bool CommitDeletions(int book, const std::string& image, std::int64_t count,
   const std::string rebuilt = RebuildBook(image, count, deleted);
   CloseBook();
   try {
-    BusyPointer busy;
+    common::BusyPointer busy;
     platform::ReplaceFile(BookFileName(book), rebuilt);
   } catch (const platform::FileError& e) {
     common::ShowMessage("The names could not be deleted." + platform::CR + e.what() + platform::CR +

@@ -156,7 +156,7 @@ void PrintEnvelope() {
   const std::string envelope = EnvelopePrintout(from, ReadRecordCopy(shown_record));
   for (;;) {
     try {
-      BusyPointer busy;
+      common::BusyPointer busy;
       print::SendDocument(envelope);
       break;
     } catch (const std::exception& e) {

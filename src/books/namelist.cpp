@@ -117,7 +117,7 @@ bool FillNameList(NameListForm& picker, int book, int skip) {
   const int first = FirstEntryRecord(book);
   const std::int64_t n = static_cast<std::int64_t>(RecordCount(book)) - skip - (first - 1);
   if (n <= 0) return false;
-  BusyPointer busy;
+  common::BusyPointer busy;
   std::vector<std::string> names;
   std::vector<long> positions;
   ReadBookNames(first, n, names, positions);

@@ -94,7 +94,7 @@ void PrintBook(int book) {
 
   std::string output;
   {
-    BusyPointer busy;
+    common::BusyPointer busy;
     // Every list item once, by the record it carries: equal names are two
     // entries.
     std::vector<Record> entries;
@@ -109,7 +109,7 @@ void PrintBook(int book) {
   }
   for (;;) {
     try {
-      BusyPointer busy;
+      common::BusyPointer busy;
       print::SendDocument(output);
       return;
     } catch (const std::exception& e) {

@@ -38,13 +38,6 @@ std::vector<std::string> ReadLog(const std::string& name) {
   return platform::SplitLines(bytes);
 }
 
-class BusyPointer {
- public:
-  BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
-  ~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 }  // namespace
 
@@ -131,7 +124,7 @@ void PrintLog(int book) {
   for (int copy = 0; copy < choice.copies; ++copy) {
     for (;;) {
       try {
-        BusyPointer busy;
+        common::BusyPointer busy;
         print::SendDocument(LogPrintout(ReadLog(name), extended, to_printer));
         break;
       } catch (const std::exception& e) {

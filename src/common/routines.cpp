@@ -36,6 +36,9 @@ void Pause(double seconds) {
 
 int FileExists(const std::string& pattern) { return platform::FileExists(pattern); }
 
+BusyPointer::BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
+BusyPointer::~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
+
 int& IdleCount() {
   static int idle = 0;
   return idle;

@@ -19,6 +19,16 @@ void Pause(double seconds);
 // Number of entries of the current directory matching a wildcard pattern.
 int FileExists(const std::string& pattern);
 
+// Shows the busy mouse pointer for its lifetime, error paths included
+// (while a file is read or a list is built).
+class BusyPointer {
+ public:
+  BusyPointer();
+  ~BusyPointer();
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // Idle count: minutes without user activity (reset by every handler that
 // reacts to the user).
 int& IdleCount();

@@ -266,8 +266,14 @@ TEST_F(SerialTest, UucpLockFileHoldsTheProcessIdWhileThePortIsOpen) {
 TEST_F(SerialTest, LockFilesOfOtherProgramsAreHonouredOrFoundStale) {
   PtyModem modem;
   const pid_t alive = Child([] {});
-  const pid_t gone = Child([] {});
-  EndChild(gone);
+  // A process id above the system's largest can never be a running
+  // process (an ended child's id may be taken again on a busy machine).
+  pid_t gone = 4194304;
+  if (FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+    long max = 0;
+    if (std::fscanf(f, "%ld", &max) == 1 && max > 0) gone = static_cast<pid_t>(max + 1);
+    std::fclose(f);
+  }
   auto ascii = [](pid_t pid) {
     char text[16];
     std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
