@@ -366,3 +366,30 @@ TEST(AppWindows, AShrinkingTerminalKeepsTheWindowsOnTheScreen) {
 }
 
 }  // namespace
+
+namespace apptest {
+namespace {
+
+// The main window and the message box sit at (screen - window) / 2 - 1,
+// a half going to the even neighbour, whatever the screen's height.
+TEST(Centring, MainWindowAndMessageBoxRoundAsOne) {
+  struct Case {
+    int height;
+    int main_top;  // main window of 20 rows
+    int box_top;   // message box of 8 rows
+  } cases[] = {{25, 2, 8}, {24, 1, 7}, {27, 2, 8}, {30, 4, 10}};
+  for (const Case& c : cases) {
+    testsupport::Harness h(80, c.height);
+    h.StartTelvox();
+    EXPECT_EQ(h.Form("Phone").Top(), c.main_top) << c.height;
+    common::RegisterCommand("NotesMenu", [] { common::ShowMessage("No Name entered", 0, ""); });
+    h.Alt('N');
+    if (forms::Runtime::Get().MenuOpen()) h.Enter();
+    ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm") << c.height;
+    EXPECT_EQ(h.Form("MymsgboxForm").Top(), c.box_top) << c.height;
+    h.Enter();
+  }
+}
+
+}  // namespace
+}  // namespace apptest
