@@ -6,6 +6,7 @@
 #include "forms/forms.h"
 #include "forms/kinds.h"
 #include "forms/painter.h"
+#include "forms/textlayout.h"
 
 namespace forms {
 
@@ -233,8 +234,8 @@ bool Control::HandleKey(int key, int shift, int ch) {
   return behaviour_->Key(*this, key, shift, ch);
 }
 
-void Control::HandleMouseDown(int x, int y, bool double_click) {
-  behaviour_->MouseDown(*this, x, y, double_click);
+void Control::HandleMouseDown(int x, int y, bool double_click, int shift) {
+  behaviour_->MouseDown(*this, x, y, double_click, shift);
 }
 
 void Control::HandleMouseUp(int x, int y, bool inside) { behaviour_->MouseUp(*this, x, y, inside); }
@@ -267,7 +268,7 @@ void Control::Behaviour::Clear(Control& c) {
   c.Invalidate();
 }
 
-void Control::Behaviour::MouseDown(Control& c, int x, int y, bool double_click) {
+void Control::Behaviour::MouseDown(Control& c, int x, int y, bool double_click, int shift) {
   if (double_click && c.OnDblClick) c.OnDblClick();
 }
 

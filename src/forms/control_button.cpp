@@ -137,7 +137,9 @@ bool Control::ButtonKind::Key(Control& c, int key, int shift, int ch) {
   return false;
 }
 
-void Control::ButtonKind::MouseDown(Control& c, int x, int y, bool double_click) { pressed_ = true; }
+void Control::ButtonKind::MouseDown(Control& c, int x, int y, bool double_click, int shift) {
+  pressed_ = true;
+}
 
 void Control::ButtonKind::MouseUp(Control& c, int x, int y, bool inside) {
   // A click is a press and a release on the button.

@@ -154,6 +154,7 @@ std::string Control::FileName() const {
 void Control::SetFileName(const std::string& name) {
   if (kind_ != Kind::FileListBox) {
     text_ = name;
+    TextReplaced();
     return;
   }
   // A name with wildcards is a pattern; another chooses the file.

@@ -289,7 +289,7 @@ bool Control::ListBoxKind::TypeAhead(Control& c, std::uint8_t ch) {
   return true;
 }
 
-void Control::ListBoxKind::MouseDown(Control& c, int x, int y, bool double_click) {
+void Control::ListBoxKind::MouseDown(Control& c, int x, int y, bool double_click, int shift) {
   typed_.clear();
   const int rows = c.VisibleItems();
   const int n = c.ListCount();
@@ -399,7 +399,7 @@ bool Control::ComboBoxKind::Key(Control& c, int key, int shift, int ch) {
   return EditKey(c, key, shift, ch);
 }
 
-void Control::ComboBoxKind::MouseDown(Control& c, int x, int y, bool double_click) {
+void Control::ComboBoxKind::MouseDown(Control& c, int x, int y, bool double_click, int shift) {
   // The arrow opens and closes the list; a drop-down list opens anywhere.
   if (x < c.width_ - 1 && c.combo_style_ != 2) return;
   c.dropped_ = !c.dropped_;

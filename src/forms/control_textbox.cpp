@@ -6,6 +6,7 @@
 #include "forms/forms.h"
 #include "forms/kinds.h"
 #include "forms/painter.h"
+#include "forms/textlayout.h"
 
 namespace forms {
 
@@ -20,6 +21,7 @@ void Control::ClampSelection() {
 }
 
 void Control::SetSelStart(int v) {
+  goal_column_ = -1;
   sel_start_ = v;
   sel_length_ = 0;
   ClampSelection();
@@ -29,6 +31,7 @@ void Control::SetSelStart(int v) {
 }
 
 void Control::SetSelLength(int v) {
+  goal_column_ = -1;
   sel_length_ = v;
   ClampSelection();
   caret_ = sel_start_ + sel_length_;
@@ -47,7 +50,10 @@ void Control::SetSelText(const std::string& text) {
   int room = kTextLimit - (static_cast<int>(text_.size()) - sel_length_);
   if (room < 0) room = 0;
   if (static_cast<int>(t.size()) > room) t = t.substr(0, room);
+  const std::size_t old_length = text_.size();
   text_.replace(sel_start_, sel_length_, t);
+  TextEdited(sel_start_, sel_length_, static_cast<int>(t.size()), old_length);
+  goal_column_ = -1;
   sel_start_ += static_cast<int>(t.size());
   sel_length_ = 0;
   caret_ = sel_start_;
@@ -76,75 +82,43 @@ void Control::Paste() {
   InsertText(clip);
 }
 
-std::vector<std::string> Control::TextLines() const {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    char c = text_[i];
-    if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      ++i;
-    } else if (c == '\n' || c == '\r') {
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  lines.push_back(cur);
-  return lines;
+// ---- lines and rows ----
+
+int Control::WrapWidth() const {
+  if (kind_ != Kind::TextBox || !multiline_ || !word_wrap_) return 0;
+  return std::max(1, width_);
 }
 
-void Control::CaretLineCol(int& line, int& col) const { CaretLineColAt(CaretOffset(), line, col); }
+const TextLayout& Control::Layout() const {
+  if (!layout_) layout_ = std::make_unique<TextLayout>();
+  if (!layout_->BuiltFor(text_.size(), WrapWidth())) layout_->Build(text_, WrapWidth());
+  return *layout_;
+}
+
+void Control::TextEdited(int pos, int removed, int inserted, std::size_t old_length) {
+  // A layout that was up to date follows the edit; another is made anew
+  // when it is next needed.
+  if (!layout_) return;
+  if (layout_->BuiltFor(old_length, WrapWidth()))
+    layout_->Edit(text_, pos, removed, inserted);
+  else
+    layout_.reset();
+}
+
+void Control::TextReplaced() { layout_.reset(); }
 
 int Control::CaretOffset() const { return std::clamp(caret_, 0, static_cast<int>(text_.size())); }
 
-void Control::CaretLineColAt(int caret, int& line, int& col) const {
-  line = 0;
-  col = 0;
-  int n = static_cast<int>(text_.size());
-  for (int i = 0; i < caret && i < n; ++i) {
-    char c = text_[i];
-    if (c == '\r' && i + 1 < n && text_[i + 1] == '\n') {
-      if (i + 1 < caret) {
-        ++line;
-        col = 0;
-        ++i;
-      } else {
-        ++col;
-      }
-    } else if (c == '\n' || c == '\r') {
-      ++line;
-      col = 0;
-    } else {
-      ++col;
-    }
+void Control::CaretRowCol(int& row, int& col) const {
+  const int caret = CaretOffset();
+  if (!multiline_) {
+    row = 0;
+    col = caret;
+    return;
   }
-}
-
-int Control::OffsetOfLineCol(int line, int col) const {
-  int l = 0, c = 0;
-  int n = static_cast<int>(text_.size());
-  for (int i = 0; i < n; ++i) {
-    if (l == line && c == col) return i;
-    char ch = text_[i];
-    bool brk = false;
-    if (ch == '\r' && i + 1 < n && text_[i + 1] == '\n') {
-      brk = true;
-    } else if (ch == '\n' || ch == '\r') {
-      brk = true;
-    }
-    if (brk) {
-      if (l == line) return i;
-      ++l;
-      c = 0;
-      if (ch == '\r' && i + 1 < n && text_[i + 1] == '\n') ++i;
-    } else {
-      ++c;
-    }
-  }
-  return n;
+  const TextLayout& layout = Layout();
+  row = layout.RowOf(caret);
+  col = caret - layout.RowStart(row);
 }
 
 void Control::ScrollToCaret() {
@@ -152,10 +126,14 @@ void Control::ScrollToCaret() {
   // The edit field of a combo box leaves its last cell to the arrow.
   int w = kind_ == Kind::ComboBox ? width_ - 1 : width_;
   if (w <= 0) return;
-  int line, col;
-  CaretLineCol(line, col);
-  if (col < scroll_x_) scroll_x_ = col;
-  if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;
+  int row, col;
+  CaretRowCol(row, col);
+  if (WrapWidth() > 0) {
+    scroll_x_ = 0;  // wrapped rows fit the width
+  } else {
+    if (col < scroll_x_) scroll_x_ = col;
+    if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;
+  }
   // A one-line text that fits again (with the cell after it) hides nothing
   // on the left.
   if (!multiline_) {
@@ -164,19 +142,25 @@ void Control::ScrollToCaret() {
   }
   if (multiline_) {
     int h = std::max(1, height_);
-    if (line < scroll_y_) scroll_y_ = line;
-    if (line >= scroll_y_ + h) scroll_y_ = line - h + 1;
+    if (row < scroll_y_) scroll_y_ = row;
+    if (row >= scroll_y_ + h) scroll_y_ = row - h + 1;
   }
 }
 
 // ---- the text box ----
 
-void Control::TextBoxKind::Init(Control& c) { c.width_ = 20; }
+void Control::TextBoxKind::Init(Control& c) {
+  c.width_ = 20;
+  // A multi-line box scrolls sideways unless the program asks for wrapping.
+  c.word_wrap_ = false;
+}
 
 void Control::TextBoxKind::SetText(Control& c, const std::string& text) {
   std::string t = text.size() > kTextLimit ? text.substr(0, kTextLimit) : text;
   bool changed = t != c.text_;
   c.text_ = t;
+  c.TextReplaced();
+  c.goal_column_ = -1;
   c.sel_start_ = 0;
   c.sel_length_ = 0;
   c.caret_ = 0;
@@ -205,34 +189,34 @@ void Control::TextBoxKind::Draw(const Control& c, Painter& p, const DrawLook& lo
     }
     return;
   }
-  auto lines = c.TextLines();
-  // Offsets of each line start, for selection.
-  int offset = 0;
-  std::vector<int> starts;
-  for (std::size_t i = 0, li = 0; li < lines.size(); ++li) {
-    starts.push_back(offset);
-    offset += static_cast<int>(lines[li].size());
-    i = offset;
-    if (i < c.text_.size()) {
-      if (c.text_[i] == '\r' && i + 1 < c.text_.size() && c.text_[i + 1] == '\n')
-        offset += 2;
-      else
-        offset += 1;
-    }
-  }
+  // Only the rows shown are looked at.
+  const TextLayout& layout = c.Layout();
+  const int scroll_x = layout.WrapWidth() > 0 ? 0 : c.scroll_x_;
   for (int r = 0; r < h; ++r) {
-    int li = c.scroll_y_ + r;
-    if (li >= static_cast<int>(lines.size())) break;
-    const std::string& line = lines[li];
+    const int row = c.scroll_y_ + r;
+    if (row >= layout.Rows()) break;
+    const int start = layout.RowStart(row), end = layout.RowEnd(c.text_, row);
     for (int col = 0; col < c.width_; ++col) {
-      int ci = c.scroll_x_ + col;
-      if (ci >= static_cast<int>(line.size())) break;
-      int abs = starts[li] + ci;
-      bool sel = look.focus && abs >= ss && abs < se;
-      p.Put(x + col, y + r, static_cast<unsigned char>(line[ci]), sel ? back : fg, sel ? fg : back);
+      const int i = start + scroll_x + col;
+      if (i >= end) break;
+      const bool sel = look.focus && i >= ss && i < se;
+      p.Put(x + col, y + r, static_cast<unsigned char>(c.text_[i]), sel ? back : fg, sel ? fg : back);
     }
   }
 }
+
+namespace {
+
+// A line break of CR LF just before or after an offset, which the caret
+// crosses in one step.
+bool CrLfBefore(const std::string& text, int i) {
+  return i >= 2 && text[i - 2] == '\r' && text[i - 1] == '\n';
+}
+bool CrLfAfter(const std::string& text, int i) {
+  return i + 1 < static_cast<int>(text.size()) && text[i] == '\r' && text[i + 1] == '\n';
+}
+
+}  // namespace
 
 bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   Runtime& rt = Runtime::Get();
@@ -242,6 +226,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   // stays where it was.
   auto move_caret = [&](int pos) {
     pos = std::clamp(pos, 0, n);
+    c.goal_column_ = -1;
     if (shifted) {
       int anchor = c.CaretOffset() == c.sel_start_ ? c.sel_start_ + c.sel_length_ : c.sel_start_;
       c.sel_start_ = std::min(anchor, pos);
@@ -259,27 +244,20 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   if (ch == 0) {
     switch (key) {
       case kKeyLeft:
-        move_caret(caret - 1);
+        move_caret(c.multiline_ && CrLfBefore(c.text_, caret) ? caret - 2 : caret - 1);
         return true;
       case kKeyRight:
-        move_caret(caret + 1);
+        move_caret(c.multiline_ && CrLfAfter(c.text_, caret) ? caret + 2 : caret + 1);
         return true;
       case kKeyHome:
-        if (c.multiline_) {
-          int line, col;
-          c.CaretLineColAt(caret, line, col);
-          move_caret(c.OffsetOfLineCol(line, 0));
-        } else {
-          move_caret(0);
-        }
-        return true;
       case kKeyEnd:
         if (c.multiline_) {
-          int line, col;
-          c.CaretLineColAt(caret, line, col);
-          move_caret(c.OffsetOfLineCol(line, 1 << 30));
+          // The start or the end of the row shown.
+          const TextLayout& layout = c.Layout();
+          const int row = layout.RowOf(caret);
+          move_caret(layout.RowStart(row) + (key == kKeyEnd ? layout.RowLastColumn(c.text_, row) : 0));
         } else {
-          move_caret(n);
+          move_caret(key == kKeyEnd ? n : 0);
         }
         return true;
       case kKeyUp:
@@ -287,14 +265,17 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
       case kKeyPageUp:
       case kKeyPageDown: {
         if (!c.multiline_) return false;
-        int line, col;
-        c.CaretLineColAt(caret, line, col);
-        // A page is the box's height less one line, which stays in view.
+        const TextLayout& layout = c.Layout();
+        int row, col;
+        c.CaretRowCol(row, col);
+        // The column the caret had before it met shorter rows.
+        const int goal = c.goal_column_ >= 0 ? c.goal_column_ : col;
+        // A page is the box's height less one row, which stays in view.
         int step = (key == kKeyUp || key == kKeyDown) ? 1 : std::max(1, c.height_ - 1);
-        int target = (key == kKeyUp || key == kKeyPageUp) ? line - step : line + step;
-        int lines = static_cast<int>(c.TextLines().size());
-        target = std::clamp(target, 0, lines - 1);
-        move_caret(c.OffsetOfLineCol(target, col));
+        int target = (key == kKeyUp || key == kKeyPageUp) ? row - step : row + step;
+        target = std::clamp(target, 0, layout.Rows() - 1);
+        move_caret(layout.RowStart(target) + std::min(goal, layout.RowLastColumn(c.text_, target)));
+        c.goal_column_ = goal;
         return true;
       }
       case kKeyDelete:
@@ -307,10 +288,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
         if (c.sel_length_ == 0) {
           if (c.sel_start_ >= n) return true;
           // A line break of CR LF goes as one.
-          c.sel_length_ =
-              (c.text_[c.sel_start_] == '\r' && c.sel_start_ + 1 < n && c.text_[c.sel_start_ + 1] == '\n')
-                  ? 2
-                  : 1;
+          c.sel_length_ = CrLfAfter(c.text_, c.sel_start_) ? 2 : 1;
         }
         c.SetSelText("");
         return true;
@@ -332,9 +310,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
     if (c.locked_) return true;
     if (c.sel_length_ == 0) {
       if (c.sel_start_ == 0) return true;
-      int len = (c.sel_start_ >= 2 && c.text_[c.sel_start_ - 1] == '\n' && c.text_[c.sel_start_ - 2] == '\r')
-                    ? 2
-                    : 1;
+      int len = CrLfBefore(c.text_, c.sel_start_) ? 2 : 1;
       c.sel_start_ -= len;
       c.sel_length_ = len;
     }
@@ -367,22 +343,44 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   return false;
 }
 
-void Control::TextBoxKind::MouseDown(Control& c, int x, int y, bool double_click) {
-  int line = c.multiline_ ? c.scroll_y_ + y : 0;
-  int col = c.scroll_x_ + x;
-  int pos =
-      c.multiline_ ? c.OffsetOfLineCol(line, col) : std::clamp(col, 0, static_cast<int>(c.text_.size()));
-  c.sel_start_ = pos;
-  c.sel_length_ = 0;
+void Control::TextBoxKind::MouseDown(Control& c, int x, int y, bool double_click, int shift) {
+  const int n = static_cast<int>(c.text_.size());
+  int pos;
+  if (c.multiline_) {
+    // On the row clicked, at its end when past it; below the last row at
+    // the end of the text.
+    const TextLayout& layout = c.Layout();
+    const int row = c.scroll_y_ + y;
+    const int col = (layout.WrapWidth() > 0 ? 0 : c.scroll_x_) + x;
+    pos = row >= layout.Rows()
+              ? n
+              : layout.RowStart(row) + std::clamp(col, 0, layout.RowLastColumn(c.text_, row));
+  } else {
+    pos = std::clamp(c.scroll_x_ + x, 0, n);
+  }
+  c.goal_column_ = -1;
+  if (shift & kShift) {
+    // Shift with a click stretches the selection from its anchor.
+    const int anchor = c.CaretOffset() == c.sel_start_ ? c.sel_start_ + c.sel_length_ : c.sel_start_;
+    c.sel_start_ = std::min(anchor, pos);
+    c.sel_length_ = std::abs(pos - anchor);
+  } else {
+    c.sel_start_ = pos;
+    c.sel_length_ = 0;
+  }
   c.caret_ = pos;
+  c.ScrollToCaret();
   c.Invalidate();
 }
 
 bool Control::TextBoxKind::Caret(const Control& c, int& x, int& y) const {
-  int line, col;
-  c.CaretLineCol(line, col);
-  x = c.ScreenLeft() + col - c.scroll_x_;
-  y = c.ScreenTop() + (c.multiline_ ? line - c.scroll_y_ : 0);
+  int row, col;
+  c.CaretRowCol(row, col);
+  // A blank hanging past the edge of a wrapped row leaves the caret at
+  // the last cell.
+  if (c.WrapWidth() > 0) col = std::min(col, c.width_ - 1);
+  x = c.ScreenLeft() + col - (c.WrapWidth() > 0 ? 0 : c.scroll_x_);
+  y = c.ScreenTop() + (c.multiline_ ? row - c.scroll_y_ : 0);
   return true;
 }
 

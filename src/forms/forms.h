@@ -30,6 +30,7 @@ class Form;
 class Control;
 class MenuItem;
 class Painter;
+class TextLayout;
 
 enum class Kind {
   Label,
@@ -270,7 +271,8 @@ class Control {
   // handler can tell typing from the program setting the text).
   bool UserEditing() const { return user_editing_; }
   // Built-in mouse handling; x, y relative to the control.
-  void HandleMouseDown(int x, int y, bool double_click);
+  // shift: the keys held (Shift with a click stretches a selection).
+  void HandleMouseDown(int x, int y, bool double_click, int shift = 0);
   void HandleMouseUp(int x, int y, bool inside);
   // Screen cell of the caret; false when the control shows none.
   bool CaretPosition(int& x, int& y) const;
@@ -316,11 +318,15 @@ class Control {
   void MoveListSelection(int index, bool fire_click);
   void FirstLetterJump(std::uint8_t ch);
   void ReloadDirectoryItems();
-  std::vector<std::string> TextLines() const;
-  void CaretLineCol(int& line, int& col) const;
-  void CaretLineColAt(int caret, int& line, int& col) const;
+  // Multi-line text boxes: the lines and shown rows of the text, kept up
+  // to date as it is edited (forms/textlayout.h).
+  const TextLayout& Layout() const;
+  int WrapWidth() const;  // 0 without word wrap
+  void TextEdited(int pos, int removed, int inserted, std::size_t old_length);
+  void TextReplaced();  // the text was set anew: its layout is made again when needed
+  // Row and column of the caret as shown; a one-line box has row 0.
+  void CaretRowCol(int& row, int& col) const;
   int CaretOffset() const;
-  int OffsetOfLineCol(int line, int col) const;
   void InsertText(const std::string& text);
   void Paste();
 
@@ -360,6 +366,8 @@ class Control {
   std::vector<Cell> picture_;
   int interval_ = 0;
   bool user_editing_ = false;
+  mutable std::unique_ptr<TextLayout> layout_;
+  int goal_column_ = -1;  // the column Up and Down keep across shorter rows; -1 none
   std::unique_ptr<Behaviour> behaviour_;
 };
 

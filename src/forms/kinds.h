@@ -81,7 +81,7 @@ class Control::Behaviour {
   virtual void Draw(const Control& c, Painter& p, const DrawLook& look) const {}
   // A key after the handlers: true when the control used it.
   virtual bool Key(Control& c, int key, int shift, int ch) { return false; }
-  virtual void MouseDown(Control& c, int x, int y, bool double_click);
+  virtual void MouseDown(Control& c, int x, int y, bool double_click, int shift);
   virtual void MouseUp(Control& c, int x, int y, bool inside) {}
   virtual bool Caret(const Control& c, int& x, int& y) const { return false; }
   // File and directory lists: the names the list shows for its Path.
@@ -111,7 +111,7 @@ class Control::ButtonKind final : public Behaviour {
   bool TakesEnter(const Control& c) const override { return true; }
   void Draw(const Control& c, Painter& p, const DrawLook& look) const override;
   bool Key(Control& c, int key, int shift, int ch) override;
-  void MouseDown(Control& c, int x, int y, bool double_click) override;
+  void MouseDown(Control& c, int x, int y, bool double_click, int shift) override;
   void MouseUp(Control& c, int x, int y, bool inside) override;
 
  private:
@@ -139,7 +139,7 @@ class Control::TextBoxKind : public Behaviour {
   int HitHeight(const Control& c) const override { return c.multiline_ ? std::max(1, c.height_) : 1; }
   void Draw(const Control& c, Painter& p, const DrawLook& look) const override;
   bool Key(Control& c, int key, int shift, int ch) override { return EditKey(c, key, shift, ch); }
-  void MouseDown(Control& c, int x, int y, bool double_click) override;
+  void MouseDown(Control& c, int x, int y, bool double_click, int shift) override;
   bool Caret(const Control& c, int& x, int& y) const override;
 
  protected:
@@ -155,7 +155,7 @@ class Control::ListBoxKind : public Behaviour {
   void SetText(Control& c, const std::string& text) override;
   void Draw(const Control& c, Painter& p, const DrawLook& look) const override;
   bool Key(Control& c, int key, int shift, int ch) override;
-  void MouseDown(Control& c, int x, int y, bool double_click) override;
+  void MouseDown(Control& c, int x, int y, bool double_click, int shift) override;
   bool Caret(const Control& c, int& x, int& y) const override;
 
  protected:
@@ -184,7 +184,7 @@ class Control::ComboBoxKind final : public TextBoxKind {
   int HitHeight(const Control& c) const override { return 1; }
   void Draw(const Control& c, Painter& p, const DrawLook& look) const override;
   bool Key(Control& c, int key, int shift, int ch) override;
-  void MouseDown(Control& c, int x, int y, bool double_click) override;
+  void MouseDown(Control& c, int x, int y, bool double_click, int shift) override;
   bool Caret(const Control& c, int& x, int& y) const override;
 };
 

@@ -542,7 +542,7 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
     int x = ev.x - c->ScreenLeft(), y = ev.y - c->ScreenTop();
     if (c->OnMouseDown) c->OnMouseDown(ev.button, ev.shift, x, y);
     if (!c->Parent().Loaded()) return;
-    c->HandleMouseDown(x, y, dbl);
+    c->HandleMouseDown(x, y, dbl, ev.shift);
     mouse_capture_ = c;
     return;
   }

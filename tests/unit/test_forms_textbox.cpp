@@ -132,8 +132,8 @@ TEST_F(TextBoxTest, MultiLineUpDownHomeEndKeepInTheLines) {
   EXPECT_EQ(Cursor(), std::make_pair(10, 2));
   h.Key(forms::kKeyDown);  // a shorter line: its end
   EXPECT_EQ(Cursor(), std::make_pair(2, 3));
-  h.Key(forms::kKeyDown);
-  EXPECT_EQ(Cursor(), std::make_pair(2, 4));
+  h.Key(forms::kKeyDown);  // the column of before, or the end of a shorter line
+  EXPECT_EQ(Cursor(), std::make_pair(9, 4));
   h.Key(forms::kKeyEnd);
   EXPECT_EQ(Cursor(), std::make_pair(9, 4));
   h.Key(forms::kKeyUp);
@@ -147,19 +147,26 @@ TEST_F(TextBoxTest, MultiLineUpDownHomeEndKeepInTheLines) {
   h.Key(forms::kKeyRight);
   h.Key(forms::kKeyRight);
   h.Key(forms::kKeyRight);
-  h.Key(forms::kKeyDown);  // through "ab": the caret comes out at column 2
+  h.Key(forms::kKeyDown);  // through "ab": the caret keeps its column 3
   EXPECT_EQ(Cursor(), std::make_pair(2, 3));
   // Down past the last row shown scrolls by a line.
   for (int i = 0; i < 3; ++i) h.Key(forms::kKeyDown);
-  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Cursor(), std::make_pair(3, 5));
   EXPECT_EQ(Row(2), Pad("ab          "));
   EXPECT_EQ(Row(5), Pad("fifth       "));
   h.Key(forms::kKeyDown);
   h.Key(forms::kKeyDown);  // the last line: it stays
-  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  EXPECT_EQ(Cursor(), std::make_pair(3, 5));
   EXPECT_EQ(Row(2), Pad("third one   "));
   EXPECT_EQ(Row(5), Pad("sixth       "));
-  EXPECT_EQ(C("Memo").SelStart(), static_cast<int>(C("Memo").Text().size()) - 3);
+  EXPECT_EQ(C("Memo").SelStart(), static_cast<int>(C("Memo").Text().size()) - 2);
+  // A move sideways sets the column anew.
+  h.Key(forms::kKeyLeft);
+  h.Key(forms::kKeyUp);
+  h.Key(forms::kKeyUp);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 3));
+  h.Key(forms::kKeyUp);
+  EXPECT_EQ(Cursor(), std::make_pair(2, 2));
 }
 
 TEST_F(TextBoxTest, MultiLinePagesMoveByTheHeightLessOne) {
@@ -198,12 +205,14 @@ TEST_F(TextBoxTest, ShiftSelectsAcrossLines) {
   EXPECT_EQ(C("Memo").SelText(), "st line\r\nab");
   EXPECT_EQ(Backs(2), "FFF0000000FF777777777777777777");
   EXPECT_EQ(Backs(3), "00FFFFFFFFFF777777777777777777");
-  Shift(forms::kKeyPageDown);
-  EXPECT_EQ(C("Memo").SelText(), "st line\r\nab\r\nthird one\r\nfour\r\nfi");
+  Shift(forms::kKeyPageDown);  // the column of before "ab" again
+  EXPECT_EQ(C("Memo").SelText(), "st line\r\nab\r\nthird one\r\nfour\r\nfif");
   Shift(forms::kKeyUp);
   Shift(forms::kKeyUp);
   Shift(forms::kKeyUp);
   Shift(forms::kKeyUp);
+  EXPECT_EQ(C("Memo").SelText(), "");
+  Shift(forms::kKeyLeft);
   EXPECT_EQ(C("Memo").SelText(), "r");
   Shift(forms::kKeyHome);
   EXPECT_EQ(C("Memo").SelText(), "fir");

@@ -1,0 +1,160 @@
+// The lines and rows of a multi-line text box (forms/textlayout.h).
+//
+// An edit changes the bytes from `pos` on. A line start before `pos` is
+// decided by bytes before it and stays; a line start after the changed
+// bytes is decided by bytes after them and only moves by the change in
+// length. Only the starts between are found again, from the bytes of the
+// change and the one before it. Rows are found again from a row before the
+// change until a row begins where an old row began (moved by the change):
+// from there on the rows are the old ones.
+#include "forms/textlayout.h"
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+// Puts `middle` in the place of v[from, to) and moves the values behind
+// it by delta.
+void Splice(std::vector<int>& v, std::size_t from, std::size_t to, const std::vector<int>& middle,
+            int delta) {
+  const std::size_t old_count = to - from;
+  if (middle.size() <= old_count) {
+    std::copy(middle.begin(), middle.end(), v.begin() + static_cast<std::ptrdiff_t>(from));
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(from + middle.size()),
+            v.begin() + static_cast<std::ptrdiff_t>(to));
+  } else {
+    std::copy(middle.begin(), middle.begin() + static_cast<std::ptrdiff_t>(old_count),
+              v.begin() + static_cast<std::ptrdiff_t>(from));
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(to),
+             middle.begin() + static_cast<std::ptrdiff_t>(old_count), middle.end());
+  }
+  if (delta != 0)
+    for (std::size_t i = from + middle.size(); i < v.size(); ++i) v[i] += delta;
+}
+
+// Whether a line begins at offset i + 1 because of the byte at i.
+bool BreakAt(const std::string& text, std::size_t i) {
+  const char c = text[i];
+  if (c == '\n') return true;
+  return c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n');
+}
+
+// The end of the characters before a line break that ends at `next`.
+int BreakStart(const std::string& text, int next) {
+  if (next >= 2 && text[static_cast<std::size_t>(next) - 1] == '\n' &&
+      text[static_cast<std::size_t>(next) - 2] == '\r')
+    return next - 2;
+  return next - 1;
+}
+
+bool IsLineStart(const std::string& text, int offset) {
+  if (offset <= 0) return true;
+  const char c = text[static_cast<std::size_t>(offset) - 1];
+  return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+void TextLayout::Build(const std::string& text, int wrap_width) {
+  built_ = true;
+  length_ = text.size();
+  wrap_ = std::max(0, wrap_width);
+  lines_.assign(1, 0);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (BreakAt(text, i)) lines_.push_back(static_cast<int>(i + 1));
+  rows_.assign(1, 0);
+  if (wrap_ == 0) return;
+  for (int next = NextRowStart(text, 0); next >= 0; next = NextRowStart(text, next)) rows_.push_back(next);
+}
+
+void TextLayout::Edit(const std::string& text, int pos, int removed, int inserted) {
+  EditLines(text, pos, removed, inserted);
+  if (wrap_ > 0) EditRows(text, pos, removed, inserted);
+  length_ = text.size();
+}
+
+void TextLayout::EditLines(const std::string& text, int pos, int removed, int inserted) {
+  const int delta = inserted - removed;
+  const int end_new = pos + inserted, end_old = pos + removed;
+  // Starts before pos stay (the first, 0, always); those after the old
+  // change move.
+  const std::size_t keep = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::lower_bound(lines_.begin(), lines_.end(), pos) - lines_.begin()));
+  const std::size_t tail =
+      static_cast<std::size_t>(std::upper_bound(lines_.begin(), lines_.end(), end_old) - lines_.begin());
+  std::vector<int> found;
+  for (int i = std::max(0, pos - 1); i < end_new && i < static_cast<int>(text.size()); ++i)
+    if (BreakAt(text, static_cast<std::size_t>(i))) found.push_back(i + 1);
+  Splice(lines_, keep, std::max(keep, tail), found, delta);
+}
+
+void TextLayout::EditRows(const std::string& text, int pos, int removed, int inserted) {
+  const int delta = inserted - removed;
+  const int end_new = pos + inserted;
+  // The row before the one holding the byte before the change: a row
+  // ahead of that one cannot reach as far as the change.
+  const int holding = std::max(
+      0,
+      static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), std::max(0, pos - 1)) - rows_.begin()) -
+          1);
+  const std::size_t from = static_cast<std::size_t>(std::max(0, holding - 1));
+  std::vector<int> found{rows_[from]};
+  std::size_t tail = rows_.size();
+  for (int next = NextRowStart(text, found.back()); next >= 0; next = NextRowStart(text, next)) {
+    if (next > end_new) {
+      auto old =
+          std::lower_bound(rows_.begin() + static_cast<std::ptrdiff_t>(from) + 1, rows_.end(), next - delta);
+      if (old != rows_.end() && *old == next - delta) {
+        tail = static_cast<std::size_t>(old - rows_.begin());
+        break;
+      }
+    }
+    found.push_back(next);
+  }
+  Splice(rows_, from, tail, found, delta);
+}
+
+int TextLayout::NextRowStart(const std::string& text, int start) const {
+  const int line = LineOf(start);
+  const int end = LineEnd(text, line);
+  if (end - start <= wrap_) return line + 1 < Lines() ? LineStart(line + 1) : -1;
+  // The last blank among the first width + 1 characters; none: the width.
+  for (int i = start + wrap_; i >= start; --i)
+    if (text[static_cast<std::size_t>(i)] == ' ') return i + 1;
+  return start + wrap_;
+}
+
+int TextLayout::LineEnd(const std::string& text, int line) const {
+  if (line + 1 < Lines()) return BreakStart(text, LineStart(line + 1));
+  return static_cast<int>(text.size());
+}
+
+int TextLayout::LineOf(int offset) const {
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), offset);
+  return std::max(0, static_cast<int>(it - lines_.begin()) - 1);
+}
+
+int TextLayout::RowEnd(const std::string& text, int row) const {
+  if (row + 1 >= Rows()) return static_cast<int>(text.size());
+  const int next = RowStart(row + 1);
+  return IsLineStart(text, next) ? BreakStart(text, next) : next;
+}
+
+bool TextLayout::RowEndsLine(const std::string& text, int row) const {
+  return row + 1 >= Rows() || IsLineStart(text, RowStart(row + 1));
+}
+
+int TextLayout::RowLastColumn(const std::string& text, int row) const {
+  const int length = RowEnd(text, row) - RowStart(row);
+  return RowEndsLine(text, row) ? length : std::max(0, length - 1);
+}
+
+int TextLayout::RowOf(int offset) const {
+  const std::vector<int>& starts = Starts();
+  auto it = std::upper_bound(starts.begin(), starts.end(), offset);
+  return std::max(0, static_cast<int>(it - starts.begin()) - 1);
+}
+
+}  // namespace forms
