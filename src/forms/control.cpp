@@ -111,7 +111,7 @@ void Control::Move(int left, int top, int width, int height) {
   top_ = top;
   if (width >= 0) width_ = width;
   if (height >= 0) height_ = height;
-  Invalidate();
+  LayoutChanged(false);
 }
 
 int Control::ScreenLeft() const {

@@ -107,6 +107,11 @@ void Control::TextEdited(int pos, int removed, int inserted, std::size_t old_len
 
 void Control::TextReplaced() { layout_.reset(); }
 
+void Control::LayoutChanged(bool always) {
+  if (kind_ == Kind::TextBox && multiline_ && (always || WrapWidth() > 0)) ScrollToCaret();
+  Invalidate();
+}
+
 int Control::CaretOffset() const { return std::clamp(caret_, 0, static_cast<int>(text_.size())); }
 
 void Control::CaretRowCol(int& row, int& col) const {

@@ -114,11 +114,11 @@ class Control {
   }
   void SetWidth(int v) {
     width_ = v < 0 ? 0 : v;
-    Invalidate();
+    LayoutChanged(false);
   }
   void SetHeight(int v) {
     height_ = v < 0 ? 0 : v;
-    Invalidate();
+    LayoutChanged(false);
   }
   void Move(int left, int top, int width = -1, int height = -1);
   // Screen position of the control's top-left cell.
@@ -158,9 +158,11 @@ class Control {
     Invalidate();
   }
   bool WordWrap() const { return word_wrap_; }
+  // Text box: with MultiLine, lines longer than the width are shown in
+  // rows broken at blanks; the text itself stays as it is.
   void SetWordWrap(bool v) {
     word_wrap_ = v;
-    Invalidate();
+    LayoutChanged(true);
   }
   bool HasFocus() const;
   void SetFocus();
@@ -182,7 +184,7 @@ class Control {
   bool MultiLine() const { return multiline_; }
   void SetMultiLine(bool v) {
     multiline_ = v;
-    Invalidate();
+    LayoutChanged(true);
   }
   int MaxLength() const { return max_length_; }  // 0: the limit of 32767
   void SetMaxLength(int n) { max_length_ = n; }
@@ -324,6 +326,9 @@ class Control {
   int WrapWidth() const;  // 0 without word wrap
   void TextEdited(int pos, int removed, int inserted, std::size_t old_length);
   void TextReplaced();  // the text was set anew: its layout is made again when needed
+  // The rows of a text box may have changed (its size, wrapping): the
+  // caret's row stays in view. `always` also for a box without wrapping.
+  void LayoutChanged(bool always);
   // Row and column of the caret as shown; a one-line box has row 0.
   void CaretRowCol(int& row, int& col) const;
   int CaretOffset() const;

@@ -82,6 +82,19 @@ class FormsKindTest : public ::testing::Test {
   std::pair<int, int> Cursor() { return {h.Terminal().CursorX(), h.Terminal().CursorY()}; }
 
   void Shift(int key) { h.Key(key, forms::kShift); }
+  // A click with Shift held.
+  void ShiftClick(int x, int y) {
+    forms::InputEvent e;
+    e.type = forms::InputType::MouseDown;
+    e.x = x;
+    e.y = y;
+    e.button = 1;
+    e.shift = forms::kShift;
+    h.Terminal().Push(e);
+    e.type = forms::InputType::MouseUp;
+    h.Terminal().Push(e);
+    h.WaitIdle();
+  }
   void Ctrl(char letter) { h.Ctrl(letter); }
 
   // Declared first so that the program thread has ended before the window

@@ -303,5 +303,108 @@ TEST_F(TextBoxTest, PastedLineBreaksStayOnlyInAMultiLineBox) {
   EXPECT_EQ(Clipboard(), "two");
 }
 
+// A memo of three rows, ten cells wide, with word wrap.
+class WrapTest : public FormsKindTest {
+ protected:
+  void StartWrapped(const std::string& text) {
+    Start([this](forms::Form& f) {
+      auto& memo = f.Add(Kind::TextBox, "Memo", 0, 0, 10, 3);
+      memo.SetMultiLine(true);
+      memo.SetWordWrap(true);
+      memo.SetBackColor(15);
+      memo.OnChange = [this] { ++changes; };
+    });
+    C("Memo").SetText(text);
+    changes = 0;
+    h.Key(forms::kKeyF12);
+  }
+  int changes = 0;
+};
+
+TEST_F(WrapTest, RowsBreakAtBlanksAndTheCaretKeysMoveOnThem) {
+  const std::string text = "The quick brown fox jumps\r\nover the lazy dog";
+  StartWrapped(text);
+  EXPECT_EQ(Row(0), Pad("The quick "));
+  EXPECT_EQ(Row(1), Pad("brown fox "));
+  EXPECT_EQ(Row(2), Pad("jumps"));
+  EXPECT_EQ(Cursor(), std::make_pair(0, 0));
+  h.Key(forms::kKeyEnd);  // the end of the row: before the blank it ends in
+  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  EXPECT_EQ(C("Memo").SelStart(), 9);
+  h.Key(forms::kKeyDown);
+  EXPECT_EQ(Cursor(), std::make_pair(9, 1));
+  h.Key(forms::kKeyDown);  // the end of the line
+  EXPECT_EQ(Cursor(), std::make_pair(5, 2));
+  h.Key(forms::kKeyDown);  // scrolls by a row; the column of before where it fits
+  EXPECT_EQ(Cursor(), std::make_pair(8, 2));
+  EXPECT_EQ(Row(0), Pad("brown fox "));
+  EXPECT_EQ(Row(2), Pad("over the "));
+  h.Key(forms::kKeyDown);
+  EXPECT_EQ(Cursor(), std::make_pair(8, 2));
+  EXPECT_EQ(Row(2), Pad("lazy dog"));
+  EXPECT_EQ(C("Memo").SelStart(), static_cast<int>(text.size()));
+  h.Key(forms::kKeyUp);
+  EXPECT_EQ(Cursor(), std::make_pair(8, 1));
+  h.Key(forms::kKeyHome);
+  EXPECT_EQ(Cursor(), std::make_pair(0, 1));
+  EXPECT_EQ(C("Memo").SelStart(), 27);
+  h.Key(forms::kKeyPageUp);  // two rows up
+  EXPECT_EQ(Cursor(), std::make_pair(0, 0));
+  EXPECT_EQ(Row(0), Pad("brown fox "));
+  Shift(forms::kKeyEnd);
+  EXPECT_EQ(C("Memo").SelText(), "brown fox");
+  EXPECT_EQ(Backs(0), "000000000F77777777777777777777");
+  Shift(forms::kKeyDown);
+  EXPECT_EQ(C("Memo").SelText(), "brown fox jumps");
+  h.Key(forms::kKeyPageDown);  // column 9 kept from the end of "brown fox"
+  EXPECT_EQ(Cursor(), std::make_pair(8, 2));
+  EXPECT_EQ(Row(2), Pad("lazy dog"));
+  // Wrapping is only how the text shows.
+  EXPECT_EQ(C("Memo").Text(), text);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(WrapTest, TypingWrapsAsItGoesAndClicksFindTheRows) {
+  StartWrapped("");
+  h.Type("hello world");
+  EXPECT_EQ(Row(0), Pad("hello "));
+  EXPECT_EQ(Row(1), Pad("world"));
+  EXPECT_EQ(Cursor(), std::make_pair(5, 1));
+  // A word longer than the width breaks at the width; nothing scrolls
+  // sideways.
+  h.Type(" abcdefghijklmn");
+  EXPECT_EQ(Row(0), Pad("world "));
+  EXPECT_EQ(Row(1), Pad("abcdefghij"));
+  EXPECT_EQ(Row(2), Pad("klmn"));
+  EXPECT_EQ(Cursor(), std::make_pair(4, 2));
+  h.Click(7, 0);  // past the end of a wrapped row: before its last blank
+  EXPECT_EQ(Cursor(), std::make_pair(5, 0));
+  EXPECT_EQ(C("Memo").SelStart(), 11);
+  ShiftClick(3, 1);
+  EXPECT_EQ(C("Memo").SelText(), " abc");
+  EXPECT_EQ(Backs(0).substr(0, 10), "FFFFF0FFFF");
+  EXPECT_EQ(Backs(1).substr(0, 10), "000FFFFFFF");
+  h.Type("X");
+  EXPECT_EQ(C("Memo").Text(), "hello worldXdefghijklmn");
+  EXPECT_EQ(Row(0), Pad("worldXdefg"));
+  EXPECT_EQ(Row(1), Pad("hijklmn"));
+  EXPECT_EQ(Cursor(), std::make_pair(6, 0));
+  const int typed = changes;
+  // Word wrap off: one line scrolled to the caret; on again: the rows.
+  // Neither changes the text.
+  C("Memo").SetWordWrap(false);
+  h.Key(forms::kKeyF12);
+  EXPECT_EQ(Row(0), Pad("lo worldXd"));
+  EXPECT_EQ(Row(1), Pad(""));
+  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  C("Memo").SetWordWrap(true);
+  h.Key(forms::kKeyF12);
+  EXPECT_EQ(Row(0), Pad("hello "));
+  EXPECT_EQ(Row(1), Pad("worldXdefg"));
+  EXPECT_EQ(Cursor(), std::make_pair(6, 1));
+  EXPECT_EQ(C("Memo").Text(), "hello worldXdefghijklmn");
+  EXPECT_EQ(changes, typed);
+}
+
 }  // namespace
 }  // namespace formstest
