@@ -86,6 +86,10 @@ void CalcForm::Build() {
   };
 
   forms::MenuItem& edit = Menu().Add("EditMenu", "E&dit");
+  // Paste is enabled only while the clipboard, which other windows
+  // change, holds text: looked at as the menu drops open (and before its
+  // shortcuts are taken).
+  edit.OnClick = [this] { UpdatePaste(); };
   forms::MenuItem& copy = edit.Add("CopyMenu", "&Copy\tCtrl+C");
   forms::MenuItem& paste = edit.Add("PasteMenu", "&Paste\tCtrl+V");
   forms::MenuItem& exit = Menu().Add("ExitMenu", "   E&xit");
@@ -110,12 +114,6 @@ void CalcForm::Build() {
     ShowReadout();
     UpdatePaste();
   };
-  // Paste is enabled only while the clipboard holds text. The run time
-  // tells no one when a menu opens, so the clipboard (which other windows
-  // change) is looked at twice a second.
-  forms::Control& clipboard = Add(forms::Kind::Timer, "tmrClipboard");
-  clipboard.SetInterval(500);
-  clipboard.OnTimer = [this] { UpdatePaste(); };
 }
 
 void CalcForm::ShowReadout() {

@@ -56,7 +56,6 @@ void NotePadForm::Build() {
     box.OnGotFocus = [this] { FitTextBoxes(); };
     // While Change waits, keys are caught and never reach the text.
     box.OnKeyDown = [this](int& key, int shift) {
-      FitTextBoxes();
       if (!waiting_) return;
       if (key == forms::kKeyEscape) {
         typed_key_ = 27;

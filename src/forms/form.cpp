@@ -136,7 +136,7 @@ void Form::Show(bool modal) {
   if (!loaded_) return;
   bool was_visible = visible_;
   visible_ = true;
-  rt.BringToFront(this);
+  rt.BringToFront(this, false);
   if (!active_control_ || !active_control_->CanFocus()) {
     auto order = TabOrder();
     active_control_ = nullptr;
@@ -146,14 +146,14 @@ void Form::Show(bool modal) {
         break;
       }
   }
-  if (!was_visible) {
-    if (!shown_since_load_) {
-      shown_since_load_ = true;
-      if (OnResize) OnResize();
-    }
-    if (visible_ && OnActivate) OnActivate();
-    if (visible_ && active_control_ && active_control_->OnGotFocus) active_control_->OnGotFocus();
+  if (!was_visible && !shown_since_load_) {
+    shown_since_load_ = true;
+    if (OnResize) OnResize();
   }
+  // Load, Resize, Activate, then the focused control's GotFocus.
+  rt.UpdateActivation();
+  if (!was_visible && visible_ && active_control_ && active_control_->OnGotFocus)
+    active_control_->OnGotFocus();
   Invalidate();
   if (!modal || !visible_) return;
   ++modal_depth_;
@@ -169,6 +169,7 @@ void Form::Hide() {
   visible_ = false;
   Runtime::Get().RemoveFromScreen(this);
   Invalidate();
+  Runtime::Get().UpdateActivation();
 }
 
 bool Form::Unload() {
@@ -184,11 +185,15 @@ bool Form::Unload() {
   }
   unloading_ = false;
   if (cancel) return false;
-  Hide();
+  // The window below hears Activate once this one is gone.
+  if (visible_) {
+    visible_ = false;
+    Runtime::Get().RemoveFromScreen(this);
+  }
   loaded_ = false;
-  visible_ = false;
   if (!external_controls_) ResetDesign();
   Invalidate();
+  Runtime::Get().UpdateActivation();
   return true;
 }
 
@@ -308,6 +313,8 @@ void Form::SetWindowState(int state) {
   window_state_ = state;
   Invalidate();
   if (loaded_ && OnResize) OnResize();
+  // A minimized window gives way to the one below it.
+  if (visible_) Runtime::Get().UpdateActivation();
 }
 
 void Form::ScreenRect(int& left, int& top, int& width, int& height) const {

@@ -668,7 +668,14 @@ class Runtime {
   void Register(Form* form);
   void Unregister(Form* form);
   const std::vector<Form*>& ZOrder() const { return zorder_; }
-  void BringToFront(Form* form);
+  // Puts a window on top. When that changes the active window, the one
+  // that was active hears Deactivate and the one now active Activate
+  // (events false: not yet, as Show tells them after Resize).
+  void BringToFront(Form* form, bool events = true);
+  // Tells the windows when the active window is no longer the one that
+  // was last told: Deactivate to that one, Activate to the new one. Run
+  // after every change of the windows' order, visibility or state.
+  void UpdateActivation();
   void RemoveFromScreen(Form* form);
   void KeepFormsOnScreen();  // moves windows off the screen's edge back in
   Form* ActiveForm() const;
@@ -683,6 +690,11 @@ class Runtime {
   std::string ScreenText() const;
 
   // Menus.
+  // Opens a window's menu bar with one of its items marked; dropped: its
+  // menu drops open too. A menu drops open only after the Click of the
+  // item it belongs to has run, so that the handler can enable, disable,
+  // check or hide the items first; the same Click runs before a shortcut
+  // key looks at its item.
   void OpenMenu(Form* form, int top_index, bool dropped);
   void CloseMenus();
   bool MenuOpen() const { return menu_form_ != nullptr; }
@@ -723,10 +735,17 @@ class Runtime {
   bool MenuMouse(const InputEvent& event);
   bool ShortcutKey(Form* form, const InputEvent& event);
   int BarItemFor(Form* form, char letter) const;
+  // Runs the Click of a menu item whose menu is about to drop open; false
+  // when the menus are no longer open on it afterwards.
+  bool MenuOpening(MenuItem* title);
+  // Drops the menu of an item of the last open level, its first item (or
+  // its last) marked.
+  bool DropSubMenu(MenuItem* title, bool last = false);
   // The window whose menu bar F10 opens from a window without one.
   Form* MenuBarWindow(Form* form) const;
   void ComeForward(Form* form);
   void Collect();
+  void ScreenResized();
 
   Terminal* terminal_ = nullptr;
   std::vector<Form*> forms_;
@@ -754,6 +773,12 @@ class Runtime {
   int last_click_x_ = -1, last_click_y_ = -1;
   Control* mouse_capture_ = nullptr;
   int depth_ = 0;
+  // Activation: the window last told it is active.
+  Form* active_ = nullptr;
+  unsigned activation_serial_ = 0;
+  bool quiet_ = false;
+  // The screen size the windows were last told of.
+  int screen_width_ = 0, screen_height_ = 0;
 };
 
 // The platform's plain message box: the text and an OK button (buttons:

@@ -88,15 +88,47 @@ std::vector<MenuLevel> LayoutMenus(Form* form, const std::vector<int>& path, int
 void Runtime::OpenMenu(Form* form, int top_index, bool dropped) {
   menu_form_ = form;
   menu_path_.assign(1, top_index);
-  if (dropped) {
-    auto items = form->Menu().VisibleItems();
-    if (top_index >= 0 && top_index < static_cast<int>(items.size())) {
-      auto sub = items[top_index]->VisibleItems();
-      int first = FirstSelectable(sub);
-      if (first >= 0) menu_path_.push_back(first);
-    }
-  }
   Invalidate();
+  if (!dropped) return;
+  auto items = form->Menu().VisibleItems();
+  if (top_index >= 0 && top_index < static_cast<int>(items.size())) DropSubMenu(items[top_index]);
+}
+
+bool Runtime::MenuOpening(MenuItem* title) {
+  if (!title->OnClick) return true;
+  // The handler runs with the menus closed, so that a box it shows takes
+  // the keys; then the menus are as they were, unless the handler put its
+  // window away or opened menus of its own.
+  Form* form = menu_form_;
+  const std::vector<int> path = menu_path_;
+  menu_form_ = nullptr;
+  menu_path_.clear();
+  Handler h = title->OnClick;
+  h();
+  if (menu_form_ || !form || !form->Loaded() || !form->Visible()) return false;
+  // The path must still lead to the title.
+  MenuItem* at = &form->Menu();
+  for (int index : path) {
+    auto items = at->VisibleItems();
+    if (index < 0 || index >= static_cast<int>(items.size())) return false;
+    at = items[static_cast<std::size_t>(index)];
+  }
+  if (at != title) return false;
+  menu_form_ = form;
+  menu_path_ = path;
+  Invalidate();
+  return true;
+}
+
+bool Runtime::DropSubMenu(MenuItem* title, bool last) {
+  // An item without a menu of its own is a command: it is chosen, never
+  // dropped.
+  if (title->VisibleItems().empty()) return true;
+  if (!MenuOpening(title)) return false;
+  auto sub = title->VisibleItems();
+  int i = last ? StepSelectable(sub, 0, -1) : FirstSelectable(sub);
+  if (i >= 0) menu_path_.push_back(i);
+  return true;
 }
 
 int Runtime::BarItemFor(Form* form, char letter) const {
@@ -158,11 +190,7 @@ bool Runtime::MenuKey(const InputEvent& ev) {
     int i = menu_path_[k];
     return i >= 0 && i < static_cast<int>(items.size()) ? items[i] : nullptr;
   };
-  auto open_sub = [&](MenuItem* m) {
-    auto sub = m->VisibleItems();
-    int first = FirstSelectable(sub);
-    if (first >= 0) menu_path_.push_back(first);
-  };
+  auto open_sub = [&](MenuItem* m) { DropSubMenu(m); };
   auto bar_move = [&](int step) {
     const auto& bar = levels[0].items;
     bool dropped = menu_path_.size() >= 2;
@@ -205,11 +233,7 @@ bool Runtime::MenuKey(const InputEvent& ev) {
         return true;
       case kKeyUp:
         if (menu_path_.size() == 1) {
-          if (MenuItem* m = current()) {
-            auto sub = m->VisibleItems();
-            int last = StepSelectable(sub, 0, -1);
-            if (last >= 0) menu_path_.push_back(last);
-          }
+          if (MenuItem* m = current()) DropSubMenu(m, true);
         } else {
           menu_path_[k] = StepSelectable(items, menu_path_[k], -1);
         }
@@ -281,9 +305,7 @@ bool Runtime::MenuMouse(const InputEvent& ev) {
       menu_path_.resize(k + 1);
       menu_path_[k] = i;
       if (!m->VisibleItems().empty()) {
-        auto sub = m->VisibleItems();
-        int first = FirstSelectable(sub);
-        if (first >= 0) menu_path_.push_back(first);
+        DropSubMenu(m);
       } else if (m->Enabled()) {
         ChooseMenuItem(m);
       }

@@ -32,8 +32,12 @@ const std::array<int, kScreenSettingCount>& StandardScreenSettings() {
 Runtime::Runtime() { std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_); }
 
 void Runtime::Attach(Terminal* terminal) {
-  // Windows shown on an earlier terminal are not on this one.
+  // Windows shown on an earlier terminal are not on this one; they hear
+  // nothing of it.
+  quiet_ = true;
   for (Form* f : std::vector<Form*>(zorder_)) f->Hide();
+  quiet_ = false;
+  active_ = nullptr;
   terminal_ = terminal;
   std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
   pointer_ = MousePointer::Default;
@@ -46,6 +50,8 @@ void Runtime::Attach(Terminal* terminal) {
   mouse_capture_ = nullptr;
   last_click_x_ = last_click_y_ = -1;
   if (terminal_) grid_.Resize(terminal_->Width(), terminal_->Height());
+  screen_width_ = ScreenWidth();
+  screen_height_ = ScreenHeight();
 }
 
 void Runtime::Detach() { terminal_ = nullptr; }
@@ -102,23 +108,52 @@ void Runtime::KeepFormsOnScreen() {
   }
 }
 
+// A maximized window fills the screen at its new size and hears of it
+// through its Resize event; the others keep their size.
+void Runtime::ScreenResized() {
+  if (ScreenWidth() == screen_width_ && ScreenHeight() == screen_height_) return;
+  screen_width_ = ScreenWidth();
+  screen_height_ = ScreenHeight();
+  for (Form* f : std::vector<Form*>(forms_)) {
+    if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) continue;
+    if (!f->Loaded() || f->GetWindowState() != kMaximized || !f->OnResize) continue;
+    Handler h = f->OnResize;
+    h();
+  }
+}
+
 void Runtime::Unregister(Form* form) {
+  if (active_ == form) active_ = nullptr;
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
   zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), form), zorder_.end());
   if (menu_form_ == form) CloseMenus();
   Invalidate();
 }
 
-void Runtime::BringToFront(Form* form) {
-  Form* before = ActiveForm();
+void Runtime::BringToFront(Form* form, bool events) {
   zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), form), zorder_.end());
   zorder_.push_back(form);
   Invalidate();
-  Form* after = ActiveForm();
-  if (before != after) {
-    if (before && before->OnDeactivate) before->OnDeactivate();
-    if (after && after != form && after->OnActivate) after->OnActivate();
+  if (events) UpdateActivation();
+}
+
+void Runtime::UpdateActivation() {
+  if (quiet_) return;
+  Form* now = ActiveForm();
+  if (now == active_) return;
+  Form* old = active_;
+  active_ = now;
+  const unsigned serial = ++activation_serial_;
+  // A window that is being unloaded hears nothing more.
+  if (old && old->Loaded() && old->OnDeactivate) {
+    Handler h = old->OnDeactivate;
+    h();
   }
+  // Unless the Deactivate handler moved the windows again (and with that
+  // told the window now in front).
+  if (serial != activation_serial_ || !now || !now->OnActivate) return;
+  Handler h = now->OnActivate;
+  h();
 }
 
 void Runtime::RemoveFromScreen(Form* form) {
@@ -286,6 +321,7 @@ void Runtime::Dispatch(const InputEvent& event) {
         grid_.Resize(ScreenWidth(), ScreenHeight());
         KeepFormsOnScreen();
         Invalidate();
+        ScreenResized();
         break;
       case InputType::Interrupt:
         if (interrupt_handler)
@@ -300,18 +336,45 @@ void Runtime::Dispatch(const InputEvent& event) {
 bool Runtime::ShortcutKey(Form* form, const InputEvent& ev) {
   int shift = ev.shift & (kShift | kCtrl | kAlt);
   if (ev.key_code == 0) return false;
+  auto is_key = [&](const MenuItem& m) {
+    return m.ShortcutKey() && m.ShortcutKey() == ev.key_code && m.ShortcutShift() == shift;
+  };
+  // The menus holding an item of this key hear their Click first, as when
+  // they drop open, so that the item is enabled or not as it would show.
+  std::vector<MenuItem*> menus;
+  std::function<bool(MenuItem*)> holds = [&](MenuItem* m) {
+    bool found = false;
+    for (const auto& it : m->Items()) {
+      if (!it->Visible()) continue;
+      if (is_key(*it)) found = true;
+      if (it->Enabled() && !it->Items().empty() && holds(it.get())) {
+        found = true;
+        if (std::find(menus.begin(), menus.end(), it.get()) == menus.end()) menus.push_back(it.get());
+      }
+    }
+    return found;
+  };
+  if (!holds(&form->Menu())) return false;
+  // Outer menus before the menus inside them.
+  std::reverse(menus.begin(), menus.end());
+  for (MenuItem* m : menus) {
+    if (m->OnClick) {
+      Handler h = m->OnClick;
+      h();
+    }
+    if (!form->Loaded() || !form->Visible()) return true;
+  }
   std::function<MenuItem*(MenuItem*)> walk = [&](MenuItem* m) -> MenuItem* {
     for (const auto& it : m->Items()) {
       if (!it->Visible() || !it->Enabled()) continue;
-      if (it->ShortcutKey() && it->ShortcutKey() == ev.key_code && it->ShortcutShift() == shift)
-        return it.get();
+      if (is_key(*it)) return it.get();
       if (MenuItem* found = walk(it.get())) return found;
     }
     return nullptr;
   };
-  MenuItem* item = walk(&form->Menu());
-  if (!item) return false;
-  ChooseMenuItem(item);
+  // The key belongs to its item: while the item is disabled it does
+  // nothing.
+  if (MenuItem* item = walk(&form->Menu())) ChooseMenuItem(item);
   return true;
 }
 
