@@ -339,15 +339,15 @@ bool Runtime::ShortcutKey(Form* form, const InputEvent& ev) {
   auto is_key = [&](const MenuItem& m) {
     return m.ShortcutKey() && m.ShortcutKey() == ev.key_code && m.ShortcutShift() == shift;
   };
-  // The menus holding an item of this key hear their Click first, as when
-  // they drop open, so that the item is enabled or not as it would show.
+  // The menus holding an item of this key (shown or not, as their Click
+  // may show it) hear their Click first, as when they drop open, so that
+  // the item is enabled and shown as the menu would show it.
   std::vector<MenuItem*> menus;
   std::function<bool(MenuItem*)> holds = [&](MenuItem* m) {
     bool found = false;
     for (const auto& it : m->Items()) {
-      if (!it->Visible()) continue;
       if (is_key(*it)) found = true;
-      if (it->Enabled() && !it->Items().empty() && holds(it.get())) {
+      if (it->Visible() && it->Enabled() && !it->Items().empty() && holds(it.get())) {
         found = true;
         if (std::find(menus.begin(), menus.end(), it.get()) == menus.end()) menus.push_back(it.get());
       }
@@ -364,18 +364,24 @@ bool Runtime::ShortcutKey(Form* form, const InputEvent& ev) {
     }
     if (!form->Loaded() || !form->Visible()) return true;
   }
-  std::function<MenuItem*(MenuItem*)> walk = [&](MenuItem* m) -> MenuItem* {
+  // The key belongs to its item: an enabled one is chosen; while the item
+  // is shown disabled the key does nothing; with no item shown it goes on
+  // to the window.
+  MenuItem* chosen = nullptr;
+  bool shown = false;
+  std::function<void(MenuItem*)> walk = [&](MenuItem* m) {
     for (const auto& it : m->Items()) {
-      if (!it->Visible() || !it->Enabled()) continue;
-      if (is_key(*it)) return it.get();
-      if (MenuItem* found = walk(it.get())) return found;
+      if (!it->Visible()) continue;
+      if (is_key(*it)) {
+        shown = true;
+        if (!chosen && it->Enabled()) chosen = it.get();
+      }
+      if (it->Enabled()) walk(it.get());
     }
-    return nullptr;
   };
-  // The key belongs to its item: while the item is disabled it does
-  // nothing.
-  if (MenuItem* item = walk(&form->Menu())) ChooseMenuItem(item);
-  return true;
+  walk(&form->Menu());
+  if (chosen) ChooseMenuItem(chosen);
+  return chosen || shown;
 }
 
 void Runtime::DispatchKey(const InputEvent& ev) {
