@@ -3,6 +3,8 @@
 // Pattern; a directory list shows "[..]" and the directories of its Path
 // as "[name]" and enters one by Enter or a double click; the drive list
 // holds the one root of the file system.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "forms/forms.h"
@@ -17,6 +19,44 @@ namespace {
 std::string DirectoryName(const std::string& item) {
   return item.size() > 2 ? item.substr(1, item.size() - 2) : item;
 }
+
+// A path made whole: relative to `from`, without "." and "..".
+std::string WholePath(const std::string& from, const std::string& path) {
+  std::string base = path;
+  if (!base.empty() && base[0] != '/') {
+    std::string cur = from.empty() ? platform::CurrentDirectory() : from;
+    base = cur + (cur.size() > 1 ? "/" : "") + base;
+  }
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : base + "/") {
+    if (c == '/') {
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  std::string whole;
+  for (auto& p : parts) whole += "/" + p;
+  return whole.empty() ? "/" : whole;
+}
+
+// The directory itself, or the nearest one above it that still exists.
+std::string NearestDirectory(std::string path) {
+  while (path != "/" && !platform::IsDirectory(path)) {
+    const std::size_t slash = path.rfind('/');
+    path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+  }
+  return path;
+}
+
+// Whether the names in a directory can be read.
+bool Listable(const std::string& path) { return access(path.c_str(), R_OK | X_OK) == 0; }
 
 }  // namespace
 
@@ -69,13 +109,25 @@ std::size_t Control::DirListKind::NameStart(const std::string& item) const {
 
 bool Control::DirListKind::Key(Control& c, int key, int shift, int ch) {
   if (ch == 13 && c.list_index_ >= 0) {
-    c.SetPath(DirectoryName(c.items_[c.list_index_]));
+    Enter(c, c.list_index_);
     return true;
   }
   return ListBoxKind::Key(c, key, shift, ch);
 }
 
-void Control::DirListKind::DoubleClicked(Control& c, int i) { c.SetPath(DirectoryName(c.items_[i])); }
+void Control::DirListKind::DoubleClicked(Control& c, int i) { Enter(c, i); }
+
+void Control::DirListKind::Enter(Control& c, int i) {
+  // A directory listed that has gone since: the nearest one above it that
+  // is left (the list's own, reread, when only the one entered is gone).
+  // One whose names cannot be read is not entered. Either way the bell
+  // rings and nothing stops the program.
+  const std::string wanted = WholePath(c.path_, DirectoryName(c.items_[i]));
+  std::string target = NearestDirectory(wanted);
+  if (target == wanted && !Listable(wanted)) target = NearestDirectory(c.path_);
+  if (target != wanted) Runtime::Get().Beep();
+  c.GoToPath(target);
+}
 
 void Control::DriveListKind::Init(Control& c) {
   c.drive_ = "/";
@@ -94,39 +146,29 @@ void Control::ReloadDirectoryItems() {
   Invalidate();
 }
 
-void Control::RefreshList() { ReloadDirectoryItems(); }
+void Control::RefreshList() {
+  // A directory list whose directory has gone moves up to the nearest one
+  // left.
+  if (kind_ == Kind::DirListBox && !platform::IsDirectory(path_)) {
+    GoToPath(NearestDirectory(path_));
+    return;
+  }
+  ReloadDirectoryItems();
+}
 
 void Control::SetPath(const std::string& path) {
   if (kind_ != Kind::FileListBox && kind_ != Kind::DirListBox) {
     path_ = path;
     return;
   }
-  std::string base = path;
-  if (!base.empty() && base[0] != '/') {
-    std::string cur = path_.empty() ? platform::CurrentDirectory() : path_;
-    base = cur + (cur.size() > 1 ? "/" : "") + base;
-  }
-  // Normalise "." and "..".
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : base + "/") {
-    if (c == '/') {
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        parts.push_back(part);
-      }
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  std::string norm;
-  for (auto& s : parts) norm += "/" + s;
-  if (norm.empty()) norm = "/";
-  if (!platform::IsDirectory(norm)) throw FormsError("Path not found: " + path);
-  bool changed = norm != path_;
-  path_ = norm;
+  const std::string whole = WholePath(path_, path);
+  if (!platform::IsDirectory(whole)) throw FormsError("Path not found: " + path);
+  GoToPath(whole);
+}
+
+void Control::GoToPath(const std::string& whole) {
+  bool changed = whole != path_;
+  path_ = whole;
   ReloadDirectoryItems();
   if (!changed) return;
   if (kind_ == Kind::FileListBox && OnPathChange) OnPathChange();

@@ -241,7 +241,9 @@ class Control {
   void SetDrive(const std::string& drive);
   std::string FileName() const;  // the selected file's name, empty when none
   void SetFileName(const std::string& name);
-  void RefreshList();  // reread the directory
+  // Rereads the directory; a directory list whose directory has gone
+  // moves to the nearest directory above it (firing Change).
+  void RefreshList();
 
   // Picture box: a grid of cells of its own the program draws in.
   void Cls();
@@ -320,6 +322,7 @@ class Control {
   void MoveListSelection(int index, bool fire_click);
   void FirstLetterJump(std::uint8_t ch);
   void ReloadDirectoryItems();
+  void GoToPath(const std::string& whole);  // an existing directory's whole path
   // Multi-line text boxes: the lines and shown rows of the text, kept up
   // to date as it is edited (forms/textlayout.h).
   const TextLayout& Layout() const;

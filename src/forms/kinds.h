@@ -207,6 +207,10 @@ class Control::DirListKind final : public ListBoxKind {
 
  protected:
   void DoubleClicked(Control& c, int i) override;
+
+ private:
+  // Enter or a double click on item i.
+  void Enter(Control& c, int i);
 };
 
 class Control::DriveListKind final : public ListBoxKind {

@@ -1,9 +1,13 @@
 // File, directory and drive list boxes on a directory of the test's own:
 // what they list, moving by keys and mouse, entering directories, and the
 // events when Path and Pattern change.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "support/unprivileged.h"
 #include "test_forms_fixture.h"
 
 namespace formstest {
@@ -117,6 +121,86 @@ TEST_F(FileListTest, EnterAndDoubleClickEnterDirectories) {
   EXPECT_EQ(Files().ListCount(), 0);
   EXPECT_EQ(events, (std::vector<std::string>{"dir docs", "path docs", "dir " + Last(top),
                                               "path " + Last(top), "dir Mail", "path Mail"}));
+}
+
+TEST_F(FileListTest, ADirectoryGoneSinceItWasListedIsNoFailure) {
+  StartLists();
+  const std::string top = Dirs().Path();
+  std::filesystem::create_directories(top + "/docs/inner/deeper");
+  Dirs().RefreshList();
+  h.Tab();
+  h.Key(forms::kKeyDown);
+  h.Key(forms::kKeyDown);
+  ASSERT_EQ(Dirs().Text(), "[docs]");
+  // Gone before Enter: the list stays where it is, reread, with the bell.
+  std::filesystem::remove_all(top + "/docs");
+  h.Enter();
+  ASSERT_TRUE(h.Running());
+  EXPECT_EQ(Dirs().Path(), top);
+  EXPECT_EQ(h.Beeps(), 1);
+  EXPECT_EQ(Row(1), "Beta.TXT       [Mail]         ");
+  EXPECT_EQ(Row(2), "gamma.dat                     ");
+  EXPECT_TRUE(events.empty());
+  // Its own directory and the one entered gone: the nearest one above.
+  std::filesystem::create_directories(top + "/Mail/in/box");
+  h.DoubleClick(17, 1);
+  h.DoubleClick(17, 1);
+  ASSERT_EQ(Dirs().Path(), top + "/Mail/in");
+  events.clear();
+  std::filesystem::remove_all(top + "/Mail");
+  h.DoubleClick(17, 1);  // [box]
+  ASSERT_TRUE(h.Running());
+  EXPECT_EQ(Dirs().Path(), top);
+  EXPECT_EQ(Files().Path(), top);
+  EXPECT_EQ(h.Beeps(), 2);
+  EXPECT_EQ(events, (std::vector<std::string>{"dir " + Last(top), "path " + Last(top)}));
+  EXPECT_EQ(Row(0), "alpha.txt      [..]           ");
+  EXPECT_EQ(Row(1), "Beta.TXT                      ");
+  // Rereading a list whose directory has gone moves it up the same way.
+  std::filesystem::create_directory(top + "/tmp");
+  Dirs().SetPath(top + "/tmp");
+  std::filesystem::remove(top + "/tmp");
+  events.clear();
+  Dirs().RefreshList();
+  EXPECT_EQ(Dirs().Path(), top);
+  EXPECT_EQ(events, (std::vector<std::string>{"dir " + Last(top), "path " + Last(top)}));
+}
+
+TEST(FileListRights, ADirectoryThatCannotBeReadIsNotEntered) {
+  // Root reads every directory: the user is an ordinary one, in a child.
+  const std::string problems = testsupport::AsOrdinaryUser([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    std::unique_ptr<TestWindow> window;
+    testsupport::Harness c(30, 8);
+    std::filesystem::create_directory(c.Dir().Path() + "/closed");
+    std::filesystem::create_directory(c.Dir().Path() + "/open");
+    chmod((c.Dir().Path() + "/closed").c_str(), 0);
+    c.Start([&window] {
+      window =
+          std::make_unique<TestWindow>([](forms::Form& f) { f.Add(Kind::DirListBox, "Dir1", 0, 0, 14, 5); });
+      window->Show();
+      return forms::Runtime::Get().Run();
+    });
+    forms::Control& dirs = c.Ctl("Test", "Dir1");
+    const std::string top = dirs.Path();
+    c.Key(forms::kKeyDown);
+    c.Key(forms::kKeyDown);
+    check(dirs.Text() == "[closed]", "chose " + dirs.Text());
+    c.Enter();
+    check(c.Running(), "ended");
+    check(dirs.Path() == top, "entered " + dirs.Path());
+    check(c.Beeps() == 1, "no bell");
+    // The list was read again: the choice starts anew.
+    for (int i = 0; i < 3; ++i) c.Key(forms::kKeyDown);
+    c.Enter();
+    check(dirs.Path() == top + "/open", "not in open");
+    chmod((c.Dir().Path() + "/closed").c_str(), 0755);
+    return out;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 TEST_F(FileListTest, PathsAreMadeWholeAndCheckedByTheProgram) {
