@@ -25,15 +25,29 @@ std::string Text(std::size_t length) {
   return text;
 }
 
-// The editor loaded and shown with a text, the caret at a place.
+// Paragraphs of about 600 characters in words of a few letters, CR LF
+// between them, up to the given length: the rows word wrap shows.
+std::string Paragraphs(std::size_t length) {
+  std::string text;
+  for (int word = 0; text.size() < length; ++word) {
+    text += "word" + std::to_string(word % 97);
+    text += word % 90 == 89 ? "\r\n" : " ";
+  }
+  text.resize(length);
+  return text;
+}
+
+// The editor loaded and shown with a text, the caret at a place; with
+// word wrap on when asked.
 class EditorOnScreen {
  public:
-  EditorOnScreen(const std::string& text, int caret) : terminal_(80, 25) {
+  EditorOnScreen(const std::string& text, int caret, bool wrap = false) : terminal_(80, 25) {
     forms::Runtime& rt = forms::Runtime::Get();
     rt.Attach(&terminal_);
     common::ApplySample1();
     editor::ResetNotePad();
     editor::ShowEditor();
+    if (wrap) editor::NotePad().SwitchWordWrap();
     box().SetText(text);
     box().SetSelStart(caret);
     rt.Redraw();
@@ -60,8 +74,8 @@ class EditorOnScreen {
   forms::HeadlessTerminal terminal_;
 };
 
-void TypeIntoTheMiddle(benchmark::State& state, std::size_t length) {
-  EditorOnScreen editor(Text(length), static_cast<int>(length / 2));
+void TypeIntoTheMiddle(benchmark::State& state, std::size_t length, bool wrap = false) {
+  EditorOnScreen editor(wrap ? Paragraphs(length) : Text(length), static_cast<int>(length / 2), wrap);
   for (auto _ : state) editor.Key('X', 'x');
   if (editor.box().Text().size() != length + state.iterations()) state.SkipWithError("keys were lost");
 }
@@ -74,10 +88,17 @@ BENCHMARK(BM_EditorTypeInto32K)->Iterations(1000)->Unit(benchmark::kMicrosecond)
 void BM_EditorTypeIntoOneScreen(benchmark::State& state) { TypeIntoTheMiddle(state, 21 * 64); }
 BENCHMARK(BM_EditorTypeIntoOneScreen)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
+// The same with word wrap, in paragraphs that wrap into rows.
+void BM_EditorTypeInto32KWrapped(benchmark::State& state) { TypeIntoTheMiddle(state, 32767 - 1000, true); }
+BENCHMARK(BM_EditorTypeInto32KWrapped)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorTypeIntoOneScreenWrapped(benchmark::State& state) { TypeIntoTheMiddle(state, 21 * 64, true); }
+BENCHMARK(BM_EditorTypeIntoOneScreenWrapped)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 // Page Down from the top to the end of a 32K text, then Page Up back,
 // again and again.
-void PageThrough(benchmark::State& state, std::size_t length) {
-  EditorOnScreen editor(Text(length), 0);
+void PageThrough(benchmark::State& state, std::size_t length, bool wrap = false) {
+  EditorOnScreen editor(wrap ? Paragraphs(length) : Text(length), 0, wrap);
   int direction = forms::kKeyPageDown;
   for (auto _ : state) {
     const int before = editor.box().SelStart();
@@ -93,5 +114,11 @@ BENCHMARK(BM_EditorPageThrough32K)->Iterations(500)->Unit(benchmark::kMicrosecon
 // The floor: the caret moved a page in a text of two screenfuls.
 void BM_EditorPageThroughTwoScreens(benchmark::State& state) { PageThrough(state, 42 * 64); }
 BENCHMARK(BM_EditorPageThroughTwoScreens)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPageThrough32KWrapped(benchmark::State& state) { PageThrough(state, 32767, true); }
+BENCHMARK(BM_EditorPageThrough32KWrapped)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPageThroughTwoScreensWrapped(benchmark::State& state) { PageThrough(state, 42 * 64, true); }
+BENCHMARK(BM_EditorPageThroughTwoScreensWrapped)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
