@@ -28,6 +28,8 @@ class WallForm : public forms::Form {
     // A click on the desktop brought the wall to the front: the windows go
     // back over it.
     wall.OnMouseDown = [this](int, int, int, int) { KeepBehind(); };
+    // A terminal that changes size gets a wall of its new size.
+    OnResize = [this] { Draw(); };
   }
 
   void Draw() {

@@ -78,10 +78,9 @@ class CalcScenario : public AccessoriesTest {
     } else if (key == "Paste") {
       h.Ctrl('V');
     } else if (key.rfind("paste:", 0) == 0) {
-      // As another window would copy it (the program is idle); Paste is
-      // enabled within half a second.
+      // As another window would copy it (the program is idle); the Edit
+      // menu enables Paste as its shortcut is taken.
       forms::Runtime::Get().SetClipboardText(key.substr(6));
-      h.AdvanceSeconds(0.5);
       h.Ctrl('V');
     } else {
       ASSERT_EQ(key.size(), 1u) << key;
