@@ -224,10 +224,10 @@ std::unique_ptr<ToneOutput> OpenSoundServer(int rate) {
 #if TELVOX_HAVE_PULSE
   const PulseLibrary* library = PulseLibrary::Get();
   if (!library) return nullptr;
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = static_cast<std::uint32_t>(rate);
-  spec.channels = 1;
+  pa_sample_spec sample{};
+  sample.format = PA_SAMPLE_S16NE;
+  sample.rate = static_cast<std::uint32_t>(rate);
+  sample.channels = 1;
   // A short buffer (about 50 ms), so that a tune replaced or stopped falls
   // silent at once.
   pa_buffer_attr attr{};
@@ -237,7 +237,7 @@ std::unique_ptr<ToneOutput> OpenSoundServer(int rate) {
   attr.minreq = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   int error = 0;
-  pa_simple* stream = library->simple_new(nullptr, "Telvox", PA_STREAM_PLAYBACK, nullptr, "Alarm", &spec,
+  pa_simple* stream = library->simple_new(nullptr, "Telvox", PA_STREAM_PLAYBACK, nullptr, "Alarm", &sample,
                                           nullptr, &attr, &error);
   if (!stream) return nullptr;
   return std::make_unique<PulseOutput>(*library, stream);
