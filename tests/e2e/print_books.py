@@ -2,8 +2,9 @@
 #   python3 print_books.py book DIR        writes DIR/DialLst1.Dat
 #   python3 print_books.py printout FILE   writes the printed book 1
 #   python3 print_books.py envelope FILE   writes the envelope of "Smith, John"
-import struct
 import sys
+
+from book_bytes import entry, field, settings1, settings2
 
 ENTRIES = [
     # name, number, company, street, city, state, zip, country
@@ -12,44 +13,9 @@ ENTRIES = [
 ]
 
 
-def field(text, width):
-    return text.encode("cp437")[:width].ljust(width, b" ")
-
-
-def settings1():
-    r = bytearray(b" " * 309)
-    r[125:127] = b"DT"
-    r[137:149] = field("2.12", 12)
-    r[169:189] = field("-10", 20)
-    r[189:239] = b"\0" * 50
-    r[279:299] = b"\0" * 20
-    r[299:309] = struct.pack("<hhhhh", -1, 0, 1, 0, 0)
-    return r
-
-
-def settings2():
-    r = settings1()
-    r[0:25] = field("Phone Log for Book 1", 25)
-    r[25:80] = b" " * 55
-    r[80:105] = field("Phone Log for Book 2", 25)
-    r[137:149] = b" " * 12
-    r[299:309] = struct.pack("<hhhhh", -1, 30, 2, 0, 0)
-    return r
-
-
-def entry(e, position):
+def book_entry(e, position):
     name, number, company, street, city, state, zip_code, country = e
-    r = bytearray(b" " * 309)
-    r[0:25] = field(name, 25)
-    r[25:45] = field(number, 20)
-    r[45:80] = field(company, 35)
-    r[80:105] = field(street, 25)
-    r[105:125] = field(city, 20)
-    r[127:137] = field(zip_code, 10)
-    r[149:169] = field(country, 20)
-    r[279:299] = field(state, 20)
-    r[299:309] = struct.pack("<hhhhh", 1, 0, position, 0, 0)
-    return r
+    return entry(position, name, number, company, street, city, state, zip_code, country)
 
 
 def printout():
@@ -91,7 +57,7 @@ def envelope():
 if __name__ == "__main__":
     what, path = sys.argv[1], sys.argv[2]
     if what == "book":
-        data = settings1() + settings2() + b"".join(entry(e, i + 3) for i, e in enumerate(ENTRIES))
+        data = settings1() + settings2() + b"".join(book_entry(e, i + 3) for i, e in enumerate(ENTRIES))
         path += "/DialLst1.Dat"
     elif what == "printout":
         data = printout()

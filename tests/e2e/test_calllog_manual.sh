@@ -5,40 +5,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 # Book 1: the two settings records and one entry with logging on.
-python3 - "$E2E_DIR/DialLst1.Dat" <<'EOF'
-import struct, sys
-
-def field(text, width):
-    return text.encode("cp437")[:width].ljust(width, b" ")
-
-def settings1():
-    r = bytearray(b" " * 309)
-    r[125:127] = b"DT"
-    r[137:149] = field("2.12", 12)
-    r[169:189] = field("-10", 20)
-    r[189:239] = b"\0" * 50
-    r[279:299] = b"\0" * 20
-    r[299:309] = struct.pack("<hhhhh", -1, 0, 1, 0, 0)
-    return r
-
-def settings2():
-    r = settings1()
-    r[0:25] = field("Phone Log for Book 1", 25)
-    r[25:80] = b" " * 55
-    r[80:105] = field("Phone Log for Book 2", 25)
-    r[137:149] = b" " * 12
-    r[299:309] = struct.pack("<hhhhh", -1, 30, 2, 0, 0)
-    return r
-
-def entry(name, number, position):
-    r = bytearray(b" " * 309)
-    r[0:25] = field(name, 25)
-    r[25:45] = field(number, 20)
-    r[299:309] = struct.pack("<hhhhh", 1, 0, position, 0, 0)
-    return r
-
+python3 - "$E2E_DIR/DialLst1.Dat" "$(dirname "$0")" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from book_bytes import entry, settings1, settings2
 with open(sys.argv[1], "wb") as f:
-    f.write(settings1() + settings2() + entry("John Smith", "555-1234", 3))
+    f.write(settings1() + settings2() + entry(3, "John Smith", "555-1234"))
 EOF
 
 e2e_start "$E2E_TELVOX"

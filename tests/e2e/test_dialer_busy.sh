@@ -7,59 +7,13 @@ command -v python3 >/dev/null || e2e_fail "python3 is needed for the modem stand
 
 # Book 1 with its two settings records (port COM1:, tone, Hi 3, Lo 1) and
 # one contact with logging on.
-python3 - "$E2E_DIR/DialLst1.Dat" <<'EOF'
-import struct, sys
-
-def text(rec, offset, width, value):
-    rec[offset:offset + width] = value.encode("cp437")[:width].ljust(width, b" ")
-
-def num(rec, offset, value):
-    rec[offset:offset + 2] = struct.pack("<h", value)
-
-def settings1():
-    rec = bytearray(b" " * 309)
-    text(rec, 125, 2, "DT")
-    text(rec, 127, 10, "COM1:")
-    text(rec, 137, 12, "2.12")
-    text(rec, 169, 20, "-10")
-    rec[189:239] = bytes(50)
-    rec[279:299] = bytes(20)
-    num(rec, 299, 0)      # a modem is used
-    num(rec, 301, 0)
-    num(rec, 303, 1)
-    num(rec, 305, 0)
-    num(rec, 307, 301)    # Hi 3, Lo 1
-    return rec
-
-def settings2(first):
-    rec = bytearray(first)
-    text(rec, 0, 25, "Phone Log for Book 1")
-    text(rec, 25, 55, "")
-    text(rec, 80, 25, "Phone Log for Book 2")
-    text(rec, 137, 12, "")
-    text(rec, 127, 10, "")
-    num(rec, 299, -1)     # beep on
-    num(rec, 301, 30)     # every 30 s
-    num(rec, 303, 2)
-    num(rec, 305, 0)      # both logs Normal
-    num(rec, 307, 0)
-    return rec
-
-def entry(position, name, number):
-    rec = bytearray(b" " * 309)
-    text(rec, 0, 25, name)
-    text(rec, 25, 20, number)
-    text(rec, 45, 35, "Acme Tools")
-    num(rec, 299, 1)      # calls are logged
-    num(rec, 301, 0)      # no job code
-    num(rec, 303, position)
-    num(rec, 305, 0)
-    num(rec, 307, 0)
-    return rec
-
-first = settings1()
+python3 - "$E2E_DIR/DialLst1.Dat" "$(dirname "$0")" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from book_bytes import entry, settings1, settings2
 with open(sys.argv[1], "wb") as f:
-    f.write(first + settings2(first) + entry(3, "Alice Smith", "555-1234"))
+    f.write(settings1(port="COM1:", no_modem=0, redial_volume=301) + settings2() +
+            entry(3, "Alice Smith", "555-1234", company="Acme Tools"))
 EOF
 
 # The modem: a pseudo-terminal whose slave the program opens as COM1:. It
