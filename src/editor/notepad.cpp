@@ -471,16 +471,18 @@ void NotePadForm::Copy() {
   FocusText();
 }
 
+void NotePadForm::InsertAtSelection(const std::string& text) {
+  forms::Control& box = TextBox();
+  if (box.Text().size() - static_cast<std::size_t>(box.SelLength()) + text.size() > kTextLimit)
+    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, 0, kTitle);
+  else
+    box.SetSelText(text);
+}
+
 void NotePadForm::Paste() {
   if (Busy()) return;
-  forms::Control& box = TextBox();
   const std::string clip = forms::Runtime::Get().ClipboardText();
-  if (!clip.empty()) {
-    if (box.Text().size() - static_cast<std::size_t>(box.SelLength()) + clip.size() > kTextLimit)
-      common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, 0, kTitle);
-    else
-      box.SetSelText(clip);
-  }
+  if (!clip.empty()) InsertAtSelection(clip);
   FocusText();
 }
 
@@ -501,12 +503,7 @@ void NotePadForm::SelectAll() {
 
 void NotePadForm::TimeDate() {
   if (Busy()) return;
-  forms::Control& box = TextBox();
-  const std::string stamp = TimeDateStamp(platform::GetClock().Now());
-  if (box.Text().size() - static_cast<std::size_t>(box.SelLength()) + stamp.size() > kTextLimit)
-    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, 0, kTitle);
-  else
-    box.SetSelText(stamp);
+  InsertAtSelection(TimeDateStamp(platform::GetClock().Now()));
   FocusText();
 }
 

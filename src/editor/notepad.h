@@ -86,6 +86,9 @@ class NotePadForm : public forms::Form {
   // True (with a beep) while Change waits for its key: the other commands
   // wait until it ends.
   bool Busy();
+  // Puts the text in place of the selection, unless the box would then
+  // hold more than it may (the user is told).
+  void InsertAtSelection(const std::string& text);
   // Change's wait for Y, N or Esc typed into the text box: 'Y', 'N' or 27.
   int WaitForKey();
   void Search();
