@@ -285,7 +285,7 @@ void PhoneForm::Build() {
     rt.End(0);
   };
 
-  OnResize = [this] {
+  OnResize = [] {
     if (ClosingFlag()) {
       if (!common::CloseWindowsAtExit()) return;
       ShutdownRoutine();

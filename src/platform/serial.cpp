@@ -91,13 +91,19 @@ std::string DefaultLockDirectory() {
 
 // The process id in a lock file: ten characters and a newline, or the
 // four-byte binary number of older programs; 0 when it holds neither.
+// Four bytes that read as a number in text ("996\n") are text.
 pid_t LockFilePid(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return 0;
   char buffer[64];
   const ssize_t n = read(fd, buffer, sizeof buffer);
   close(fd);
-  if (n == 4) {
+  const auto text_like = [&] {
+    for (ssize_t i = 0; i < n; ++i)
+      if (!(buffer[i] == ' ' || buffer[i] == '\n' || (buffer[i] >= '0' && buffer[i] <= '9'))) return false;
+    return true;
+  };
+  if (n == 4 && !text_like()) {
     std::int32_t binary = 0;
     std::memcpy(&binary, buffer, 4);
     return binary > 0 ? static_cast<pid_t>(binary) : 0;
