@@ -366,27 +366,27 @@ void NotePadForm::OpenRecent(int number) {
   FocusText();
 }
 
-bool NotePadForm::Save() {
-  common::ResetIdle();
-  if (Untitled()) return SaveAs();
-  const std::string name = Trimmed(name_);
-  const std::string full = JoinPath(directory_, name);
-  forms::Runtime& rt = forms::Runtime::Get();
-  rt.SetMousePointer(forms::MousePointer::Busy);
+bool NotePadForm::WriteText(const std::string& full, const std::string& backup) {
   try {
-    platform::ReplaceFileKeepingBackup(full, TextBox().Text(), JoinPath(directory_, BackupName(name)));
+    common::BusyPointer busy;
+    platform::ReplaceFileKeepingBackup(full, TextBox().Text(), backup);
   } catch (const std::exception& e) {
-    rt.SetMousePointer(forms::MousePointer::Default);
     common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.", 0,
                         kTitle);
     return false;
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
   changed_ = false;
   common::RemoveRecoveryFile(full);
   if (!recovered_.empty()) common::RemoveRecoveryFile(recovered_);
   recovered_.clear();
   return true;
+}
+
+bool NotePadForm::Save() {
+  common::ResetIdle();
+  if (Untitled()) return SaveAs();
+  const std::string name = Trimmed(name_);
+  return WriteText(JoinPath(directory_, name), JoinPath(directory_, BackupName(name)));
 }
 
 bool NotePadForm::SaveAs() {
@@ -401,26 +401,12 @@ bool NotePadForm::SaveAs() {
   }
   // The file chosen is written whole or not at all: an existing one is
   // replaced only once the new text is on disk (and keeps no backup).
-  forms::Runtime& rt = forms::Runtime::Get();
-  rt.SetMousePointer(forms::MousePointer::Busy);
-  try {
-    platform::ReplaceFileKeepingBackup(full, TextBox().Text(), "");
-  } catch (const std::exception& e) {
-    rt.SetMousePointer(forms::MousePointer::Default);
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.", 0,
-                        kTitle);
-    return false;
-  }
-  rt.SetMousePointer(forms::MousePointer::Default);
+  if (!WriteText(full, "")) return false;
   name_ = choice.file_name;
   directory_ = choice.directory;
   SetTitle();
   AddRecent();
   active_file_ = full;
-  changed_ = false;
-  common::RemoveRecoveryFile(full);
-  if (!recovered_.empty()) common::RemoveRecoveryFile(recovered_);
-  recovered_.clear();
   return true;
 }
 

@@ -70,6 +70,9 @@ class NotePadForm : public forms::Form {
   void OfferKeptUntitledText();
 
  private:
+  // Writes the text to a file (with a backup when one is named); false,
+  // the user told why and the text still marked changed, when it fails.
+  bool WriteText(const std::string& full, const std::string& backup);
   void ResetState();
   void SetTitle();
   // Empty and untitled, without asking.
