@@ -73,6 +73,12 @@ void Control::InsertText(const std::string& text) {
   SetSelText(static_cast<int>(text.size()) > room ? text.substr(0, room) : text);
 }
 
+void Control::CopySelection() const {
+  // Copying nothing leaves the clipboard, which every window shares, as
+  // it was.
+  if (sel_length_ > 0) Runtime::Get().SetClipboardText(SelText());
+}
+
 void Control::Paste() {
   // A one-line box takes the text without its line breaks.
   std::string clip = Runtime::Get().ClipboardText();
@@ -224,7 +230,6 @@ bool CrLfAfter(const std::string& text, int i) {
 }  // namespace
 
 bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
-  Runtime& rt = Runtime::Get();
   const bool shifted = (shift & kShift) != 0;
   const int n = static_cast<int>(c.text_.size());
   // Moves the caret; with Shift the selection stretches from the end that
@@ -286,7 +291,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
       case kKeyDelete:
         if (c.locked_) return true;
         if (shifted) {  // Shift+Del cuts
-          rt.SetClipboardText(c.SelText());
+          c.CopySelection();
           if (c.sel_length_ > 0) c.SetSelText("");
           return true;
         }
@@ -299,7 +304,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
         return true;
       case kKeyInsert:
         if (shift & kCtrl) {  // Ctrl+Ins copies
-          rt.SetClipboardText(c.SelText());
+          c.CopySelection();
           return true;
         }
         if (shifted) {  // Shift+Ins pastes
@@ -323,12 +328,12 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
     return true;
   }
   if (ch == 3) {  // Ctrl+C
-    rt.SetClipboardText(c.SelText());
+    c.CopySelection();
     return true;
   }
   if (ch == 24) {  // Ctrl+X
     if (c.locked_) return true;
-    rt.SetClipboardText(c.SelText());
+    c.CopySelection();
     if (c.sel_length_ > 0) c.SetSelText("");
     return true;
   }

@@ -336,6 +336,7 @@ class Control {
   void CaretRowCol(int& row, int& col) const;
   int CaretOffset() const;
   void InsertText(const std::string& text);
+  void CopySelection() const;  // the selected text to the clipboard; nothing when none is selected
   void Paste();
 
   Form* form_;

@@ -56,6 +56,44 @@ TEST_F(NotesScenario, FirstOpeningHoldsOneStampAndLeavingWritesNothing) {
   EXPECT_FALSE(h.Dir().Exists("DialNote.txt"));
 }
 
+// The pad's copy and cut keys with nothing selected leave the clipboard
+// (which every window shares) as it was; with a selection they copy it.
+TEST_F(NotesScenario, CopyingNothingLeavesTheClipboardAsItWas) {
+  h.StartTelvox();
+  OpenNotes();
+  h.Type("one two");
+  const std::string text = Text().Text();
+  forms::Runtime& rt = forms::Runtime::Get();
+  struct Case {
+    const char* what;
+    int key, shift;
+    std::uint8_t ch;
+  } cases[] = {
+      {"Ctrl+C", 'C', forms::kCtrl, 3},
+      {"Ctrl+Ins", forms::kKeyInsert, forms::kCtrl, 0},
+      {"Ctrl+X", 'X', forms::kCtrl, 24},
+      {"Shift+Del", forms::kKeyDelete, forms::kShift, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt.SetClipboardText("kept");
+    h.Key(c.key, c.shift, c.ch);
+    EXPECT_EQ(rt.ClipboardText(), "kept");
+    EXPECT_EQ(Text().Text(), text);
+    // "two" selected goes to the clipboard (and away from the text with
+    // the cut keys).
+    Text().SetSelStart(static_cast<int>(text.size()) - 3);
+    Text().SetSelLength(3);
+    h.Key(c.key, c.shift, c.ch);
+    EXPECT_EQ(rt.ClipboardText(), "two");
+    if (Text().Text() != text) {
+      EXPECT_EQ(Text().Text(), text.substr(0, text.size() - 3));
+      h.Type("two");
+    }
+    Text().SetSelStart(static_cast<int>(text.size()));
+  }
+}
+
 class WideNotesScenario : public NotesScenario {
  protected:
   WideNotesScenario() : NotesScenario(120, 30) {}

@@ -271,9 +271,9 @@ TEST_F(TextBoxTest, ClipboardKeysCutCopyAndPaste) {
   h.Key(forms::kKeyInsert, forms::kShift);  // Shift+Ins pastes
   EXPECT_EQ(C("Text1").Text(), "ello worldworldh");
   EXPECT_EQ(Row(0), Pad("rldworldh·"));
-  // Copying nothing empties the clipboard.
+  // Copying nothing leaves the clipboard as it was.
   Ctrl('C');
-  EXPECT_EQ(Clipboard(), "");
+  EXPECT_EQ(Clipboard(), "h");
 }
 
 TEST_F(TextBoxTest, PastedLineBreaksStayOnlyInAMultiLineBox) {
