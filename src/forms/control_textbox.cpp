@@ -261,12 +261,13 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
         return true;
       case kKeyHome:
       case kKeyEnd:
-        if (c.multiline_) {
+        if (c.multiline_ && !(shift & kCtrl)) {
           // The start or the end of the row shown.
           const TextLayout& layout = c.Layout();
           const int row = layout.RowOf(caret);
           move_caret(layout.RowStart(row) + (key == kKeyEnd ? layout.RowLastColumn(c.text_, row) : 0));
         } else {
+          // A one-line box, or Ctrl: the start or the end of the text.
           move_caret(key == kKeyEnd ? n : 0);
         }
         return true;

@@ -418,5 +418,65 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
   EXPECT_EQ(problems, "");
 }
 
+
+// Ctrl+Home and Ctrl+End go to the start and the end of the whole text
+// (with Shift they select up to there), in the editor and in the log
+// viewer alike; Home and End stay on their row.
+TEST_F(EditorScenario, CtrlHomeAndCtrlEndReachTheEndsOfTheWholeText) {
+  const std::string text = "first line\r\nsecond line\r\nthird line\r\n";
+  const int length = static_cast<int>(text.size());
+  const int middle = 12 + 3;  // "sec|ond line"
+  h.Dir().Write("three.txt", text);
+  h.Dir().Write("Telvox1.txt", text);
+  Start();
+  OpenFile("three.txt");
+  struct Step {
+    int key, shift;
+    int sel_start, sel_length;
+  } steps[] = {
+      {forms::kKeyEnd, forms::kCtrl, length, 0},
+      {forms::kKeyHome, forms::kCtrl, 0, 0},
+      {forms::kKeyEnd, forms::kCtrl | forms::kShift, 0, length},
+      {forms::kKeyHome, forms::kCtrl | forms::kShift, 0, 0},
+      {forms::kKeyEnd, forms::kShift, 0, 10},  // the row only
+      {forms::kKeyHome, forms::kCtrl, 0, 0},
+  };
+  const auto walk = [&](forms::Control& box, const std::string& window) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(window + ", key " + std::to_string(step.key) + ", shift " + std::to_string(step.shift));
+      h.Key(step.key, step.shift);
+      EXPECT_EQ(box.SelStart(), step.sel_start);
+      EXPECT_EQ(box.SelLength(), step.sel_length);
+    }
+    // From the middle of a row: up to either end of the text.
+    box.SetSelStart(middle);
+    h.Key(forms::kKeyHome, forms::kCtrl | forms::kShift);
+    EXPECT_EQ(box.SelStart(), 0);
+    EXPECT_EQ(box.SelLength(), middle);
+    box.SetSelStart(middle);
+    h.Key(forms::kKeyEnd, forms::kCtrl | forms::kShift);
+    EXPECT_EQ(box.SelStart(), middle);
+    EXPECT_EQ(box.SelLength(), length - middle);
+    box.SetSelStart(middle);
+    h.Key(forms::kKeyHome);
+    EXPECT_EQ(box.SelStart(), 12);
+  };
+  ASSERT_TRUE(Text().HasFocus());
+  walk(Text(), "editor");
+  EXPECT_EQ(Text().Text(), text);
+
+  // The log viewer of book 1, from the main window.
+  CloseEditor();
+  ASSERT_EQ(Active(), "Phone");
+  h.Alt('F');
+  h.Type("P");
+  h.Type("1");
+  ASSERT_EQ(Active(), "Editform");
+  forms::Control& log = h.Ctl("Editform", "Text1");
+  ASSERT_TRUE(log.HasFocus());
+  walk(log, "log viewer");
+  EXPECT_EQ(log.Text(), text);
+}
+
 }  // namespace
 }  // namespace editortest
