@@ -155,11 +155,13 @@ std::string RecentCaption(int number, const RecentFile& file, std::size_t room) 
   std::string path = file.directory.empty()         ? file.name
                      : file.directory.back() == '/' ? file.directory + file.name
                                                     : file.directory + "/" + file.name;
-  // The caption shows "1 " before the path; the name is always shown whole.
+  // The caption shows "1 " before the path, and "..." where its start is
+  // left out: the end of the path, with the name, stays. Only a name too
+  // long for the room loses its start too.
   const std::size_t width = room > 2 ? room - 2 : 0;
   if (room > 0 && path.size() > width) {
-    const std::size_t keep = std::max(width > 3 ? width - 3 : 0, file.name.size());
-    if (keep < path.size()) path = "..." + path.substr(path.size() - keep);
+    const std::size_t keep = width > 3 ? width - 3 : 0;
+    path = "..." + path.substr(path.size() - keep);
   }
   return head + LiteralCaption(path);
 }

@@ -48,8 +48,8 @@ void AddRecentFile(std::vector<RecentFile>& list, const RecentFile& file);
 // A menu caption that shows the text as it is ("&" doubled).
 std::string LiteralCaption(const std::string& text);
 // The caption of recent file number (1 to 4): "&1 " + directory + "/" +
-// name, the directory shortened at its start with "..." when the whole
-// caption would be wider than room.
+// name, the path shortened at its start with "..." when the whole caption
+// would be wider than room (the name is cut only when it alone is wider).
 std::string RecentCaption(int number, const RecentFile& file, std::size_t room);
 
 }  // namespace editor

@@ -2,6 +2,7 @@
 // files, backups and the settings file.
 #include "editor/notepad.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -84,6 +85,8 @@ void NotePadForm::Build() {
   }
 
   forms::MenuItem& file = Menu().Add("mnuFile", "&File");
+  // The screen may have changed its width since the captions were made.
+  file.OnClick = [this] { RefreshRecentMenu(); };
   file.Add("mnuFileNew", "&New").OnClick = [this] { New(); };
   file.Add("mnuFileOpen", "&Open...").OnClick = [this] { Open(); };
   file.Add("mnuFileSep1", "-");
@@ -199,9 +202,11 @@ void NotePadForm::ReadSettings() {
 }
 
 void NotePadForm::RefreshRecentMenu() {
-  forms::Runtime& rt = forms::Runtime::Get();
-  const std::size_t room = rt.ScreenWidth() > 8 ? static_cast<std::size_t>(rt.ScreenWidth() - 8) : 0;
+  // The captions fit the File menu on the screen as it is now, beside its
+  // frame and its shortcuts.
   MenuNamed("mnuFileSep4").SetVisible(!recent_.empty());
+  const std::size_t room =
+      static_cast<std::size_t>(std::max(1, forms::Runtime::Get().MenuLabelRoom(MenuNamed("mnuFile"))));
   for (std::size_t n = 1; n <= kRecentFiles; ++n) {
     forms::MenuItem& item = MenuNamed("mnuFileOpenList", static_cast<int>(n));
     item.SetVisible(n <= recent_.size());

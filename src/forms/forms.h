@@ -708,6 +708,11 @@ class Runtime {
   // access key of one of its items does; false when there is nothing to
   // open.
   bool OpenMenuBar(Form* form, char letter = 0);
+  // The widest caption (without its shortcut) that the drop-down menu of
+  // this item can show on the screen as it is now, beside the menu's
+  // frame and its column of shortcuts. A drop-down menu is never wider
+  // than the screen: a longer caption is cut at this width.
+  int MenuLabelRoom(const MenuItem& menu) const;
 
   // Moving between windows from the keyboard (Ctrl+F6, Ctrl+Tab, F6; with
   // Shift backwards): the next visible window comes to the front, each in

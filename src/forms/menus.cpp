@@ -16,6 +16,7 @@ struct MenuLevel {
   MenuItem* parent = nullptr;
   std::vector<MenuItem*> items;
   int x = 0, y = 0, w = 0, h = 0;  // box (levels >= 1); bar row for level 0
+  int label_room = 0;              // cells for a caption (levels >= 1)
   std::vector<int> bar_x;          // level 0: column of each bar item
   std::vector<int> bar_w;
 };
@@ -35,6 +36,15 @@ int StepSelectable(const std::vector<MenuItem*>& items, int from, int step) {
     if (Selectable(items[i])) return i;
   }
   return from;
+}
+
+// The cells a drop-down menu takes besides its captions: the frame and a
+// blank on either side, and the column of shortcuts with two blanks
+// before it when an item has a shortcut.
+int MenuChrome(const std::vector<MenuItem*>& items) {
+  int short_w = 0;
+  for (MenuItem* m : items) short_w = std::max(short_w, static_cast<int>(m->ShortcutText().size()));
+  return (short_w ? short_w + 2 : 0) + 4;
 }
 
 std::vector<MenuLevel> LayoutMenus(Form* form, const std::vector<int>& path, int screen_w) {
@@ -63,12 +73,12 @@ std::vector<MenuLevel> LayoutMenus(Form* form, const std::vector<int>& path, int
     lv.parent = parent;
     lv.items = parent->VisibleItems();
     if (lv.items.empty()) break;
-    int label_w = 0, short_w = 0;
-    for (MenuItem* m : lv.items) {
-      label_w = std::max(label_w, static_cast<int>(StripAccess(m->Label()).size()));
-      short_w = std::max(short_w, static_cast<int>(m->ShortcutText().size()));
-    }
-    lv.w = label_w + (short_w ? short_w + 2 : 0) + 4;
+    int label_w = 0;
+    for (MenuItem* m : lv.items) label_w = std::max(label_w, static_cast<int>(StripAccess(m->Label()).size()));
+    // Never wider than the screen: captions too long for it are cut.
+    const int chrome = MenuChrome(lv.items);
+    lv.label_room = std::max(0, std::min(label_w, screen_w - chrome));
+    lv.w = lv.label_room + chrome;
     lv.h = static_cast<int>(lv.items.size()) + 2;
     if (k == 1) {
       lv.x = prev.bar_x[sel];
@@ -84,6 +94,10 @@ std::vector<MenuLevel> LayoutMenus(Form* form, const std::vector<int>& path, int
 }
 
 }  // namespace
+
+int Runtime::MenuLabelRoom(const MenuItem& menu) const {
+  return std::max(0, ScreenWidth() - MenuChrome(menu.VisibleItems()));
+}
 
 void Runtime::OpenMenu(Form* form, int top_index, bool dropped) {
   menu_form_ = form;
@@ -373,7 +387,7 @@ void Runtime::DrawMenus(CellGrid& grid) const {
       int b = is_sel ? sb : mb;
       p.Fill(lv.x + 1, row, lv.w - 2, 1, ' ', f, b);
       if (m->Checked()) p.Put(lv.x + 1, row, 251, f, b);
-      p.Caption(lv.x + 2, row, m->Label(), f, b, m->Enabled() ? ak : dis);
+      p.Caption(lv.x + 2, row, m->Label(), f, b, m->Enabled() ? ak : dis, lv.label_room);
       std::string sc = m->ShortcutText();
       if (!sc.empty()) p.Text(lv.x + lv.w - 2 - static_cast<int>(sc.size()), row, sc, f, b);
       if (!m->VisibleItems().empty()) p.Put(lv.x + lv.w - 2, row, 16, f, b);

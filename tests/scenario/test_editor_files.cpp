@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,102 @@ TEST_F(EditorScenario, CtrlHomeAndCtrlEndReachTheEndsOfTheWholeText) {
   ASSERT_TRUE(log.HasFocus());
   walk(log, "log viewer");
   EXPECT_EQ(log.Text(), text);
+}
+
+
+// Recent files with long paths: the File menu, its frame and its column
+// of shortcuts stay whole on the screen at any width, and each recent
+// file shows as much of its path as fits, its name first.
+TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
+  const std::string sixty_dir = "/home/someone/letters/" + std::string(28, 'd');  // path 60 long
+  const std::string long_dir = "/srv/" + std::string(130, 'x') + "/deep";        // path 150 long
+  struct Case {
+    int width;
+    std::string name, directory;
+  } cases[] = {
+      {80, "notes.txt", sixty_dir},
+      {80, "letter to the bank.txt", long_dir},
+      {80, std::string(90, 'n') + ".txt", "/tmp"},  // a name wider than the menu can be
+      {100, "letter to the bank.txt", long_dir},
+      {132, "letter to the bank.txt", long_dir},
+      {90, "notes.txt", std::string(70, 'd')},
+  };
+  const auto check = [](const Case& c) {
+    testsupport::Harness h(c.width, 25);
+    h.Dir().Write("FonEdit.ini", "1\r\n\"" + c.name + "\"\r\n\"" + c.directory + "\"\r\n72,60,5\r\n");
+    h.StartTelvox();
+    h.Alt('E');
+    ASSERT_EQ(h.ActiveForm()->Name(), "frmSDINotePad");
+    h.Alt('F');
+    ASSERT_TRUE(forms::Runtime::Get().MenuOpen());
+    std::vector<std::string> rows;
+    {
+      std::istringstream screen(h.Screen());
+      for (std::string row; std::getline(screen, row);) rows.push_back(row);
+    }
+    // The Save item: its shortcut whole, a blank, then the frame, on the
+    // screen; the frame's corner above at the same column.
+    int save_row = -1;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+      if (rows[r].find("Save") != std::string::npos && rows[r].find("Ctrl+S") != std::string::npos) save_row = r;
+    ASSERT_GE(save_row, 0) << h.Screen();
+    const std::size_t shortcut = rows[save_row].find("Ctrl+S");
+    const std::size_t frame = shortcut + 7;
+    ASSERT_LT(frame, static_cast<std::size_t>(c.width)) << rows[save_row];
+    EXPECT_EQ(rows[save_row][frame], '\xb3') << rows[save_row];
+    int top = save_row;
+    while (top > 0 && (rows[top][frame] == '\xb3' || rows[top][frame] == '\xb4')) --top;
+    EXPECT_EQ(rows[top][frame], '\xbf') << rows[top];
+    // The recent file's row, inside the same frame, ends with as much of
+    // the path as fits.
+    int recent_row = -1;
+    for (int r = save_row; r < static_cast<int>(rows.size()); ++r)
+      if (rows[r].find("1 ") != std::string::npos && rows[r][frame] == '\xb3' &&
+          rows[r].find("...") != std::string::npos)
+        recent_row = r;
+    const std::string path = c.directory + "/" + c.name;
+    std::size_t shown_from;
+    if (recent_row < 0) {
+      // The whole path fits.
+      for (int r = save_row; r < static_cast<int>(rows.size()); ++r)
+        if (rows[r].find("1 " + path) != std::string::npos) recent_row = r;
+      ASSERT_GE(recent_row, 0) << h.Screen();
+      shown_from = 0;
+    } else {
+      const std::string& row = rows[recent_row];
+      const std::size_t dots = row.find("...") + 3;
+      std::size_t end = row.find_last_not_of(' ', frame - 1) + 1;
+      const std::string tail = row.substr(dots, end - dots);
+      ASSERT_FALSE(tail.empty());
+      ASSERT_EQ(path.compare(path.size() - tail.size(), tail.size(), tail), 0) << row;
+      shown_from = path.size() - tail.size();
+      // Only as much is left out as has to be: the caption reaches the
+      // shortcut column.
+      EXPECT_GE(end, shortcut - 2) << row;
+    }
+    if (c.name.size() + 3 < static_cast<std::size_t>(c.width) - 16) {
+      EXPECT_LE(shown_from, path.size() - c.name.size()) << rows[recent_row];
+    }
+    // The file still opens from there: the menu item keeps the whole path.
+    EXPECT_EQ(editor::NotePad().RecentFiles().front().directory, c.directory);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("width " + std::to_string(c.width) + ", " + c.directory + "/" + c.name);
+    check(c);
+  }
+
+  // The captions follow the screen when it changes its width.
+  testsupport::Harness h(80, 25);
+  h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"" + long_dir + "\"\r\n72,60,5\r\n");
+  h.StartTelvox();
+  h.Alt('E');
+  forms::MenuItem& recent = h.Form("frmSDINotePad").MenuNamed("mnuFileOpenList", 1);
+  EXPECT_EQ(forms::StripAccess(recent.Caption()).size(), 80u - 12u);
+  h.Terminal().Resize(120, 30);
+  h.WaitIdle();
+  h.Alt('F');
+  EXPECT_EQ(forms::StripAccess(recent.Caption()).size(), 120u - 12u);
+  EXPECT_TRUE(h.ScreenHas(forms::StripAccess(recent.Caption())));
 }
 
 }  // namespace

@@ -92,12 +92,14 @@ TEST(RecentFiles, NewestFirstFourAtMostAndTwiceWhenUsedTwice) {
   EXPECT_EQ(list[3].name, "2");
 }
 
-TEST(RecentFiles, CaptionsShowTheWholeNameAndShortenTheDirectory) {
+TEST(RecentFiles, CaptionsFitTheirRoomAndKeepTheEndOfThePath) {
   EXPECT_EQ(editor::RecentCaption(1, {"a.txt", "/home/me"}, 72), "&1 /home/me/a.txt");
   EXPECT_EQ(editor::RecentCaption(2, {"a.txt", "/"}, 72), "&2 /a.txt");
   EXPECT_EQ(editor::RecentCaption(3, {"R&D.txt", "/x"}, 72), "&3 /x/R&&D.txt");
   EXPECT_EQ(editor::RecentCaption(4, {"a.txt", "/a/very/long/directory"}, 16), "&4 ...ctory/a.txt");
-  EXPECT_EQ(editor::RecentCaption(1, {"a-very-long-name.txt", "/dir"}, 12), "&1 ...a-very-long-name.txt");
+  EXPECT_EQ(editor::RecentCaption(1, {"long-name.txt", "/dir"}, 18), "&1 ...long-name.txt");
+  // A name too long for the room loses its start too.
+  EXPECT_EQ(editor::RecentCaption(1, {"a-very-long-name.txt", "/dir"}, 12), "&1 ...ame.txt");
 }
 
 TEST(EditorNames, BackupNamesAndPaths) {

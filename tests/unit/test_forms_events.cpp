@@ -45,6 +45,22 @@ class MenuEventsTest : public FormsKindTest {
   bool selected = false;
 };
 
+// A drop-down menu is never wider than the screen: its frame and its
+// shortcuts stay whole, and a caption too long for the rest is cut.
+TEST_F(FormsKindTest, ADropDownMenuWiderThanTheScreenIsCutToIt) {
+  Start([](forms::Form& f) {
+    forms::MenuItem& file = f.Menu().Add("FileMenu", "&File");
+    file.Add("SaveMenu", "&Save\tCtrl+S");
+    file.Add("LongMenu", "&1 /a/directory/far/too/long/for/the/screen.txt");
+  });
+  EXPECT_EQ(forms::Runtime::Get().MenuLabelRoom(h.Form("Test").MenuNamed("FileMenu")), 30 - 12);
+  h.Alt('F');
+  EXPECT_EQ(Row(1), "┌────────────────────────────┐");
+  EXPECT_EQ(Row(2), "│ Save                Ctrl+S │");
+  EXPECT_EQ(Row(3), "│ 1 /a/directory/far         │");
+  EXPECT_EQ(Row(4), "└────────────────────────────┘");
+}
+
 TEST_F(MenuEventsTest, AMenuHearsItsClickAsItDropsOpenByKeys) {
   StartMenus();
   EXPECT_EQ(Row(0), Pad("  Edit  View  Go"));
