@@ -74,7 +74,8 @@ std::vector<MenuLevel> LayoutMenus(Form* form, const std::vector<int>& path, int
     lv.items = parent->VisibleItems();
     if (lv.items.empty()) break;
     int label_w = 0;
-    for (MenuItem* m : lv.items) label_w = std::max(label_w, static_cast<int>(StripAccess(m->Label()).size()));
+    for (MenuItem* m : lv.items)
+      label_w = std::max(label_w, static_cast<int>(StripAccess(m->Label()).size()));
     // Never wider than the screen: captions too long for it are cut.
     const int chrome = MenuChrome(lv.items);
     lv.label_room = std::max(0, std::min(label_w, screen_w - chrome));

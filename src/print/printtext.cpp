@@ -21,39 +21,78 @@ PageFormat& Format() {
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
+// Tabs as blanks up to the next multiple of eight columns of their line
+// (a line starts after CR, LF and form feed).
+std::string ExpandTabs(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\t') {
+      const std::size_t blanks = 8 - column % 8;
+      out.append(blanks, ' ');
+      column += blanks;
+    } else {
+      out += c;
+      column = (c == '\r' || c == '\n' || c == '\f') ? 0 : column + 1;
+    }
+  }
+  return out;
+}
+
+// The length of the line end (CR LF, LF or CR) at i; 0 when none is there.
+std::size_t LineEndAt(const std::string& text, std::size_t i) {
+  if (i >= text.size() || (text[i] != '\r' && text[i] != '\n')) return 0;
+  return text.compare(i, 2, "\r\n") == 0 ? 2 : 1;
+}
+
 // One copy of the layout, written into out.
 class TextPages {
  public:
   TextPages(const std::string& title, const PageFormat& format, std::string& out)
       : title_(title), format_(format), out_(out) {}
 
-  void Copy(const std::string& text) {
+  void Copy(const std::string& source) {
+    const std::string text = ExpandTabs(source);
     page_ = 1;
     TitleBlock();
     std::size_t position = 0;
     const std::size_t total = text.size();
     const std::size_t width = static_cast<std::size_t>(format_.chars_per_line);
+    // Whether anything but form feeds (each with a line end right after
+    // it) is left from position on: those start no page.
+    const auto more_from = [&text, total](std::size_t at) {
+      while (at < total && text[at] == '\f') at += 1 + LineEndAt(text, at + 1);
+      return at < total;
+    };
     while (position < total) {
-      // The line up to its end (CR LF, LF or CR).
-      std::size_t end = text.find_first_of("\r\n", position);
+      // The line up to its end (CR LF, LF or CR) or a form feed, which
+      // takes a line end right after it along.
+      std::size_t end = text.find_first_of("\r\n\f", position);
       if (end == std::string::npos) end = total;
-      std::size_t next = end;
-      if (next < total) next += (text[next] == '\r' && next + 1 < total && text[next + 1] == '\n') ? 2 : 1;
-      std::string line;
+      bool page_break = end < total && text[end] == '\f';
       if (end - position <= width) {
-        line = text.substr(position, end - position);
-        position = next;
+        // Nothing before a form feed is no line.
+        if (!page_break || end > position)
+          Line(Blanks(format_.margin) + PrintableText(text.substr(position, end - position)));
+        position = page_break ? end + 1 + LineEndAt(text, end + 1) : end + LineEndAt(text, end);
       } else {
         // Too long: up to its last blank within the width, the blank kept;
         // a word longer than the line is broken at the width.
         std::size_t length = width;
         while (length > 0 && text[position + length - 1] != ' ') --length;
         if (length == 0) length = width;
-        line = text.substr(position, length);
+        Line(Blanks(format_.margin) + PrintableText(text.substr(position, length)));
         position += length;
+        page_break = false;  // not reached yet
       }
-      Line(Blanks(format_.margin) + PrintableText(line));
-      if (count_ > format_.lines_per_page && position < total) {
+      if (count_ > format_.lines_per_page && more_from(position)) {
+        Foot();
+        out_ += kFormFeed;
+        TitleBlock();
+      } else if (page_break && lines_on_page_ && more_from(position)) {
+        // The page ends here, its foot as high as on a full page.
+        for (int n = count_; n <= format_.lines_per_page; ++n) out_ += "\r\n";
         Foot();
         out_ += kFormFeed;
         TitleBlock();
@@ -70,9 +109,11 @@ class TextPages {
   void Line(const std::string& text) {
     out_ += text + "\r\n";
     ++count_;
+    lines_on_page_ = true;
   }
   void TitleBlock() {
     count_ = 0;
+    lines_on_page_ = false;
     if (title_.empty()) return;
     const int indent =
         RoundHalfEven((format_.chars_per_line - static_cast<int>(title_.size())) / 2.0 + format_.margin);
@@ -90,6 +131,7 @@ class TextPages {
   std::string& out_;
   int count_ = 0;
   int page_ = 1;
+  bool lines_on_page_ = false;  // a text line stands on the page begun last
 };
 
 }  // namespace

@@ -44,7 +44,11 @@ std::string PageFormatProblem(const PageFormat& format, bool has_title);
 // form feed after each copy. Lines end at CR LF, a lone LF or a lone CR;
 // a line longer than the page is broken at its last blank within the line
 // width (the blank stays at the end), and a word longer than the line at
-// the width. Control bytes in the text are printed as blanks.
+// the width. A tab stands for blanks up to the next multiple of eight
+// columns of its line. A form feed ends the page (filled, with its foot)
+// and what follows starts the next, unless the page has no text line yet
+// or only form feeds follow; a line end right after it goes with it.
+// Other control bytes in the text are printed as blanks.
 std::string TextPrintout(const std::string& title, const std::string& text, const PageFormat& format,
                          int copies);
 

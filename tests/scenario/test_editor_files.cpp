@@ -419,7 +419,6 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
   EXPECT_EQ(problems, "");
 }
 
-
 // Ctrl+Home and Ctrl+End go to the start and the end of the whole text
 // (with Shift they select up to there), in the editor and in the log
 // viewer alike; Home and End stay on their row.
@@ -479,13 +478,12 @@ TEST_F(EditorScenario, CtrlHomeAndCtrlEndReachTheEndsOfTheWholeText) {
   EXPECT_EQ(log.Text(), text);
 }
 
-
 // Recent files with long paths: the File menu, its frame and its column
 // of shortcuts stay whole on the screen at any width, and each recent
 // file shows as much of its path as fits, its name first.
 TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
   const std::string sixty_dir = "/home/someone/letters/" + std::string(28, 'd');  // path 60 long
-  const std::string long_dir = "/srv/" + std::string(130, 'x') + "/deep";        // path 150 long
+  const std::string long_dir = "/srv/" + std::string(130, 'x') + "/deep";         // path 150 long
   struct Case {
     int width;
     std::string name, directory;
@@ -514,7 +512,8 @@ TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
     // screen; the frame's corner above at the same column.
     int save_row = -1;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-      if (rows[r].find("Save") != std::string::npos && rows[r].find("Ctrl+S") != std::string::npos) save_row = r;
+      if (rows[r].find("Save") != std::string::npos && rows[r].find("Ctrl+S") != std::string::npos)
+        save_row = r;
     ASSERT_GE(save_row, 0) << h.Screen();
     const std::size_t shortcut = rows[save_row].find("Ctrl+S");
     const std::size_t frame = shortcut + 7;

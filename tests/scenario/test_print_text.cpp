@@ -109,5 +109,106 @@ TEST_F(PrintTextScenario, HelpInsideHelpAndAPrinterThatFails) {
   EXPECT_EQ(h.Printer().Jobs()[0].bytes, print::TextPrintout("Overview", TopicText(), {72, 60, 5}, 1));
 }
 
+// The editor's Print of a file "t.txt" (its name the page title) under a
+// page format of 30 characters, 8 lines and a margin of 2, to LPT1; the
+// printed bytes as lines.
+class PrintFromEditor : public PrintTextScenario {
+ protected:
+  std::vector<std::string> Printed(const std::string& text) {
+    h.Printer().Clear();
+    h.Dir().Write("t.txt", text);
+    h.Dir().Write("FonEdit.ini", "1\r\n\"t.txt\"\r\n\"" + h.Dir().Path() + "\"\r\n30,8,2\r\n");
+    if (!h.Running()) Start();
+    h.Alt('E');
+    EXPECT_EQ(Active(), "frmSDINotePad");
+    h.Alt('F');
+    h.Type("1");
+    EXPECT_EQ(h.Ctl("frmSDINotePad", "txtEdit", 0).Text(), text);
+    h.Alt('F');
+    h.Type("p");
+    EXPECT_EQ(Active(), "Prntfmt");
+    h.Enter();
+    PrintTo(1);
+    h.Alt('F');
+    h.Type("x");
+    EXPECT_EQ(Active(), "Phone");
+    const std::vector<testsupport::FakePrinter::Job> jobs = h.Printer().Jobs();
+    return jobs.size() == 1 ? PrintedLines(jobs[0].bytes) : std::vector<std::string>{"no job"};
+  }
+  // The pages of a printout: the title block, the text lines behind the
+  // margin, empty lines up to the foot's height (5 text lines a page) and
+  // the foot, and the form feed that ends the page.
+  static std::vector<std::string> Pages(const std::vector<std::vector<std::string>>& pages) {
+    std::vector<std::string> out;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      for (const std::string& l : {std::string(), Blanks(14) + "t.txt", std::string(), std::string()})
+        out.push_back(l);
+      for (const std::string& l : pages[p]) out.push_back(Blanks(2) + l);
+      for (std::size_t n = pages[p].size(); n < 5; ++n) out.push_back("");
+      for (const std::string& l :
+           {std::string(), std::string(), Blanks(14) + "page  " + std::to_string(p + 1)})
+        out.push_back(l);
+      out.push_back("<FF>");
+    }
+    return out;
+  }
+};
+
+// Tabs stand for blanks up to the next multiple of eight columns of their
+// line; the other control bytes still print as blanks.
+TEST_F(PrintFromEditor, TabsReachTheNextMultipleOfEightColumns) {
+  struct Case {
+    const char* line;
+    std::string printed;
+  } cases[] = {
+      {"\tx", Blanks(8) + "x"},           {"ab\tx", "ab" + Blanks(6) + "x"},
+      {"abcdefg\tx", "abcdefg x"},        {"abcdefgh\tx", "abcdefgh" + Blanks(8) + "x"},
+      {"a\t\tb", "a" + Blanks(15) + "b"}, {"\t\t\tend", Blanks(24) + "end"},
+      {"a\001b\033c\177", "a b c "},
+  };
+  std::string text;
+  std::vector<std::string> lines;
+  for (const Case& c : cases) {
+    text += std::string(c.line) + "\r\n";
+    lines.push_back(c.printed);
+  }
+  // Each line counts its columns from its own start.
+  text += "x\ty";
+  lines.push_back("x" + Blanks(7) + "y");
+  EXPECT_EQ(Printed(text),
+            Pages({{lines[0], lines[1], lines[2], lines[3], lines[4]}, {lines[5], lines[6], lines[7]}}));
+}
+
+// A form feed in the text starts a new page, the page before it ending
+// with its foot as a full page does; a page that has no line yet is not
+// ended again, and the last page ends as always.
+TEST_F(PrintFromEditor, AFormFeedStartsANewPage) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::vector<std::string>> pages;
+  } cases[] = {
+      {"in the middle of a page", "a\r\nb\r\n\fc\r\nd", {{"a", "b"}, {"c", "d"}}},
+      {"inside a line", "a\fb", {{"a"}, {"b"}}},
+      {"on a line of its own", "a\r\n\f\r\nb", {{"a"}, {"b"}}},
+      {"at the top of the first page", "\fa\r\nb", {{"a", "b"}}},
+      {"at the top of a page after a full one",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n\f6",
+       {{"1", "2", "3", "4", "5"}, {"6"}}},
+      {"at the end of a full page", "1\r\n2\r\n3\r\n4\r\n5\f6", {{"1", "2", "3", "4", "5"}, {"6"}}},
+      {"twice", "a\f\fb", {{"a"}, {"b"}}},
+      {"at the end of the text", "a\r\nb\f", {{"a", "b"}}},
+      {"at the end, on its own line", "a\r\nb\r\n\f\r\n", {{"a", "b"}}},
+      {"between three pages", "a\fb\fc", {{"a"}, {"b"}, {"c"}}},
+      {"after a wrapped line",
+       "aaaa bbbb cccc dddd eeee ffff gggg\fz",
+       {{"aaaa bbbb cccc dddd eeee ffff ", "gggg"}, {"z"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Printed(c.text), Pages(c.pages));
+  }
+}
+
 }  // namespace
 }  // namespace printtest

@@ -62,8 +62,10 @@ TEST(PrintTextLayout, LinesAndWordWrap) {
   EXPECT_EQ(Body("aaaa bbbbb\r\ncc\r\n", 10), (V{"aaaa bbbbb", "cc"}));
   // A word longer than the line is broken at the width; the rest wraps on.
   EXPECT_EQ(Body("abcdefghijklmnop qr st", 10), (V{"abcdefghij", "klmnop qr ", "st"}));
-  // LF-only and CR-only line ends; control bytes print as blanks.
-  EXPECT_EQ(Body("one\ntwo\rthree\x1b[2J\tx\x0c", 72), (V{"one", "two", "three [2J x "}));
+  // LF-only and CR-only line ends; a tab reaches the next multiple of
+  // eight columns, other control bytes print as blanks; a form feed at
+  // the end starts no page.
+  EXPECT_EQ(Body("one\ntwo\rthree\x1b[2J\tx\x0c", 72), (V{"one", "two", "three [2J       x"}));
 
   // Empty lines are lines: they count, and they come out empty.
   print::PageFormat format{72, 5, 0};
