@@ -184,7 +184,9 @@ std::unique_ptr<PrinterJob> StartCommand(const std::vector<std::string>& argv, c
   if (pid < 0) {
     close(fds[1]);
     if (err_fd >= 0) close(err_fd);
-    throw std::runtime_error("Cannot print on " + port + ". " + error);
+    // The port's name ends in its colon: the reason, a sentence of its
+    // own, follows it.
+    throw std::runtime_error("Cannot print on " + port + " " + error);
   }
   return std::make_unique<CommandJob>(pid, fds[1], err_fd, port, argv[0]);
 }

@@ -101,7 +101,7 @@ TEST_F(PrinterTest, CommandThatFailsIsReported) {
   }
 
   Env("TELVOX_LPT1", "|no-such-printer-program");
-  EXPECT_EQ(OpenError("LPT1:"), "Cannot print on LPT1:. The program no-such-printer-program was not found.");
+  EXPECT_EQ(OpenError("LPT1:"), "Cannot print on LPT1: The program no-such-printer-program was not found.");
   Env("TELVOX_LPT1", "|   ");
   EXPECT_EQ(OpenError("LPT1:"), "The printer command in TELVOX_LPT1 for LPT1: is empty.");
 }
