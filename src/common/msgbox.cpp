@@ -268,7 +268,19 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
 std::string ShowInput(const std::string& prompt, const std::string& default_text) {
   InputForm box;
   box.Load();
-  box("Label1").SetCaption(prompt);
+  forms::Control& label = box("Label1");
+  label.SetCaption(prompt);
+  // A prompt longer than the label's two rows makes the box taller, so
+  // that it shows whole (as far as the screen goes).
+  forms::Runtime& rt = forms::Runtime::Get();
+  const int rows = std::clamp(forms::CaptionRows(prompt, label.Width()), label.Height(),
+                              std::max(label.Height(), rt.ScreenHeight() - (box.Height() - label.Height())));
+  if (const int more = rows - label.Height(); more > 0) {
+    label.SetHeight(rows);
+    for (const char* name : {"Text1", "OkBut", "CancelBut"}) box(name).SetTop(box(name).Top() + more);
+    box.SetHeight(box.Height() + more);
+    box.SetTop(std::clamp(box.Top(), 0, std::max(0, rt.ScreenHeight() - box.Height())));
+  }
   forms::Control& text = box("Text1");
   text.SetText(default_text);
   text.SetSelStart(0);

@@ -52,6 +52,10 @@ std::vector<std::string> CaptionLines(const std::string& text, int width, bool w
 
 }  // namespace
 
+int CaptionRows(const std::string& caption, int width) {
+  return static_cast<int>(CaptionLines(StripAccess(caption), width, true).size());
+}
+
 void DrawChoice(Painter& p, const DrawLook& look, int width, int back, const std::string& box,
                 const std::string& caption) {
   p.Fill(look.x, look.y, width, 1, ' ', look.fore, back);

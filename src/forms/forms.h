@@ -77,6 +77,10 @@ class FormsError : public std::logic_error {
 std::string StripAccess(const std::string& caption);
 // The access key of a caption in upper case, 0 when it has none.
 char AccessKey(const std::string& caption);
+// The rows a label of this width shows its caption in when it wraps:
+// a row for each line (broken at CR), longer lines wrapped at blanks and
+// a word longer than the width broken at the width.
+int CaptionRows(const std::string& caption, int width);
 // The access key a key code stands for when pressed with Alt: a letter
 // (in upper case) or a digit; 0 for other keys (function keys too).
 char AccessKeyOf(int key_code);

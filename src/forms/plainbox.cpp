@@ -45,6 +45,13 @@ void SetUpPlainBox(PlainBox& box, const std::string& title, const std::string& t
   label.SetForeColor(0);
 }
 
+// The rows the text takes in a label of the width, as many as the screen
+// has beside the box's other rows.
+int TextRows(const std::string& text, int width, int other_rows) {
+  const int room = std::max(1, Runtime::Get().ScreenHeight() - other_rows);
+  return std::clamp(CaptionRows(text, width), 1, room);
+}
+
 Control& PlainButton(PlainBox& box, const std::string& name, int index, int left, int top,
                      const std::string& caption) {
   Control& b = box.AddAt(Kind::CommandButton, name, index, left, top, 10, 1, caption);
@@ -57,13 +64,14 @@ Control& PlainButton(PlainBox& box, const std::string& name, int index, int left
 int PlainMessageBox(const std::string& text, int buttons, const std::string& title) {
   Runtime& rt = Runtime::Get();
   auto lines = SplitLines(text);
-  int rows = static_cast<int>(lines.size());
   int text_w = 0;
   for (auto& l : lines) text_w = std::max(text_w, static_cast<int>(l.size()));
   int w = std::clamp(std::max(text_w, static_cast<int>(title.size())) + 6, 30, rt.ScreenWidth());
+  // Lines wider than the screen allows are wrapped, so that the whole
+  // text shows.
+  const int rows = TextRows(text, w - 4, 5);
   PlainBox box;
   SetUpPlainBox(box, title, text, w, rows + 5, rows);
-  box("Label1").SetWordWrap(false);
   box("Label1").SetAlignment(kAlignCenter);
   struct Btn {
     const char* caption;
@@ -97,9 +105,9 @@ int PlainMessageBox(const std::string& text, int buttons, const std::string& tit
 
 std::string PlainInputBox(const std::string& prompt, const std::string& title,
                           const std::string& default_text) {
-  auto lines = SplitLines(prompt);
-  int rows = static_cast<int>(lines.size());
   int w = 50;
+  // The prompt wraps within the box, which grows down to show it whole.
+  const int rows = TextRows(prompt, w - 4, 7);
   PlainBox box;
   SetUpPlainBox(box, title, prompt, w, rows + 7, rows);
   Control& text = box.Add(Kind::TextBox, "Text1", 1, rows + 1, w - 4, 1);

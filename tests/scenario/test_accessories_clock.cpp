@@ -197,6 +197,9 @@ TEST_F(ClockScenario, AnInvalidTimeIsAskedForAgain) {
     EXPECT_EQ(h.Form("PlainBox").Caption(), "Alarm");
     EXPECT_EQ(h.Ctl("PlainBox", "Label1").Caption(),
               "Invalid alarm time.  Enter new alarm time (hh:mm AM/PM)");
+    // The whole question shows, wrapped within the box.
+    EXPECT_TRUE(h.ScreenHas("Invalid alarm time.  Enter new alarm time")) << h.Screen();
+    EXPECT_TRUE(h.ScreenHas("(hh:mm AM/PM)")) << h.Screen();
     ClearAndType("PlainBox", retry);
     h.Enter();
   }

@@ -365,6 +365,88 @@ TEST(AppWindows, AShrinkingTerminalKeepsTheWindowsOnTheScreen) {
   EXPECT_EQ(phone.Top(), top);
 }
 
+// The message box, the input box and the platform's plain boxes show the
+// whole of a prompt of any length: every character of it stands in the
+// box's label, in order, above the answer's text box and the buttons, and
+// the box stays on the screen.
+TEST_F(AppTest, PromptsOfEveryLengthShowWhole) {
+  const std::string words =
+      "The quick brown fox jumps over the lazy dog while the printer sleeps and the modem waits ";
+  const std::vector<std::pair<const char*, std::string>> prompts = {
+      {"short", "Enter alarm time"},
+      {"two lines", "Enter alarm time\r(hh:mm am/pm)"},
+      {"the alarm's question", "Invalid alarm time.  Enter new alarm time (hh:mm AM/PM)"},
+      {"44 characters", std::string(20, 'a') + " " + std::string(23, 'b')},
+      {"45 characters", std::string(20, 'a') + " " + std::string(24, 'b')},
+      {"one long line", words},
+      {"three long lines", words + words + words},
+      {"a run without blanks", std::string(60, 'Q')},
+      {"a long run without blanks", std::string(130, 'R')},
+      {"long lines between CRs",
+       "Cannot print on LPT1: The program no-such-printer-program was not found.\r\r"
+       "Can't print current file."},
+      {"a short line, then long ones", "Note\r" + words + "\r" + words},
+  };
+  // The characters a label shows, blanks and line breaks left out.
+  const auto letters = [](const std::string& text) {
+    std::string out;
+    for (const char c : text)
+      if (c != ' ' && c != '\r' && c != '\n') out += c;
+    return out;
+  };
+  const auto check = [&](const std::string& form, const std::string& prompt, const char* below) {
+    ASSERT_EQ(h.ActiveForm()->Name(), form);
+    forms::Form& box = h.Form(form);
+    int left, top, width, height;
+    box.ScreenRect(left, top, width, height);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + width, 80);
+    EXPECT_LE(top + height, 25);
+    forms::Control& label = h.Ctl(form, "Label1");
+    const std::vector<std::string> lines = Lines();
+    std::string shown;
+    for (int y = label.ScreenTop(); y < label.ScreenTop() + label.Height(); ++y)
+      shown += lines[static_cast<std::size_t>(y)].substr(static_cast<std::size_t>(label.ScreenLeft()),
+                                                         static_cast<std::size_t>(label.Width()));
+    EXPECT_EQ(letters(shown), letters(prompt));
+    forms::Control& next = h.Ctl(form, below, std::string(below) == "Button" ? 0 : -1);
+    EXPECT_GE(next.Top(), label.Top() + label.Height()) << below;
+    EXPECT_LT(next.ScreenTop(), top + height - 1) << below;
+  };
+  h.StartTelvox();
+  for (const auto& [what, prompt] : prompts) {
+    SCOPED_TRACE(what);
+    OnProgramThread([&p = prompt] { common::ShowMessage(p, 0, ""); });
+    {
+      SCOPED_TRACE("message box");
+      check("MymsgboxForm", prompt, "YesBut");
+    }
+    h.Enter();
+    OnProgramThread([&p = prompt] { common::ShowInput(p, "7:30 pm"); });
+    {
+      SCOPED_TRACE("input box");
+      check("MyInBoxForm", prompt, "Text1");
+      EXPECT_GT(h.Ctl("MyInBoxForm", "OkBut").Top(), h.Ctl("MyInBoxForm", "Text1").Top());
+    }
+    h.Enter();
+    OnProgramThread([&p = prompt] { forms::PlainInputBox(p, "Alarm", "7:30 pm"); });
+    {
+      SCOPED_TRACE("plain input box");
+      check("PlainBox", prompt, "Text1");
+      EXPECT_GT(h.Ctl("PlainBox", "OkBut").Top(), h.Ctl("PlainBox", "Text1").Top());
+    }
+    h.Enter();
+    OnProgramThread([&p = prompt] { forms::PlainMessageBox(p); });
+    {
+      SCOPED_TRACE("plain message box");
+      check("PlainBox", prompt, "Button");
+    }
+    h.Enter();
+    ASSERT_EQ(h.ActiveForm()->Name(), "Phone");
+  }
+}
+
 }  // namespace
 
 namespace apptest {
