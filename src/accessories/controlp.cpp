@@ -282,6 +282,8 @@ void ControlPanelForm::Restore() {
     combo.SetListIndex(look_[kLookWallpaper]);
   look_ = saved_;
   ApplySchemeToPanel();
+  // A Store that failed has coloured the main window already.
+  common::Main().Colour();
 }
 
 namespace {

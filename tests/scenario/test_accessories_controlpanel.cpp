@@ -438,6 +438,40 @@ TEST_F(ControlPanelScenario, AStoreThatFailsKeepsThePanelOpenWithItsChanges) {
   EXPECT_EQ(LookInEffect(), InEffect(common::Sample1()));
 }
 
+// A Store that failed has coloured the main window already; leaving the
+// panel without storing, by Cancel or by No at the question, gives the
+// main window the stored colours again, as everything else.
+TEST_F(ControlPanelScenario, LeavingAfterAFailedStoreGivesTheMainWindowItsStoredColours) {
+  ASSERT_EQ(mkdir((h.Dir().Path() + "/FonCtrlP.ini").c_str(), 0755), 0);
+  h.StartTelvox();
+  const common::Look stored = common::Sample1();
+  const common::Look sample = accessories::Sample(2);
+  ASSERT_NE(sample[accessories::kLookBack], stored[accessories::kLookBack]);
+  forms::Form& phone = app::Phone();
+  for (const char* way : {"Cancel", "No at the question"}) {
+    SCOPED_TRACE(way);
+    OpenPanel();
+    ChooseSample(2);
+    h.Alt('R');
+    ASSERT_EQ(Message().rfind("Error writing", 0), 0u) << Message();
+    Answer("OK");
+    EXPECT_EQ(phone.BackColor(), sample[accessories::kLookBack]);  // as Store does first
+    if (std::string(way) == "Cancel") {
+      h.Esc();
+    } else {
+      CloseByItsBox();
+      Answer("No");
+    }
+    ASSERT_FALSE(h.Form(kPanel).Loaded());
+    EXPECT_EQ(LookInEffect(), InEffect(stored));
+    EXPECT_EQ(phone.BackColor(), stored[accessories::kLookBack]);
+    EXPECT_EQ(phone.ForeColor(), stored[accessories::kLookText]);
+    EXPECT_EQ(phone("CallStatus").BackColor(), stored[accessories::kLookBack]);
+    EXPECT_EQ(phone("CallStatus").ForeColor(), stored[accessories::kLookText]);
+    EXPECT_EQ(phone("Label3").ForeColor(), stored[4]);  // the label colour
+  }
+}
+
 TEST_F(ControlPanelScenario, HelpShowsItsTopic) {
   h.StartTelvox();
   OpenPanel();
