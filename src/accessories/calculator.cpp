@@ -116,11 +116,11 @@ Calculator::Outcome Calculator::Operator(char op) {
   const int count = count_ + (last_ == LastInput::Nums ? 1 : 0);
   if (count == 1) {
     const std::optional<double> value = Value();
-    if (!value) return {kOverflow, false};
+    if (!value) return DropReadout(op);
     first_ = *value;
   } else if (count >= 2) {
     const std::optional<double> value = Value();
-    if (!value) return {kOverflow, false};
+    if (!value) return DropReadout(op);
     second_ = *value;
     double result = first_;
     switch (pending_) {
@@ -163,6 +163,16 @@ Calculator::Outcome Calculator::Operator(char op) {
   return outcome;
 }
 
+Calculator::Outcome Calculator::DropReadout(char op) {
+  // As after a result too large to hold: the operand held shows (0 when
+  // none is), the operator waits, and the next digit starts a new number.
+  readout_ = count_ > 0 ? ResultText(first_, separator_) : "0";
+  decimal_ = false;
+  last_ = LastInput::Ops;
+  pending_ = op;
+  return {kOverflow, false};
+}
+
 Calculator::Outcome Calculator::Percent() {
   if (pending_ != '*') return ClearEntry();
   pending_ = '%';
@@ -188,14 +198,14 @@ Calculator::Outcome Calculator::ClearAll() {
 
 Calculator::Outcome Calculator::Negate() {
   const std::optional<double> value = Value();
-  if (!value) return {kOverflow, false};
+  if (!value) return DropReadout(pending_);
   readout_ = SignedText(-*value, separator_);
   return {};
 }
 
 Calculator::Outcome Calculator::SquareRoot() {
   const std::optional<double> value = Value();
-  if (!value) return {kOverflow, false};
+  if (!value) return DropReadout(pending_);
   if (*value < 0) return {kInvalidOperation, false};
   readout_ = SignedText(std::sqrt(*value), separator_);
   last_ = LastInput::Nums;
@@ -216,14 +226,15 @@ Calculator::Outcome Calculator::MemoryRecall() {
 
 Calculator::Outcome Calculator::MemoryStore() {
   const std::optional<double> value = Value();
-  if (!value) return {kOverflow, false};
+  if (!value) return DropReadout(pending_);
   memory_ = *value;
   return {};
 }
 
 Calculator::Outcome Calculator::MemoryAdd() {
   const std::optional<double> value = Value();
-  if (!value || !std::isfinite(memory_ + *value)) return {kOverflow, false};
+  if (!value) return DropReadout(pending_);
+  if (!std::isfinite(memory_ + *value)) return {kOverflow, false};
   memory_ = memory_ + *value + 0.0;
   return {};
 }
@@ -239,7 +250,9 @@ Calculator::Outcome Calculator::Backspace() {
 std::string Calculator::CopyText() const { return WithSeparator(readout_); }
 
 Calculator::Outcome Calculator::Paste(const std::string& text) {
-  readout_ = text.empty() ? "0" : WithSeparator(text);
+  // The readout is one line: the text up to its first line end.
+  const std::string line = text.substr(0, text.find_first_of("\r\n"));
+  readout_ = line.empty() ? "0" : WithSeparator(line);
   last_ = LastInput::Nums;
   return {};
 }

@@ -32,7 +32,8 @@ class Calculator {
  public:
   enum class LastInput { None, Nums, Ops, ClearedEntry };
   // What the window has to do after an action: show a message (title
-  // "Calculator") or beep. Nothing else changes when an action fails.
+  // "Calculator") or beep. Nothing else changes when an action fails,
+  // except that a readout too large to hold is dropped (see DropReadout).
   struct Outcome {
     std::string message;
     bool beep = false;
@@ -64,7 +65,8 @@ class Calculator {
   Outcome MemoryStore();
   Outcome MemoryAdd();
   Outcome Backspace();
-  // The readout for the clipboard, and a clipboard text into the readout.
+  // The readout for the clipboard, and a clipboard text into the readout
+  // (its first line: the readout is one line).
   std::string CopyText() const;
   Outcome Paste(const std::string& text);
   // A typed character (code-page byte) as the key trap reads it. Keys
@@ -74,6 +76,9 @@ class Calculator {
  private:
   std::optional<double> Value() const { return ReadoutValue(readout_, separator_); }
   std::string WithSeparator(std::string text) const;
+  // The overflow of a readout that holds a number too large to hold: it is
+  // dropped as a result too large is, op becomes the pending operator.
+  Outcome DropReadout(char op);
 
   char separator_;
   double first_ = 0, second_ = 0, memory_ = 0;

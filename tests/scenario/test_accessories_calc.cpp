@@ -22,8 +22,8 @@ using accessoriestest::AccessoriesTest;
 // they give. Keys are separated by blanks: a single character is typed;
 // Neg, SQR, MC, MR, MS, MA, CE are the buttons (by mouse or Alt key); Clr
 // is Esc; BS Backspace; Enter; Copy and Paste the Edit menu's shortcuts;
-// paste:TEXT puts TEXT on the clipboard and pastes it; [k] clicks the
-// button showing k.
+// paste:TEXT puts TEXT on the clipboard and pastes it (\r and \n in it
+// stand for CR and LF); [k] clicks the button showing k.
 struct KeyCase {
   const char* keys;
   const char* readout;
@@ -80,7 +80,11 @@ class CalcScenario : public AccessoriesTest {
     } else if (key.rfind("paste:", 0) == 0) {
       // As another window would copy it (the program is idle); the Edit
       // menu enables Paste as its shortcut is taken.
-      forms::Runtime::Get().SetClipboardText(key.substr(6));
+      // "\r" and "\n" in TEXT stand for CR and LF.
+      std::string text = key.substr(6);
+      for (const auto& [escape, byte] : {std::pair<const char*, char>{"\\r", '\r'}, {"\\n", '\n'}})
+        for (std::size_t at; (at = text.find(escape)) != std::string::npos;) text.replace(at, 2, 1, byte);
+      forms::Runtime::Get().SetClipboardText(text);
       h.Ctrl('V');
     } else {
       ASSERT_EQ(key.size(), 1u) << key;
@@ -157,8 +161,22 @@ TEST_F(CalcScenario, KeySequencesAndTheirReadouts) {
       {"paste:12.5 * 2 =", "25"},
       {"paste:1E+308 * 1 0 =", "1E+308", {kOverflow}},
       {"paste:1E+308 * 1 0 = + 1 =", "1E+308", {kOverflow}},
-      {"paste:1e999 +", "1e999", {kOverflow}},
-      {"paste:1e999 Neg SQR MS", "1e999", {kOverflow, kOverflow, kOverflow}},
+      // A readout too large to hold is dropped as a result too large is:
+      // the operand held (or 0) shows, and the next digit starts anew.
+      {"paste:1e999 +", "0", {kOverflow}},
+      {"paste:1e999 + 5", "5", {kOverflow}},
+      {"paste:1e999 + + = -", "0", {kOverflow}},
+      {"5 + paste:1e999 =", "5", {kOverflow}},
+      {"5 + paste:1e999 + 2 =", "7", {kOverflow}},
+      {"paste:1e999 Neg SQR MS", " 0", {kOverflow}},
+      {"paste:1e999 SQR 4", "4", {kOverflow}},
+      {"paste:1e999 MA 3", "3", {kOverflow}},
+      // Text of several lines: its first line.
+      {"paste:12\\r\\n34", "12"},
+      {"paste:12\\r\\n34 5", "125"},
+      {"paste:7\\n8 + 1 =", "8"},
+      {"paste:3\\r", "3"},
+      {"paste:\\r\\n7", "0"},
       {"paste:-1E+308 - paste:1E+308 =", "-1E+308", {kOverflow}},
       {"9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 * 1 0 =", "1E+17"},
       {"9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 * 1 0 = / 1 0 =", "1E+16"},
