@@ -70,7 +70,7 @@ bool RealClock::SetTimeOfDay(const DateTime& time_of_day, std::string* error) {
   };
   const int hour = time_of_day.hour, minute = time_of_day.minute, second = time_of_day.second;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    return fail("The clock was not changed: the time of day is not valid.");
+    return fail("The time of day is not valid.");
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -80,14 +80,13 @@ bool RealClock::SetTimeOfDay(const DateTime& time_of_day, std::string* error) {
   local.tm_sec = second;
   local.tm_isdst = -1;
   const time_t wanted = mktime(&local);
-  if (wanted == static_cast<time_t>(-1))
-    return fail("The clock was not changed: the time of day is not valid.");
+  if (wanted == static_cast<time_t>(-1)) return fail("The time of day is not valid.");
   timespec set{};
   set.tv_sec = wanted;
   if (clock_settime(CLOCK_REALTIME, &set) != 0) {
     const int err = errno;
-    if (err == EPERM) return fail("The clock was not changed: setting the time needs administrator rights.");
-    return fail(std::string("The clock was not changed: ") + std::strerror(err) + ".");
+    if (err == EPERM) return fail("Setting the time needs administrator rights.");
+    return fail(std::string("The system refused it: ") + std::strerror(err) + ".");
   }
   return true;
 }

@@ -32,7 +32,8 @@ class Clock {
   // Sets the system's time of day to the hour, minute and second of the
   // value (the date and the fraction of the second are not taken: the date
   // stays, the hundredths are 0). Returns false and a sentence in *error
-  // when the time is not a time of day or the system refuses.
+  // that says why when the time is not a time of day or the system
+  // refuses (the caller says that the clock was not changed).
   virtual bool SetTimeOfDay(const DateTime& time_of_day, std::string* error) = 0;
 };
 

@@ -3,6 +3,8 @@
 // setting the clock through the fake clock's setter.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "support/unprivileged.h"
 #include "test_system_fixture.h"
 
 namespace {
@@ -193,6 +195,33 @@ TEST_F(NewTime, ARefusedSettingIsSaidAndChangesNothing) {
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_TRUE(Requests().empty());
   EXPECT_EQ(h.Clock().Now().minute, 15);
+}
+
+// The system's own refusal, as an ordinary user gets it (who may not set
+// the clock, so the machine's clock is never changed): the message says
+// once that the clock was not changed, then why.
+TEST_F(NewTime, TheSystemsRefusalSaysOnceThatTheClockWasNotChanged) {
+  const std::string child = testsupport::AsOrdinaryUser([] {
+    platform::RealClock clock;
+    std::string error;
+    if (clock.SetTimeOfDay(testsupport::At(2024, 1, 15, 9, 30, 0), &error))
+      return std::string("the clock was set");
+    return "refusal:" + error;
+  });
+  ASSERT_EQ(child.rfind("refusal:", 0), 0u) << child;
+  const std::string refusal = child.substr(8);
+  h.Clock().RefuseSetTime(refusal);
+  StartWith(Book1());
+  Open(8, 15, 0);
+  Press("u");
+  Press("s");
+  const std::string message = Message();
+  EXPECT_EQ(message, "The clock was not changed.\r" + refusal);
+  std::size_t said = 0;
+  for (std::size_t at = 0; (at = message.find("not changed", at)) != std::string::npos; ++at) ++said;
+  EXPECT_EQ(said, 1u) << message;
+  h.Enter();
+  EXPECT_EQ(ActiveName(), "Phone");
 }
 
 TEST_F(NewTime, HelpGivesTheFocusBackToTheLastSteppingButton) {

@@ -159,13 +159,12 @@ TEST_F(RealClockSetTest, SettingTheTimeIsRefusedWithASentence) {
               std::string error, wrong;
               if (clock.SetTimeOfDay(At(2024, 1, 15, 9, 30, 0), &error))
                 return std::string("the clock was set");
-              if (error != "The clock was not changed: setting the time needs administrator rights.")
+              if (error != "Setting the time needs administrator rights.")
                 wrong += "refused with: " + error + "; ";
               for (const DateTime& bad :
                    {At(2024, 1, 15, 24, 0, 0), At(2024, 1, 15, 9, 60, 0), At(2024, 1, 15, 9, 0, -1)}) {
                 error.clear();
-                if (clock.SetTimeOfDay(bad, &error) ||
-                    error != "The clock was not changed: the time of day is not valid.")
+                if (clock.SetTimeOfDay(bad, &error) || error != "The time of day is not valid.")
                   wrong += "a bad time gave: " + error + "; ";
               }
               return wrong;
