@@ -12,6 +12,26 @@
 
 namespace platform {
 
+namespace {
+
+// Why a program that FindExecutable did not find cannot be run: a path
+// may name a directory or a file that is not executable; a name is not
+// on PATH.
+std::string NotRunnable(const std::string& name) {
+  const std::string program = "The program " + name;
+  struct stat st {};
+  if (name.find('/') == std::string::npos || stat(name.c_str(), &st) != 0) {
+    if (name.find('/') == std::string::npos || errno == ENOENT || errno == ENOTDIR)
+      return program + " was not found.";
+    return program + " cannot be run: " + std::strerror(errno) + ".";
+  }
+  if (S_ISDIR(st.st_mode)) return program + " cannot be run: it is a directory.";
+  if (!S_ISREG(st.st_mode)) return program + " cannot be run: it is not a regular file.";
+  return program + " cannot be run: it is not executable.";
+}
+
+}  // namespace
+
 pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd,
                    std::string* error) {
   if (argv.empty() || argv[0].empty()) {
@@ -22,7 +42,7 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
   // calls that are safe in a copy of a threaded program are made.
   const std::string program = FindExecutable(argv[0]);
   if (program.empty()) {
-    if (error) *error = "The program " + argv[0] + " was not found.";
+    if (error) *error = NotRunnable(argv[0]);
     return -1;
   }
   std::vector<char*> args;

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Ctrl+S into a real /bin/sh: the banner, a command, Ctrl+C that stops
 # the shell's command and not Telvox, exit, and back to the main window
-# with the terminal intact; a shell that is not there is said; SIGTERM
-# while the shell is open.
+# with the terminal intact; a shell that is not there or is a directory
+# is said; SIGTERM while the shell is open.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -54,6 +54,25 @@ e2e_wait_for "Type 'exit'"
 e2e_send_keys Enter
 e2e_wait_for "The command shell could not be started."
 e2e_expect_screen "/no/such/shell was not found."
+e2e_send_keys Enter
+e2e_wait_gone "could not be started"
+e2e_send_keys M-f
+e2e_wait_for "Exit Telvox"
+e2e_send_keys x
+e2e_wait_exit 10
+[[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
+e2e_expect_terminal_restored
+
+# A shell that is a directory is said to be one.
+e2e_tmux kill-server
+e2e_start /usr/bin/env SHELL=/tmp "$E2E_TELVOX"
+e2e_wait_for "No Call in Progress"
+e2e_send_keys C-s
+e2e_wait_for "Type 'exit'"
+e2e_send_keys Enter
+e2e_wait_for "The command shell could not be started."
+e2e_expect_screen "The program /tmp cannot be run: it is a"
+e2e_expect_screen "directory."
 e2e_send_keys Enter
 e2e_wait_gone "could not be started"
 e2e_send_keys M-f

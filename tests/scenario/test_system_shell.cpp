@@ -3,10 +3,14 @@
 // shell that cannot start and a signal while the shell is open.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "common/lifecycle.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "system/shell.h"
 #include "test_system_fixture.h"
 
@@ -77,6 +81,40 @@ TEST_F(Shell, AShellThatCannotStartIsSaidAndTelvoxCarriesOn) {
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_TRUE(h.Running());
   EXPECT_TRUE(h.ScreenHas("No Call in Progress"));
+}
+
+// The system's own way of starting the shell named by SHELL: a SHELL that
+// cannot be run is said with its true reason (nothing is started).
+TEST_F(Shell, AShellThatCannotBeRunIsSaidWithItsReason) {
+  const char* old = std::getenv("SHELL");
+  const std::string saved = old ? old : "";
+  const std::string dir = h.Dir().Path();
+  ASSERT_EQ(mkdir((dir + "/shells").c_str(), 0755), 0);
+  h.Dir().Write("plain.txt", "not a program\n");
+  ASSERT_EQ(chmod((dir + "/plain.txt").c_str(), 0644), 0);
+  struct Case {
+    std::string shell, reason;
+  } cases[] = {
+      {dir + "/shells", "The program " + dir + "/shells cannot be run: it is a directory."},
+      {dir + "/plain.txt", "The program " + dir + "/plain.txt cannot be run: it is not executable."},
+      {dir + "/no-such-shell", "The program " + dir + "/no-such-shell was not found."},
+  };
+  platform::SetProcesses(nullptr);
+  StartWith(Book1());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell);
+    setenv("SHELL", c.shell.c_str(), 1);
+    Question();
+    h.Enter();
+    EXPECT_EQ(Message(), "The command shell could not be started.\r" + c.reason);
+    h.Enter();
+    EXPECT_EQ(ActiveName(), "Phone");
+  }
+  platform::SetProcesses(&h.Processes());
+  if (old)
+    setenv("SHELL", saved.c_str(), 1);
+  else
+    unsetenv("SHELL");
 }
 
 TEST_F(Shell, ASignalWhileTheShellIsOpenEndsTelvoxOnceItIsBack) {
