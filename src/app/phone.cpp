@@ -173,6 +173,10 @@ PhoneForm::PhoneForm() : Form("Phone") {}
 void PhoneForm::Build() {
   SetCaption("Telvox");
   SetBorderStyle(forms::kBorderFixed);
+  // Minimized or maximized by the user (the title bar's buttons, Ctrl+F9,
+  // Ctrl+F10, Ctrl+F5), so that coming back asks for the password.
+  SetMinButton(true);
+  SetMaxButton(true);
   Move(0, 0, kWindowWidth, kWindowHeight);
 
   // Displays and status lines on the left.

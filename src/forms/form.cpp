@@ -219,6 +219,7 @@ void Form::ResetDesign() {
   window_state_ = kNormal;
   tag_.clear();
   key_preview_ = false;
+  min_button_ = max_button_ = false;
 }
 
 void Form::Refresh() {
@@ -315,6 +316,20 @@ void Form::SetWindowState(int state) {
   if (loaded_ && OnResize) OnResize();
   // A minimized window gives way to the one below it.
   if (visible_) Runtime::Get().UpdateActivation();
+}
+
+int Form::MaxButtonX() const {
+  if (!max_button_ || border_style_ == kBorderNone || window_state_ == kMinimized) return -1;
+  int l, t, w, h;
+  ScreenRect(l, t, w, h);
+  return l + w - 2;
+}
+
+int Form::MinButtonX() const {
+  if (!min_button_ || border_style_ == kBorderNone || window_state_ == kMinimized) return -1;
+  int l, t, w, h;
+  ScreenRect(l, t, w, h);
+  return l + w - (max_button_ ? 3 : 2);
 }
 
 void Form::ScreenRect(int& left, int& top, int& width, int& height) const {
@@ -500,7 +515,7 @@ void Form::Draw(CellGrid& grid, bool active) const {
     screen.Box(l, t, w, h, bfg, bbg, false, dbl);
     screen.Fill(l + 1, t, w - 2, 1, ' ', title_fg, title_bg);
     std::string cap = StripAccess(caption_);
-    int cw = w - 2 - (control_box_ ? 4 : 0);
+    int cw = w - 2 - (control_box_ ? 4 : 0) - (min_button_ || max_button_ ? 3 : 0);
     if (static_cast<int>(cap.size()) > cw) cap = cap.substr(0, std::max(0, cw));
     int cx = l + (w - static_cast<int>(cap.size())) / 2;
     screen.Text(cx, t, cap, title_fg, title_bg);
@@ -509,6 +524,10 @@ void Form::Draw(CellGrid& grid, bool active) const {
       screen.Put(l + 2, t, 254, title_fg, title_bg);
       screen.Put(l + 3, t, ']', title_fg, title_bg);
     }
+    // Minimize (a triangle down), maximize (up) or, maximized, restore
+    // (an arrow up and down).
+    if (min_button_) screen.Put(MinButtonX(), t, 31, title_fg, title_bg);
+    if (max_button_) screen.Put(MaxButtonX(), t, window_state_ == kMaximized ? 18 : 30, title_fg, title_bg);
   }
   // Menu bar.
   if (HasMenuBar()) {

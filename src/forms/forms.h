@@ -531,6 +531,25 @@ class Form {
     control_box_ = v;
     Invalidate();
   }
+  // Minimize and maximize buttons at the right end of the title bar (off
+  // at design). A window that has them is also minimized by Ctrl+F9,
+  // maximized by Ctrl+F10 and restored by Ctrl+F5; a minimized one by
+  // Enter or a double click as well.
+  bool MinButton() const { return min_button_; }
+  void SetMinButton(bool v) {
+    min_button_ = v;
+    Invalidate();
+  }
+  bool MaxButton() const { return max_button_; }
+  void SetMaxButton(bool v) {
+    max_button_ = v;
+    Invalidate();
+  }
+  // The cell of the title bar's minimize or maximize button on the screen
+  // (x; the title bar's row is the top of ScreenRect); -1 when there is
+  // none.
+  int MinButtonX() const;
+  int MaxButtonX() const;
   const std::string& Tag() const { return tag_; }
   void SetTag(const std::string& tag) { tag_ = tag; }
   bool KeyPreview() const { return key_preview_; }
@@ -574,6 +593,7 @@ class Form {
   int window_state_ = kNormal;
   int border_style_ = kBorderFixed;
   bool control_box_ = true;
+  bool min_button_ = false, max_button_ = false;
   bool key_preview_ = false;
   std::string tag_;
   bool loaded_ = false, visible_ = false, built_ = false;
@@ -756,6 +776,9 @@ class Runtime {
   bool DropSubMenu(MenuItem* title, bool last = false);
   // The window whose menu bar F10 opens from a window without one.
   Form* MenuBarWindow(Form* form) const;
+  // The keys that minimize, maximize and restore the active window; true
+  // when the key was one of them. A minimized window takes no other key.
+  bool WindowStateKey(Form* form, const InputEvent& event);
   void ComeForward(Form* form);
   void Collect();
   void ScreenResized();

@@ -396,6 +396,7 @@ void Runtime::DispatchKey(const InputEvent& ev) {
   }
   Form* f = ActiveForm();
   if (!f) return;
+  if (WindowStateKey(f, ev)) return;
   // F10 and Alt+letter open the menu bar; a window without one of its own
   // opens the main window's, so the menus are always at hand.
   if (ev.key_code == kKeyF10 && (ev.shift & (kCtrl | kAlt)) == 0) {
@@ -473,6 +474,37 @@ void Runtime::DispatchKey(const InputEvent& ev) {
   if (c) c->HandleKey(key, ev.shift, ascii);
 }
 
+// ---- minimizing, maximizing and restoring ----
+
+bool Runtime::WindowStateKey(Form* form, const InputEvent& ev) {
+  const bool ctrl = (ev.shift & (kCtrl | kAlt | kShift)) == kCtrl;
+  const int state = form->GetWindowState();
+  if (state == kMinimized) {
+    // An icon: Enter or Ctrl+F5 brings it back, Ctrl+F10 maximized; no
+    // other key reaches its controls or its menus.
+    if (ev.ch == 13 || (ctrl && ev.key_code == kKeyF5))
+      form->SetWindowState(kNormal);
+    else if (ctrl && ev.key_code == kKeyF10 && form->MaxButton())
+      form->SetWindowState(kMaximized);
+    return true;
+  }
+  if (!ctrl || ModalForm()) return false;
+  if (ev.key_code == kKeyF9 && form->MinButton()) {
+    CloseMenus();
+    form->SetWindowState(kMinimized);
+    return true;
+  }
+  if (ev.key_code == kKeyF10 && form->MaxButton()) {
+    if (state != kMaximized) form->SetWindowState(kMaximized);
+    return true;
+  }
+  if (ev.key_code == kKeyF5 && form->MaxButton()) {
+    if (state != kNormal) form->SetWindowState(kNormal);
+    return true;
+  }
+  return false;
+}
+
 // ---- moving between windows ----
 
 bool Runtime::WindowSwitchKey(const InputEvent& ev) {
@@ -492,16 +524,19 @@ void Runtime::SwitchWindow(bool backwards) {
     if (f->Visible()) windows.push_back(f);
   if (windows.size() < 2) return;
   CloseMenus();
+  // The window in use counts as the top one, also below a minimized
+  // window (whose icon stays over the others).
+  Form* active = ActiveForm();
+  windows.erase(std::remove(windows.begin(), windows.end(), active), windows.end());
   if (!backwards) {
     // The window at the bottom comes up, so that each comes in turn.
     ComeForward(windows.front());
     return;
   }
-  // The top window goes to the bottom and the one below it comes up.
-  Form* top = windows.back();
-  ComeForward(windows[windows.size() - 2]);
-  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), top), zorder_.end());
-  zorder_.insert(zorder_.begin(), top);
+  // The window in use goes to the bottom and the one below it comes up.
+  ComeForward(windows.back());
+  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), active), zorder_.end());
+  zorder_.insert(zorder_.begin(), active);
   Invalidate();
 }
 
@@ -582,7 +617,17 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
     return;
   }
   if (hit->GetBorderStyle() != kBorderNone && ev.y == t) {
-    if (hit->ControlBox() && ev.x >= l + 1 && ev.x <= l + 3) hit->Unload();
+    if (hit->ControlBox() && ev.x >= l + 1 && ev.x <= l + 3) {
+      hit->Unload();
+    } else if (modal && hit == modal) {
+      // A modal window stays as it is.
+    } else if (ev.x == hit->MinButtonX()) {
+      hit->SetWindowState(kMinimized);
+    } else if (ev.x == hit->MaxButtonX() || (dbl && hit->MaxButton())) {
+      // The maximize button, or a double click on the title bar, switches
+      // between maximized and normal.
+      hit->SetWindowState(hit->GetWindowState() == kMaximized ? kNormal : kMaximized);
+    }
     return;
   }
   if (hit->HasMenuBar()) {
@@ -659,7 +704,7 @@ void Runtime::Redraw() {
     caret.x = text_col_ - 1;
     caret.y = text_row_ - 1;
   } else if (!menu_form_) {
-    if (Form* f = ActiveForm()) {
+    if (Form* f = ActiveForm(); f && f->GetWindowState() != kMinimized) {
       if (Control* c = f->ActiveControl()) {
         if (c->EffectivelyVisible() && c->CaretPosition(caret.x, caret.y)) {
           int l = f->ClientLeft(), t = f->ClientTop();

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The password with the real binary: set on the menu, then at the next
-# start a wrong and then the right password; the book file does not hold it.
+# start a wrong and then the right password, and again after the main
+# window was minimized; the book file does not hold it.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -51,6 +52,16 @@ e2e_send_keys Enter
 e2e_wait_gone "Password Protected"
 e2e_wait_for "Password active"
 e2e_expect_screen "No Call in Progress"
+# Minimized by Ctrl+F9 and brought back by Ctrl+F5, the main window is
+# locked again until the right password is typed.
+e2e_send_keys C-F9
+e2e_wait_gone "No Call in Progress"
+e2e_send_keys C-F5
+e2e_wait_for "Password Protected"
+e2e_type "wombat7"
+e2e_send_keys Enter
+e2e_wait_gone "Password Protected"
+e2e_wait_for "No Call in Progress"
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys x

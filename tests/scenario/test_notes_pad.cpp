@@ -254,7 +254,7 @@ TEST_F(NotesScenario, ExitStopsWhenTheNotesCannotBeSaved) {
   ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
 
   forms::Form& phone = app::Phone();
-  h.Click(phone.Left() + phone.Width() - 3, phone.Top());  // the main window's title
+  h.Click(phone.Left() + phone.Width() - 6, phone.Top());  // the main window's title
   ASSERT_EQ(Active(), "Phone");
   h.Alt('F');
   h.Type("x");  // E&xit Telvox

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/msgbox.h"
 #include "test_system_fixture.h"
 
 namespace {
@@ -220,17 +221,21 @@ TEST_F(Password, ChangingOrClearingAsksForThePresentPassword) {
 TEST_F(Password, EveryWayBackToTheMainWindowAsksForIt) {
   StartWith(Book1("Secret"));
   Answer("Secret");
+  // The window's keys: Ctrl+F9 minimizes, Ctrl+F10 maximizes, Ctrl+F5
+  // restores. Maximized from normal it was in use already.
   struct Step {
+    int key;
     int state;
     bool asks;
   } steps[] = {
-      {forms::kMinimized, false}, {forms::kNormal, true},     {forms::kMaximized, false},
-      {forms::kNormal, true},     {forms::kMinimized, false}, {forms::kMaximized, true},
+      {forms::kKeyF9, forms::kMinimized, false},  {forms::kKeyF5, forms::kNormal, true},
+      {forms::kKeyF10, forms::kMaximized, false}, {forms::kKeyF5, forms::kNormal, true},
+      {forms::kKeyF9, forms::kMinimized, false},  {forms::kKeyF10, forms::kMaximized, true},
+      {forms::kKeyF5, forms::kNormal, true},
   };
   for (const Step& step : steps) {
-    const int state = step.state;
-    OnProgramThread([this, state] { h.Form("Phone").SetWindowState(state); });
-    ASSERT_EQ(ActiveName() == "PasswordForm", step.asks) << "state " << state;
+    h.Key(step.key, forms::kCtrl);
+    ASSERT_EQ(ActiveName() == "PasswordForm", step.asks) << "state " << step.state;
     if (step.asks) {
       EXPECT_FALSE(h.Ctl("PasswordForm", "Command", 1).Enabled());
       // Away from start-up there is no leaving: Esc does nothing.
@@ -238,17 +243,124 @@ TEST_F(Password, EveryWayBackToTheMainWindowAsksForIt) {
       ASSERT_EQ(ActiveName(), "PasswordForm");
       Answer("secret");
     }
+    EXPECT_EQ(h.Form("Phone").GetWindowState(), step.state);
   }
   EXPECT_EQ(ActiveName(), "Phone");
 
   // The user's way back: a double click on the minimized window.
-  OnProgramThread([this] { h.Form("Phone").SetWindowState(forms::kMinimized); });
+  h.Key(forms::kKeyF9, forms::kCtrl);
   int left, top, width, height;
   h.Form("Phone").ScreenRect(left, top, width, height);
   h.DoubleClick(left + 1, top);
   ASSERT_EQ(ActiveName(), "PasswordForm");
   Answer("secret");
   EXPECT_EQ(h.Form("Phone").GetWindowState(), forms::kNormal);
+  EXPECT_EQ(ActiveName(), "Phone");
+}
+
+// The user minimizes and maximizes the main window by its keys and the
+// buttons of its title bar; coming back to it asks for the password as
+// the lock asks (Cancel disabled, a wrong answer asked again).
+TEST_F(Password, TheUserMinimizesAndMaximizesTheMainWindowAndComingBackAsksForIt) {
+  StartWith(Book1("Secret"));
+  Answer("Secret");
+  forms::Form& main = h.Form("Phone");
+  const int beeps = h.Beeps();
+  // Every way back asks, the first with a wrong answer before the right.
+  const auto expect_lock = [&](const char* how, bool wrong_first) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(ActiveName(), "PasswordForm");
+    EXPECT_EQ(h.Form("PasswordForm").Caption(), "Password Protected");
+    EXPECT_FALSE(h.Ctl("PasswordForm", "Command", 1).Enabled());
+    if (wrong_first) {
+      Answer("wrong");
+      ASSERT_EQ(Message(), "Invalid Password");
+      h.Enter();
+    }
+    Answer("secret");
+    EXPECT_EQ(ActiveName(), "Phone");
+    EXPECT_EQ(main.GetWindowState(), forms::kNormal);
+  };
+
+  // Ctrl+F9: the window is an icon on the bottom row, which takes no key
+  // but the ones that bring it back.
+  h.Key(forms::kKeyF9, forms::kCtrl);
+  ASSERT_EQ(main.GetWindowState(), forms::kMinimized);
+  EXPECT_FALSE(h.ScreenHas("No Call in Progress"));
+  EXPECT_NE(h.Screen().rfind(" Telvox"), std::string::npos);
+  h.Type("123");
+  h.F10();
+  h.Alt('F');
+  h.Ctrl('S');
+  EXPECT_FALSE(forms::Runtime::Get().MenuOpen());
+  EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
+  EXPECT_EQ(ActiveName(), "Phone");
+  EXPECT_EQ(main.GetWindowState(), forms::kMinimized);
+  h.Enter();
+  expect_lock("Enter on the icon", true);
+
+  // Maximized, the window fills the screen.
+  h.Key(forms::kKeyF10, forms::kCtrl);
+  ASSERT_EQ(main.GetWindowState(), forms::kMaximized);
+  EXPECT_EQ(ActiveName(), "Phone");
+  int left, top, width, height;
+  main.ScreenRect(left, top, width, height);
+  EXPECT_EQ(width, 80);
+  EXPECT_EQ(height, 25);
+  EXPECT_TRUE(h.ScreenHas("No Call in Progress"));
+  h.Key(forms::kKeyF5, forms::kCtrl);
+  expect_lock("Ctrl+F5 from maximized", false);
+
+  // The mouse: the title bar's minimize button, a double click on the
+  // icon; its maximize button, then its restore button.
+  main.ScreenRect(left, top, width, height);
+  EXPECT_EQ(h.Terminal().Grid().At(main.MinButtonX(), top).ch, 31);
+  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), top).ch, 30);
+  h.Click(main.MinButtonX(), top);
+  ASSERT_EQ(main.GetWindowState(), forms::kMinimized);
+  EXPECT_EQ(ActiveName(), "Phone");
+  main.ScreenRect(left, top, width, height);
+  h.DoubleClick(left + 1, top);
+  expect_lock("a double click on the icon", false);
+  main.ScreenRect(left, top, width, height);
+  h.Click(main.MaxButtonX(), top);
+  ASSERT_EQ(main.GetWindowState(), forms::kMaximized);
+  EXPECT_EQ(ActiveName(), "Phone");
+  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), 0).ch, 18);
+  h.Click(main.MaxButtonX(), 0);
+  expect_lock("the restore button", false);
+  EXPECT_EQ(h.Beeps(), beeps);
+
+  // Beside another window: minimized, the main window gives way to it;
+  // reaching it again from the keyboard asks.
+  h.Ctrl('C');
+  ASSERT_EQ(ActiveName(), "frmCalc");
+  h.Key(forms::kKeyF6);
+  ASSERT_EQ(ActiveName(), "Phone");
+  h.Key(forms::kKeyF9, forms::kCtrl);
+  EXPECT_EQ(ActiveName(), "frmCalc");
+  h.Type("7");
+  EXPECT_EQ(h.Ctl("frmCalc", "lblReadout").Caption(), "7");
+  h.Key(forms::kKeyF6);
+  expect_lock("F6 from the calculator", false);
+}
+
+// Without a password the main window is minimized and restored freely.
+TEST_F(Password, WithoutAPasswordTheMainWindowComesBackAtOnce) {
+  StartWith(Book1());
+  forms::Form& main = h.Form("Phone");
+  h.Key(forms::kKeyF9, forms::kCtrl);
+  ASSERT_EQ(main.GetWindowState(), forms::kMinimized);
+  h.Key(forms::kKeyF5, forms::kCtrl);
+  EXPECT_EQ(main.GetWindowState(), forms::kNormal);
+  EXPECT_EQ(ActiveName(), "Phone");
+  // A modal window keeps the main window as it is.
+  OnProgramThread([] { common::ShowMessage("Hello", 0, ""); });
+  ASSERT_EQ(ActiveName(), "MymsgboxForm");
+  h.Key(forms::kKeyF9, forms::kCtrl);
+  h.Click(main.MinButtonX(), main.Top());
+  EXPECT_EQ(main.GetWindowState(), forms::kNormal);
+  h.Enter();
   EXPECT_EQ(ActiveName(), "Phone");
 }
 
