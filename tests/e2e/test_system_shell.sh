@@ -45,42 +45,31 @@ e2e_wait_exit 10
 e2e_expect_terminal_restored
 [[ -f "$E2E_DIR/DialLst1.Dat" ]] || e2e_fail "DialLst1.Dat is not in the program's directory"
 
-# A shell that is not there.
-e2e_tmux kill-server
-e2e_start /usr/bin/env SHELL=/no/such/shell "$E2E_TELVOX"
-e2e_wait_for "No Call in Progress"
-e2e_send_keys C-s
-e2e_wait_for "Type 'exit'"
-e2e_send_keys Enter
-e2e_wait_for "The command shell could not be started."
-e2e_expect_screen "/no/such/shell was not found."
-e2e_send_keys Enter
-e2e_wait_gone "could not be started"
-e2e_send_keys M-f
-e2e_wait_for "Exit Telvox"
-e2e_send_keys x
-e2e_wait_exit 10
-[[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
-e2e_expect_terminal_restored
-
-# A shell that is a directory is said to be one.
-e2e_tmux kill-server
-e2e_start /usr/bin/env SHELL=/tmp "$E2E_TELVOX"
-e2e_wait_for "No Call in Progress"
-e2e_send_keys C-s
-e2e_wait_for "Type 'exit'"
-e2e_send_keys Enter
-e2e_wait_for "The command shell could not be started."
-e2e_expect_screen "The program /tmp cannot be run: it is a"
-e2e_expect_screen "directory."
-e2e_send_keys Enter
-e2e_wait_gone "could not be started"
-e2e_send_keys M-f
-e2e_wait_for "Exit Telvox"
-e2e_send_keys x
-e2e_wait_exit 10
-[[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
-e2e_expect_terminal_restored
+# A SHELL that cannot be started is said with its reason (the texts
+# after the shell, as the message box shows them), and Telvox goes on.
+refused_shell() {
+  local shell=$1
+  shift
+  e2e_tmux kill-server
+  e2e_start /usr/bin/env SHELL="$shell" "$E2E_TELVOX"
+  e2e_wait_for "No Call in Progress"
+  e2e_send_keys C-s
+  e2e_wait_for "Type 'exit'"
+  e2e_send_keys Enter
+  e2e_wait_for "The command shell could not be started."
+  local text
+  for text in "$@"; do e2e_expect_screen "$text"; done
+  e2e_send_keys Enter
+  e2e_wait_gone "could not be started"
+  e2e_send_keys M-f
+  e2e_wait_for "Exit Telvox"
+  e2e_send_keys x
+  e2e_wait_exit 10
+  [[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
+  e2e_expect_terminal_restored
+}
+refused_shell /no/such/shell "/no/such/shell was not found."
+refused_shell /tmp "The program /tmp cannot be run: it is a" "directory."
 
 # SIGTERM while the shell is open: the shell goes on, and Telvox ends as
 # the signal asked once the shell is left, the terminal given back.

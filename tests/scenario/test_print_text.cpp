@@ -1,12 +1,11 @@
 // Printing a help topic: the page-format form `Prntfmt`, the Print window
 // and the bytes of `PrintText`, with the page format kept for the run.
-#include <cstdlib>
-
 #include "help/ezhelp.h"
 #include "platform/printer.h"
 #include "print/destination.h"
 #include "print/printtext.h"
 #include "scenario/print_fixture.h"
+#include "support/scoped_env.h"
 
 namespace printtest {
 namespace {
@@ -115,9 +114,7 @@ TEST_F(PrintTextScenario, HelpInsideHelpAndAPrinterThatFails) {
 // The system's printer on LPT1: a printer command that is not there is
 // said in one sentence after the port's name.
 TEST_F(PrintTextScenario, APrinterCommandThatIsNotThereIsSaidAfterThePortsName) {
-  const char* old = std::getenv("TELVOX_LPT1");
-  const std::string saved = old ? old : "";
-  setenv("TELVOX_LPT1", "|no-such-printer-program -x", 1);
+  const testsupport::ScopedEnv lpt1("TELVOX_LPT1", "|no-such-printer-program -x");
   platform::SetPrinter(nullptr);
   Start();
   PrintFromHelp();
@@ -128,11 +125,6 @@ TEST_F(PrintTextScenario, APrinterCommandThatIsNotThereIsSaidAfterThePortsName) 
       "Cannot print on LPT1: The program no-such-printer-program was not found.\r\rCan't print current "
       "file.");
   EXPECT_EQ(Active(), "EZHelp");
-  platform::SetPrinter(&h.Printer());
-  if (old)
-    setenv("TELVOX_LPT1", saved.c_str(), 1);
-  else
-    unsetenv("TELVOX_LPT1");
 }
 
 // The editor's Print of a file "t.txt" (its name the page title) under a

@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "common/lifecycle.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "support/scoped_env.h"
 #include "system/shell.h"
 #include "test_system_fixture.h"
 
@@ -86,8 +85,7 @@ TEST_F(Shell, AShellThatCannotStartIsSaidAndTelvoxCarriesOn) {
 // The system's own way of starting the shell named by SHELL: a SHELL that
 // cannot be run is said with its true reason (nothing is started).
 TEST_F(Shell, AShellThatCannotBeRunIsSaidWithItsReason) {
-  const char* old = std::getenv("SHELL");
-  const std::string saved = old ? old : "";
+  testsupport::ScopedEnv shell("SHELL", "");
   const std::string dir = h.Dir().Path();
   ASSERT_EQ(mkdir((dir + "/shells").c_str(), 0755), 0);
   h.Dir().Write("plain.txt", "not a program\n");
@@ -103,18 +101,13 @@ TEST_F(Shell, AShellThatCannotBeRunIsSaidWithItsReason) {
   StartWith(Book1());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shell);
-    setenv("SHELL", c.shell.c_str(), 1);
+    shell.Set(c.shell);
     Question();
     h.Enter();
     EXPECT_EQ(Message(), "The command shell could not be started.\r" + c.reason);
     h.Enter();
     EXPECT_EQ(ActiveName(), "Phone");
   }
-  platform::SetProcesses(&h.Processes());
-  if (old)
-    setenv("SHELL", saved.c_str(), 1);
-  else
-    unsetenv("SHELL");
 }
 
 TEST_F(Shell, ASignalWhileTheShellIsOpenEndsTelvoxOnceItIsBack) {
