@@ -1,20 +1,12 @@
 // The About box: program name, version and a line about the program.
 #include "app/aboutbox.h"
 
-#include <memory>
-
 #include "app/version.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 
 namespace app {
-
-namespace {
-std::unique_ptr<AboutForm>& Slot() {
-  static std::unique_ptr<AboutForm> about;
-  return about;
-}
-}  // namespace
 
 AboutForm::AboutForm() : Form("Aboutbox") {}
 
@@ -34,6 +26,7 @@ void AboutForm::Build() {
     Add(forms::Kind::Label, l.name, 1, l.row, 32, 1, l.caption).SetAlignment(forms::kAlignCenter);
   }
   forms::Control& ok = Add(forms::Kind::CommandButton, "Cmd_OK", 12, 7, 10, 1, "OK");
+  ok_ = &ok;
   ok.SetDefault(true);
   ok.SetCancel(true);
   ok.OnClick = [this] { Unload(); };
@@ -52,20 +45,23 @@ void AboutForm::Build() {
       label.SetBackColor(common::SchemeBack());
       label.SetForeColor(common::LabelColour());
     }
-    (*this)("Cmd_OK").SetBackColor(common::SchemeBack());
+    ok_->SetBackColor(common::SchemeBack());
   };
 }
 
-AboutForm& AboutBox() {
-  if (!Slot()) Slot() = std::make_unique<AboutForm>();
-  return *Slot();
+void AboutForm::EndSplash() {
+  Load();
+  ok_->SetVisible(true);
+  ok_->SetEnabled(true);
+  Unload();
 }
 
-void ResetAboutBox() { Slot() = std::make_unique<AboutForm>(); }
+AboutForm& AboutBox(common::Session& session) { return session.Get<AboutForm>(); }
 
-void ShowSplash() {
-  AboutForm& about = AboutBox();
-  forms::Control& ok = about("Cmd_OK");
+void ShowSplash(common::Session& session) {
+  AboutForm& about = AboutBox(session);
+  about.Load();
+  forms::Control& ok = *about.ok_;
   ok.SetEnabled(false);
   ok.SetVisible(false);
   about.Show(false);

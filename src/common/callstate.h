@@ -1,9 +1,11 @@
 #pragma once
-// The program-wide state of the call: whether a call is dialed or timed,
-// the typed number and the special number of the entry shown.
+// The state of the call: whether a call is dialed or timed, the typed
+// number and the special number of the entry shown.
 #include <string>
 
 namespace common {
+
+class Session;
 
 struct CallState {
   bool DialActive = false;   // a dial cycle or manual dial is running
@@ -14,14 +16,16 @@ struct CallState {
   std::string SpecialNumberText;
   int TildePause = 0;
   bool PortOpen = false;
+
+  // True while a call is dialed or timed.
+  bool Running() const { return DialActive || TimerActive; }
 };
-CallState& Call();
 
 // True while a call is dialed or timed.
-bool CallRunning();
+bool CallRunning(const Session& session);
 // "Timer running - Stop it first", then the focus to the Stop key.
-void TimerRunningMessage();
+void TimerRunningMessage(Session& session);
 // Focus to NumberDisplay with the caret after the last character.
-void FocusNumberDisplay();
+void FocusNumberDisplay(Session& session);
 
 }  // namespace common

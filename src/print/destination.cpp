@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/printer.h"
@@ -20,10 +21,10 @@ namespace print {
 
 namespace {
 
-Destination& State() {
-  static Destination destination;
-  return destination;
-}
+// The destination of the run.
+struct DestinationInUse {
+  Destination destination;
+};
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -49,23 +50,23 @@ std::string Destination::Name() const {
   return "LPT" + std::to_string(port) + (port == 3 ? "" : ":");
 }
 
-const Destination& PrinterDestination() { return State(); }
-
-void SetPortDestination(int port) {
-  Destination& d = State();
-  d = Destination{};
-  d.port = port < 1 || port > 3 ? 1 : port;
+Destination& PrinterDestination(common::Session& session) {
+  return session.Get<DestinationInUse>().destination;
 }
 
-void SetFileDestination(const std::string& file, bool replace) {
-  Destination& d = State();
+void Destination::SetPort(int number) {
+  Destination& d = *this;
+  d = Destination{};
+  d.port = number < 1 || number > 3 ? 1 : number;
+}
+
+void Destination::SetFile(const std::string& name, bool replace) {
+  Destination& d = *this;
   d = Destination{};
   d.kind = TargetKind::kFile;
-  d.file = file;
+  d.file = name;
   d.replace_pending = replace;
 }
-
-void ResetDestination() { State() = Destination{}; }
 
 const std::vector<std::string>& ProgramDataFiles() {
   static const std::vector<std::string> files = {"DialLst1.Dat",
@@ -137,14 +138,17 @@ void PrinterOutput::Write(const std::string& bytes) { bytes_ += bytes; }
 
 void PrinterOutput::NewPage() { bytes_ += kFormFeed; }
 
-void PrinterOutput::EndDoc() {
+void PrinterOutput::EndDoc(Destination& destination) {
   if (bytes_.empty()) return;
-  SendDocument(bytes_);
+  SendDocument(destination, bytes_);
   bytes_.clear();
 }
 
-void SendDocument(const std::string& bytes) {
-  Destination& d = State();
+void SendDocument(common::Session& session, const std::string& bytes) {
+  SendDocument(PrinterDestination(session), bytes);
+}
+
+void SendDocument(Destination& d, const std::string& bytes) {
   if (d.IsPrinter()) {
     std::unique_ptr<platform::PrinterJob> job = platform::GetPrinter().Open(d.Name());
     job->Write(bytes);

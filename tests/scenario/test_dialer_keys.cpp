@@ -43,11 +43,11 @@ TEST_F(DialerScenario, DeleteThatEmptiesTheNumberClearsTheMainWindow) {
   ASSERT_TRUE(Phone("DialKey", 14).Visible());
   h.Key(forms::kKeyHome);
   h.Key(forms::kKeyDelete);
-  EXPECT_EQ(common::Call().TypedNumber, "5");
+  EXPECT_EQ(h.Session().call.TypedNumber, "5");
   EXPECT_TRUE(Phone("DialKey", 14).Visible());
   h.Key(forms::kKeyDelete);
   EXPECT_EQ(Phone("NumberDisplay").Text(), "");
-  EXPECT_EQ(common::Call().TypedNumber, "");
+  EXPECT_EQ(h.Session().call.TypedNumber, "");
   EXPECT_FALSE(Phone("DialKey", 12).Visible());
   EXPECT_FALSE(Phone("DialKey", 14).Visible());
 }

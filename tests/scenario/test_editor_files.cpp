@@ -33,7 +33,7 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
 
   h.Ctrl('E');
   EXPECT_EQ(Active(), "frmSDINotePad");
-  EXPECT_EQ(app::Phone()("NumberDisplay").Text(), "");
+  EXPECT_EQ(app::Phone(h.Session())("NumberDisplay").Text(), "");
 }
 
 TEST_F(EditorScenario, SavingOverAFileKeepsTheOldOneAsItsBackupAndAddsNoLineEnd) {
@@ -244,7 +244,7 @@ TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
   h.Dir().Write("FonEdit.ini", ini);
   h.Dir().Write("a.txt", "a");
   Start();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{80, 50, 3}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{80, 50, 3}));
   h.Type("typed");
   CloseEditor();
   Answer("NoBut");
@@ -255,12 +255,12 @@ TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
 TEST_F(EditorScenario, StartUpTakesThePageFormatFromFonEditIniAndOnlyASoundOne) {
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n100,66,8\r\n");
   h.StartTelvox();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{100, 66, 8}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{100, 66, 8}));
   EXPECT_FALSE(EditorLoaded());
   // Absurd numbers: 72, 60, 5 at the next opening.
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n0,-5,99999\r\n");
   OpenEditor();
-  EXPECT_EQ(print::GetPageFormat(), print::PageFormat{});
+  EXPECT_EQ(print::GetPageFormat(h.Session()), print::PageFormat{});
   EXPECT_EQ(Ed().RecentFiles().size(), 1u);
   // Closing writes the list back with the page format in effect.
   CloseEditor();
@@ -384,7 +384,7 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     name.SetSelLength(static_cast<int>(name.Text().size()));
     c.Type("locked/a.txt");
     c.Enter();
-    editor::NotePadForm& ed = editor::NotePad();
+    editor::NotePadForm& ed = editor::NotePad(c.Session());
     check(ed.TextBox().Text() == "old", "not opened");
     c.Type("new ");
     c.Ctrl('S');
