@@ -261,7 +261,6 @@ void PhoneForm::Build() {
     number_display_->SetText("");
     name_display_->SetText("");
     common::CallState& calloc = session_.call;
-    calloc.TypedNumber.clear();
     elapsed_window_->SetCaption("00:00:00");
     calloc.TimingOn = calloc.DialActive = calloc.TimerActive = false;
     call_status_->SetCaption("No Call in Progress");
@@ -341,7 +340,6 @@ forms::Control& PhoneForm::TimeWindow() { return Reach(time_window_); }
 
 void PhoneForm::Clear() {
   NameDisplay().SetText("");
-  session_.call.TypedNumber.clear();
   NumberDisplay().SetText("");
   PrevButton().SetVisible(false);
   NextButton().SetVisible(false);

@@ -56,7 +56,6 @@ void EmptyMainWindowEntry(common::Session& session) {
   common::MainWindow& main = session.Main();
   main.NameDisplay().SetText("");
   main.NumberDisplay().SetText("");
-  session.call.TypedNumber.clear();
   main.PadKey(common::kPadClear).SetVisible(false);
   main.PadKey(common::kPadDial).SetVisible(false);
 }

@@ -217,7 +217,6 @@ void ShowAsCurrentEntry(common::Session& session) {
   main.NameDisplay().SetText(rec.Get(bookdata::kName));
   TakeSpecialNumber(session);
   session.entry.Set(rec);
-  session.call.TypedNumber = number;
   common::FocusNumberDisplay(session);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The state of the call: whether a call is dialed or timed, the typed
-// number and the special number of the entry shown.
+// The state of the call: whether a call is dialed or timed, and the special
+// number of the entry shown. The number to dial is the main window's
+// NumberDisplay alone.
 #include <string>
 
 namespace common {
@@ -11,7 +12,6 @@ struct CallState {
   bool DialActive = false;   // a dial cycle or manual dial is running
   bool TimerActive = false;  // the call timer runs (Start or connected)
   bool TimingOn = false;
-  std::string TypedNumber;  // the number in NumberDisplay
   bool SpecialNumberActive = false;
   std::string SpecialNumberText;
   int TildePause = 0;

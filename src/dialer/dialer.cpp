@@ -48,7 +48,6 @@ struct Call {
   ResultCodeReader reader;
   bool connect_decided = false;  // Connected or Cancel was pressed
   bool unlogged = false;         // a call to log is timed, or ending and not yet logged
-  bool number_change_busy = false;  // NumberChanged is clearing the main window
 };
 
 Call& TheCall(common::Session& session) { return session.Get<Call>(); }
@@ -252,9 +251,8 @@ void DialKeyClick(common::Session& session, int index) {
       st.SpecialNumberActive = false;
     }
     const char ch = index <= 9 ? static_cast<char>('0' + index) : index == 10 ? '*' : '#';
-    // The box is what is dialed; the typed number follows it.
-    st.TypedNumber = NumberText(session) + ch;
-    session.Main().NumberDisplay().SetText(st.TypedNumber);
+    // The box is what is dialed: the key appends to its text.
+    session.Main().NumberDisplay().SetText(NumberText(session) + ch);
     session.Main().PadKey(common::kPadClear).SetVisible(true);
     session.Main().PadKey(common::kPadDial).SetVisible(true);
     common::FocusNumberDisplay(session);
@@ -288,48 +286,10 @@ void DialKeyClick(common::Session& session, int index) {
   }
 }
 
-void NumberKeyPress(common::Session& session, int& key) {
-  common::ResetIdle();
-  common::CallState& st = session.call;
-  forms::Control& box = session.Main().NumberDisplay();
-  const std::string text = box.Text();
-  st.TypedNumber = text;
-  // Tab moves on and Esc presses Clear: the window handles them after the
-  // box, so they pass through untouched.
-  if (key == 9 || key == 27) return;
-  if (key == 13) {
-    key = 0;
-    if (!st.TypedNumber.empty()) {
-      DialNumber(session);
-      return;
-    }
-  } else if (key == 5) {
-    key = 0;
-    if (session.commands.Has(common::Command::Editor)) session.commands.Run(common::Command::Editor);
-  } else if (key == 8 || key >= 32) {
-    // What the box will hold once it has handled the key, wherever the
-    // caret is and whatever is selected.
-    int start = box.SelStart(), length = box.SelLength();
-    const int size = static_cast<int>(text.size());
-    if (start < 0) start = 0;
-    if (start > size) start = size;
-    if (length < 0 || start + length > size) length = size - start;
-    std::string after = text;
-    if (key == 8) {
-      if (length > 0)
-        after.erase(start, length);
-      else if (start > 0)
-        after.erase(start - 1, 1);
-    } else {
-      const int limit = box.MaxLength() > 0 ? box.MaxLength() : 32767;
-      if (size - length + 1 <= limit)
-        after = text.substr(0, start) + static_cast<char>(key) + text.substr(start + length);
-    }
-    st.TypedNumber = after;
-  } else {
-    key = 0;
-  }
-  if (!st.TypedNumber.empty()) {
+// Clear and Dial are shown exactly while the number box is not empty; a
+// number box left empty clears the main window.
+void FollowNumber(common::Session& session) {
+  if (!NumberText(session).empty()) {
     session.Main().PadKey(common::kPadClear).SetVisible(true);
     session.Main().PadKey(common::kPadDial).SetVisible(true);
   } else {
@@ -337,22 +297,50 @@ void NumberKeyPress(common::Session& session, int& key) {
   }
 }
 
+void NumberKeyPress(common::Session& session, int& key) {
+  common::ResetIdle();
+  // Tab moves on and Esc presses Clear: the window handles them after the
+  // box, so they pass through untouched.
+  if (key == forms::kKeyTab || key == forms::kKeyEscape) return;
+  if (key == forms::kKeyBack || key >= forms::kFirstPrintable) {
+    // The box edits its text itself (its caret, its selection, its limit);
+    // its Change then shows or hides Clear and Dial (NumberChanged). A key
+    // that leaves the text as it is changes nothing: a number that is not
+    // empty keeps them shown, and Backspace in an empty box clears the
+    // main window, as every key that leaves it empty does.
+    if (!NumberText(session).empty())
+      FollowNumber(session);
+    else if (key == forms::kKeyBack)
+      session.Main().Clear();
+    return;
+  }
+  if (key == forms::kKeyReturn) {
+    key = 0;
+    if (!NumberText(session).empty()) {
+      DialNumber(session);
+      return;
+    }
+  } else if (key == forms::CtrlChar('E')) {
+    key = 0;
+    if (session.commands.Has(common::Command::Editor)) session.commands.Run(common::Command::Editor);
+  } else {
+    key = 0;
+  }
+  FollowNumber(session);
+}
+
 void NumberChanged(common::Session& session) {
   // Only the user's own edits in the box: the program's settings of the
   // display keep their own bookkeeping.
-  bool& busy = TheCall(session).number_change_busy;
   forms::Control& box = session.Main().NumberDisplay();
-  if (busy || !box.UserEditing()) return;
-  busy = true;
-  common::CallState& st = session.call;
-  st.TypedNumber = box.Text();
-  if (!st.TypedNumber.empty()) {
+  if (!box.UserEditing()) return;
+  if (!box.Text().empty()) {
     session.Main().PadKey(common::kPadClear).SetVisible(true);
     session.Main().PadKey(common::kPadDial).SetVisible(true);
   } else if (session.Main().PadKey(common::kPadDial).Visible()) {
+    // Clearing sets an empty box again, which is no change: no Change.
     session.Main().Clear();
   }
-  busy = false;
 }
 
 // ---- dialing ----
@@ -367,10 +355,7 @@ void DialNumber(common::Session& session) {
   }
   bool changed = false;
   const std::string digits = LettersToDigits(NumberText(session), &changed);
-  if (changed) {
-    session.Main().NumberDisplay().SetText(digits);
-    st.TypedNumber = digits;
-  }
+  if (changed) session.Main().NumberDisplay().SetText(digits);
   const bookdata::Settings& settings = session.settings;
   if (settings.no_modem != 0) {
     DialManually(session);

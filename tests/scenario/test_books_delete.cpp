@@ -149,7 +149,7 @@ TEST_F(BooksDelete, MainWindowNameAndNumberAreEmptiedAndPrevNextFindNoList) {
   Pick("C");
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");
   EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
-  EXPECT_EQ(h.Session().call.TypedNumber, "");
+  EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
   h.Esc();
   EXPECT_TRUE(books::EntryShown(h.Session()));
   h.ClickControl("Phone", "NextNameBut");

@@ -29,7 +29,7 @@ TEST_F(BooksPick, ListIsSortedAndThePickBecomesTheCurrentEntry) {
   EXPECT_EQ(Active(), "Phone");
   EXPECT_EQ(ShownName(), "adams");
   EXPECT_EQ(ShownNumber(), "555-0002");
-  EXPECT_EQ(h.Session().call.TypedNumber, "555-0002");
+  EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "555-0002");
   EXPECT_EQ(h.Session().entry.book, 1);
   EXPECT_FALSE(h.Session().entry.logging);
   EXPECT_TRUE(h.Session().entry.job_code);
