@@ -81,13 +81,13 @@ void ControlPanelForm::Build() {
   elements.OnClick = [this] { ShowElement(); };
   combo.OnClick = [this] { WallpaperChosen(); };
   combo.OnKeyPress = [this](int& key) {
-    if (key != 13) return;
+    if (key != forms::kKeyReturn) return;
     key = 0;
     WallpaperChosen();
   };
   samples.OnClick = [this] { SampleChosen(); };
   samples.OnKeyPress = [this](int& key) {
-    if (key != 13) return;
+    if (key != forms::kKeyReturn) return;
     key = 0;
     SampleChosen();
   };

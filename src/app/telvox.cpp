@@ -172,6 +172,13 @@ int RunTelvoxOn(forms::Terminal& terminal, common::Session& session) {
   rt.interrupt_handler = nullptr;
   rt.activity_hook = nullptr;
   terminal.Shutdown();
+  // What a signal's rescues could not keep, now that the terminal is the
+  // system's again (nobody could answer a message box then).
+  for (std::string what : session.lifecycle.Lost()) {
+    for (char& c : what)
+      if (c == '\r') c = '\n';
+    std::fprintf(stderr, "Telvox: %s\n", what.c_str());
+  }
   return status;
 }
 

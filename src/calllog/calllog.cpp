@@ -60,12 +60,12 @@ bool WriteCallLogLine(common::Session& session, const CallInfo& call) {
       const int answer =
           common::ShowMessage("The call could not be written to " + logdata::LogFileName(book) + "." +
                                   platform::CR + e.what() + platform::CR + platform::CR + "Try again?",
-                              4, "");
-      if (answer == 6) continue;
+                              common::kMsgNoYes, "");
+      if (answer == common::kAnswerYes) continue;
     }
     common::ShowMessage("The call was not logged. Please note it by hand:" + platform::CR + platform::CR +
                             Readable(d, extended),
-                        0, "");
+                        common::kMsgOk, "");
     return false;
   }
 }
@@ -75,15 +75,17 @@ void EndCall(common::Session& session, const CallInfo& call) {
   WriteCallLogLine(session, call);
 }
 
-bool WriteCallLogLineUnasked(const bookdata::Settings& settings, const CallInfo& call) {
-  if (!call.logging) return true;
+std::string WriteCallLogLineUnasked(const bookdata::Settings& settings, const CallInfo& call) {
+  if (!call.logging) return std::string();
   const int book = logdata::LogBookOf(call.book);
   try {
     OpenCallLog(settings, book)
         .Append(logdata::CallLine(logdata::LineDataOf(call), LogMode(settings, book) == 1));
-    return true;
-  } catch (const platform::FileError&) {
-    return false;
+    return std::string();
+  } catch (const platform::FileError& e) {
+    const bool extended = LogMode(settings, book) == 1;
+    return "The call could not be written to " + logdata::LogFileName(book) + ": " + e.what() + platform::CR +
+           Readable(logdata::LineDataOf(call), extended);
   }
 }
 

@@ -36,7 +36,8 @@ bool WriteCallLogLine(common::Session& session, const CallInfo& call);
 // The line of a call as Stop writes it, without asking anything (the job
 // code and the purpose left blank) and without a message when the log
 // cannot be written: a signal is ending the program. Does nothing when
-// logging is off; false when the line could not be written.
-bool WriteCallLogLineUnasked(const bookdata::Settings& settings, const CallInfo& call);
+// logging is off. Empty when the line was written (or none was to be),
+// else what went wrong and the call to note by hand, lines apart by CR.
+std::string WriteCallLogLineUnasked(const bookdata::Settings& settings, const CallInfo& call);
 
 }  // namespace calllog

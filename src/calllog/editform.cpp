@@ -122,7 +122,9 @@ class EditFormType : public forms::Form {
     if (!Loaded() || !changed_ || read_only_) return;
     std::string content = text_->Text();
     if (!content.empty() && !EndsWithLineEnd(content)) content += platform::CRLF;
-    common::WriteRecoveryFile(file_, content);
+    if (!common::WriteRecoveryFile(file_, content))
+      session_.lifecycle.NoteLost("The changes to " + file_ + " could not be kept in " +
+                                  common::RecoveryFileName(file_) + ".");
   }
 
  private:

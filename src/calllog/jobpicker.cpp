@@ -19,6 +19,19 @@ void NoJobCodesMessage() {
                       common::kMsgOk, "");
 }
 
+// The codes of the file; false (and the user told why) when it cannot be
+// read.
+bool ReadCodes(std::vector<std::string>& codes) {
+  try {
+    codes = jobdata::ReadJobCodes();
+    return true;
+  } catch (const platform::FileError& e) {
+    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(),
+                        common::kMsgOk, "");
+    return false;
+  }
+}
+
 class JobCodeListForm : public books::NameListForm {
  public:
   explicit JobCodeListForm(common::Session& session) : NameListForm(session, "JobCodeList") {}
@@ -47,13 +60,7 @@ books::NameListForm& JobCodePicker(common::Session& session) { return session.Ge
 
 std::string PickJobCode(common::Session& session, const std::string& title) {
   std::vector<std::string> codes;
-  try {
-    codes = jobdata::ReadJobCodes();
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(),
-                        common::kMsgOk, "");
-    return kBlankCode;
-  }
+  if (!ReadCodes(codes)) return kBlankCode;
   if (codes.empty()) {
     NoJobCodesMessage();
     return kBlankCode;
@@ -79,13 +86,7 @@ void AddJobCodes(common::Session& session) {
 
 void DeleteJobCodes(common::Session& session) {
   std::vector<std::string> codes;
-  try {
-    codes = jobdata::ReadJobCodes();
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(),
-                        common::kMsgOk, "");
-    return;
-  }
+  if (!ReadCodes(codes)) return;
   if (codes.empty()) {
     NoJobCodesMessage();
     return;

@@ -10,7 +10,7 @@ namespace common {
 bool CallRunning(const Session& session) { return session.call.Running(); }
 
 void TimerRunningMessage(Session& session) {
-  ShowMessage("Timer running - Stop it first", 0, "");
+  ShowMessage("Timer running - Stop it first", kMsgOk, "");
   forms::Control& stop = session.Main().PadKey(kPadStop);
   if (stop.CanFocus()) stop.SetFocus();
 }

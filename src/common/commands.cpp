@@ -20,7 +20,7 @@ bool CommandTable::Has(Command command) const {
 
 void CommandTable::Run(Command command) const {
   if (!Has(command)) {
-    ShowMessage("This function is not available yet.", 0, "");
+    ShowMessage("This function is not available yet.", kMsgOk, "");
     return;
   }
   // A copy: the command may register commands itself.

@@ -19,6 +19,8 @@ bool Lifecycle::CloseWindowsAtExit() {
   return true;
 }
 
+void Lifecycle::NoteLost(std::string what) { lost_.push_back(std::move(what)); }
+
 void Lifecycle::OnSignalEnd(std::function<void()> rescue) { rescues_.push_back(std::move(rescue)); }
 
 void Lifecycle::RunSignalRescues() {
@@ -29,8 +31,9 @@ void Lifecycle::RunSignalRescues() {
       rescue();
     } catch (const forms::ProgramEnd&) {
       throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // The others still run: each keeps its own part.
+      NoteLost(e.what());
     }
   }
 }

@@ -41,10 +41,16 @@ class Lifecycle {
   // the others.
   void OnSignalEnd(std::function<void()> rescue);
   void RunSignalRescues();
+  // What a rescue could not keep, a sentence each (lines apart by CR): the
+  // program tells it on its standard error once it has given the terminal
+  // back, as no message box can be answered then.
+  void NoteLost(std::string what);
+  const std::vector<std::string>& Lost() const { return lost_; }
 
  private:
   std::vector<forms::Form*> close_at_exit_;
   std::vector<std::function<void()>> rescues_;
+  std::vector<std::string> lost_;
 };
 
 }  // namespace common

@@ -21,7 +21,7 @@ void CheckLength(Session& session, const std::string& text, int max) {
   if (session.filling) return;
   if (static_cast<long>(text.size()) <= max) return;
   forms::Runtime::Get().Beep();
-  ShowMessage(LengthMessage(static_cast<int>(text.size()), max), 0, "");
+  ShowMessage(LengthMessage(static_cast<int>(text.size()), max), kMsgOk, "");
 }
 
 void Pause(double seconds) {

@@ -208,7 +208,8 @@ void RescueCallOnSignal(common::Session& session) {
     info.start = call.start_wall;
     info.elapsed_seconds = st.TimingOn ? MonotonicSecondsSince(call.start_mono) : call.elapsed_seconds;
     call.unlogged = false;
-    calllog::WriteCallLogLineUnasked(session.settings, info);
+    const std::string lost = calllog::WriteCallLogLineUnasked(session.settings, info);
+    if (!lost.empty()) session.lifecycle.NoteLost(lost);
   }
 }
 
@@ -559,6 +560,8 @@ void Timer2Poll(common::Session& session) {
   try {
     bytes = call.port->ReadAvailable();
   } catch (const std::exception&) {
+    // Tried again at the next poll; a port that has gone away is told when
+    // the dial cycle writes its next line to it.
     return;
   }
   if (bytes.empty()) return;

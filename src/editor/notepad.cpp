@@ -158,7 +158,16 @@ void NotePadForm::Build() {
       cancel = 1;
       return;
     }
-    if (!recent_.empty()) WriteEditorSettings(recent_, print::GetPageFormat(session_));
+    if (!recent_.empty()) {
+      try {
+        WriteEditorSettings(recent_, print::GetPageFormat(session_));
+      } catch (const platform::FileError& e) {
+        // The editor closes all the same; what is lost is told.
+        common::ShowMessage(
+            "The recent files and the page format could not be saved." + platform::CR + e.what(),
+            common::kMsgOk, kTitle);
+      }
+    }
     loading_ = true;
     for (int i = 0; i < 2; ++i)
       if (forms::Control* box = Find("txtEdit", i)) box->SetText("");
@@ -428,8 +437,10 @@ void NotePadForm::KeepUnsavedText() {
   if (box == nullptr) return;
   const std::string path = RecoveryPath();
   // Beside its file, or where the program works when that cannot be written.
-  if (!common::WriteRecoveryFile(path, box->Text()) && path != kUntitled)
-    common::WriteRecoveryFile(kUntitled, box->Text());
+  if (common::WriteRecoveryFile(path, box->Text())) return;
+  if (path != kUntitled && common::WriteRecoveryFile(kUntitled, box->Text())) return;
+  session_.lifecycle.NoteLost("The editor's changes to " + name_ + " could not be kept in " +
+                              common::RecoveryFileName(path) + ".");
 }
 
 // ---- editing ----

@@ -239,7 +239,9 @@ bool NotesForm::Save() {
 
 void NotesForm::KeepUnsavedText() {
   if (!Loaded() || failed_ || !changed_) return;
-  common::WriteRecoveryFile(kNotesFile, text_->Text() + platform::CRLF);
+  if (!common::WriteRecoveryFile(kNotesFile, text_->Text() + platform::CRLF))
+    session_.lifecycle.NoteLost("The notes not saved could not be kept in " +
+                                common::RecoveryFileName(kNotesFile) + ".");
 }
 
 NotesForm& Notes(common::Session& session) { return session.Get<NotesForm>(); }

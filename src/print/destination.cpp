@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 
 namespace print {
 
@@ -25,17 +26,6 @@ namespace {
 struct DestinationInUse {
   Destination destination;
 };
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    const unsigned char ux = (x >= 'a' && x <= 'z') ? x - 32 : x;
-    const unsigned char uy = (y >= 'a' && y <= 'z') ? y - 32 : y;
-    if (ux != uy) return false;
-  }
-  return true;
-}
 
 std::string RealPath(const std::string& path) {
   char buffer[PATH_MAX];
@@ -107,7 +97,7 @@ std::string RefusedTarget(const std::string& file, bool replace) {
   const std::string cwd = RealPath(".");
   const bool in_cwd = !cwd.empty() && RealPath(dir) == cwd;
   for (const std::string& own : ProgramDataFiles()) {
-    bool same = in_cwd && SameNoCase(base, own);
+    bool same = in_cwd && platform::EqualNoCase(base, own);
     if (!same && exists) {
       struct stat own_st {};
       const std::string own_path = platform::ResolveName(own);

@@ -239,6 +239,22 @@ TEST_F(EditorScenario, ARecentFileThatIsGoneIsToldAndTheListStaysUsable) {
   EXPECT_EQ(Text().Text(), "letter");
 }
 
+// The recent files and the page format are written as the editor closes;
+// when "FonEdit.ini" cannot be written the user is told, and the editor
+// closes all the same.
+TEST_F(EditorScenario, ASettingsFileThatCannotBeWrittenIsToldAsTheEditorCloses) {
+  h.Dir().Write("a.txt", "a");
+  ASSERT_EQ(mkdir(Path("FonEdit.ini").c_str(), 0755), 0);
+  Start();
+  OpenFile("a.txt");
+  CloseEditor();
+  EXPECT_EQ(Message().rfind("The recent files and the page format could not be saved." + CR, 0), 0u)
+      << Message();
+  EXPECT_NE(Message().find("FonEdit.ini"), std::string::npos) << Message();
+  h.Enter();
+  EXPECT_FALSE(EditorLoaded());
+}
+
 TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
   const std::string ini = "0\r\n80,50,3\r\n";
   h.Dir().Write("FonEdit.ini", ini);
