@@ -64,7 +64,7 @@ void EZHelpForm::Build() {
   OnActivate = [] { SetPointer(forms::MousePointer::Default); };
   OnUnload = [this](int&) {
     text_.clear();
-    if (forms::Control* t = Find("Text1")) t->SetText("");
+    text_box_->SetText("");
   };
 
   list.OnClick = [this] { ShowTopic(); };
