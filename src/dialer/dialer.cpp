@@ -287,6 +287,8 @@ void DialKeyClick(common::Session& session, int index) {
   }
 }
 
+namespace {
+
 // Clear and Dial are shown exactly while the number box is not empty; a
 // number box left empty clears the main window.
 void FollowNumber(common::Session& session) {
@@ -297,6 +299,8 @@ void FollowNumber(common::Session& session) {
     session.Main().Clear();
   }
 }
+
+}  // namespace
 
 void NumberKeyPress(common::Session& session, int& key) {
   common::ResetIdle();

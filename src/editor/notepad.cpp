@@ -291,17 +291,15 @@ void NotePadForm::New() {
 }
 
 bool NotePadForm::LoadFile(const std::string& path) {
-  forms::Runtime& rt = forms::Runtime::Get();
   PutText(std::string(), false);
-  rt.SetMousePointer(forms::MousePointer::Busy);
   std::string bytes, problem;
   try {
+    const common::BusyPointer busy;
     bytes = platform::ReadFileCapped(path, kTextLimit);
     if (bytes.size() > kTextLimit) problem = kTooLong;
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
   if (!problem.empty()) {
     common::ShowMessage("Can't open specified file." + platform::CR + platform::CR + problem, common::kMsgOk,
                         kTitle);

@@ -148,20 +148,20 @@ void PrintText(common::Session& session, const std::string& title, forms::Contro
 
   const PrintChoice choice = ShowPrint(session, 1);
   if (choice.cancelled) return;
-  forms::Runtime& rt = forms::Runtime::Get();
-  rt.SetMousePointer(forms::MousePointer::Busy);
-  PrinterOutput printer;
-  printer.Write(TextPrintout(print_title, text, format, choice.copies));
-  try {
-    printer.EndDoc(PrinterDestination(session));
-  } catch (const std::exception& e) {
-    rt.SetMousePointer(forms::MousePointer::Default);
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't print current file.",
-                        common::kMsgOk, "");
-    focus_back();
-    return;
+  std::string failure;
+  {
+    const common::BusyPointer busy;
+    PrinterOutput printer;
+    printer.Write(TextPrintout(print_title, text, format, choice.copies));
+    try {
+      printer.EndDoc(PrinterDestination(session));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
+  if (!failure.empty())
+    common::ShowMessage(failure + platform::CR + platform::CR + "Can't print current file.", common::kMsgOk,
+                        "");
   focus_back();
 }
 
