@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "books/entryform.h"
+#include "bookdata/bookfile.h"
 #include "booktool/bookimage.h"
 #include "booktool/commands.h"
 #include "booktool/contact.h"
@@ -28,13 +28,13 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The key under which an entry counts as already in a book: its name
 // without regard to case, and its number.
-std::string DuplicateKey(const books::Record& rec) {
-  return FoldCase(rec.Get(books::kName)) + '\n' + rec.Get(books::kNumber);
+std::string DuplicateKey(const bookdata::Record& rec) {
+  return FoldCase(rec.Get(bookdata::kName)) + '\n' + rec.Get(bookdata::kNumber);
 }
 
-std::string Describe(const books::Record& rec) {
-  const std::string number = rec.Get(books::kNumber);
-  return Quoted(ToUtf8(rec.Get(books::kName))) + (number.empty() ? "" : " (" + ToUtf8(number) + ")");
+std::string Describe(const bookdata::Record& rec) {
+  const std::string number = rec.Get(bookdata::kNumber);
+  return Quoted(ToUtf8(rec.Get(bookdata::kName))) + (number.empty() ? "" : " (" + ToUtf8(number) + ")");
 }
 
 // The entries read from the files, already as records: their bytes one
@@ -51,8 +51,8 @@ struct Pending {
   std::vector<Origin> origins;
 
   std::size_t Size() const { return origins.size(); }
-  books::Record At(std::size_t i) const {
-    return books::Record(bytes.substr(i * books::kRecordLength, books::kRecordLength));
+  bookdata::Record At(std::size_t i) const {
+    return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
   }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
@@ -72,8 +72,8 @@ class Collector {
     const std::string where = pending_.Where(pending_.Size() - 1);
     std::vector<Cut> cuts;
     int unknown = 0;
-    books::Record rec = RecordOfContact(contact, &cuts, &unknown);
-    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(books::kName)));
+    bookdata::Record rec = RecordOfContact(contact, &cuts, &unknown);
+    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
     for (const std::string& note : notes) out_ << who << ": " << note << "\n";
     for (const Cut& cut : cuts)
       out_ << who << ": " << cut.label << " cut to " << cut.width << " characters: " << Quoted(cut.kept)
@@ -193,10 +193,11 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   std::string text = o.csv ? CsvHeader() : "";
   int entries = 0;
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-    const books::Record rec = image.At(k);
-    if (books::IsVacantRecord(rec)) continue;
+    const bookdata::Record rec = image.At(k);
+    if (bookdata::IsVacantRecord(rec)) continue;
     const Contact contact = ContactOfRecord(rec);
-    text += o.csv ? CsvRow(contact, rec.GetInt(books::kRecNumOffset)) : WriteVCard(contact, o.vcard_version);
+    text +=
+        o.csv ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset)) : WriteVCard(contact, o.vcard_version);
     ++entries;
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
@@ -252,7 +253,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   BookImage book = o.book == 1 ? book1 : ReadBook(o.dir, 2);
   if (o.book == 1) {
     if (!book.exists) {
-      book.bytes = books::NewSettingsRecords();
+      book.bytes = bookdata::NewSettingsRecords();
     } else if (book.Count() < 2) {
       throw ToolError(book.path +
                       " has no settings records (it is shorter than two records); start Telvox once " +
@@ -262,8 +263,8 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
 
   std::unordered_set<std::string> keys;
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
-    const books::Record rec = book.At(k);
-    if (!books::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
+    const bookdata::Record rec = book.At(k);
+    if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
   }
   // Where the first new entry goes: after the last record, or in its
   // place when the last record is numbered 0 and holds no entry.
@@ -271,22 +272,22 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   std::int64_t position = book.FirstEntry();
   if (count >= book.FirstEntry()) {
     position = count + 1;
-    const books::Record last = book.At(count);
-    if (last.GetInt(books::kRecNumOffset) == 0 && books::IsVacantRecord(last)) position = count;
+    const bookdata::Record last = book.At(count);
+    if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
   }
   const std::int64_t first_new = position;
   book.bytes.reserve(book.bytes.size() + pending.bytes.size());
 
   int added = 0, skipped = 0;
   for (std::size_t i = 0; i < pending.Size(); ++i) {
-    books::Record record = pending.At(i);
+    bookdata::Record record = pending.At(i);
     if (!keys.insert(DuplicateKey(record)).second) {
       out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
           << ": skipped.\n";
       ++skipped;
       continue;
     }
-    record.SetInt(books::kRecNumOffset, books::RecNumFor(position));
+    record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
@@ -330,8 +331,8 @@ int Find(const std::string& dir, const std::string& text, std::ostream& out, std
     if (!image.exists) continue;
     any_book = true;
     for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-      const books::Record rec = image.At(k);
-      if (books::IsVacantRecord(rec)) continue;
+      const bookdata::Record rec = image.At(k);
+      if (bookdata::IsVacantRecord(rec)) continue;
       const bool match = std::any_of(TextFields().begin(), TextFields().end(), [&](const TextField& f) {
         return FoldCase(rec.Get(f.field)).find(needle) != std::string::npos;
       });
@@ -339,12 +340,12 @@ int Find(const std::string& dir, const std::string& text, std::ostream& out, std
       if (found++ == 0) out << "Book  Record  " << platform::FixedField("Name", 25) << "  Number\n";
       std::string record = std::to_string(k);
       out << "   " << b << "  " << std::string(record.size() < 6 ? 6 - record.size() : 0, ' ') << record
-          << "  " << ToUtf8(rec.Raw(books::kName)) << "  " << ToUtf8(rec.Get(books::kNumber)) << "\n";
+          << "  " << ToUtf8(rec.Raw(bookdata::kName)) << "  " << ToUtf8(rec.Get(bookdata::kNumber)) << "\n";
     }
   }
   if (!any_book) {
     throw ToolError("There is no address book in " + (dir.empty() ? std::string(".") : dir) + " (no " +
-                    books::BookFileName(1) + " and no " + books::BookFileName(2) + ").");
+                    bookdata::BookFileName(1) + " and no " + bookdata::BookFileName(2) + ").");
   }
   if (found == 0) out << "No entry holds " << Quoted(text) << ".\n";
   (void)err;

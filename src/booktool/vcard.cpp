@@ -8,6 +8,7 @@
 
 #include "booktool/errors.h"
 #include "booktool/text.h"
+#include "platform/text.h"
 
 namespace booktool {
 
@@ -34,7 +35,8 @@ std::string Trim(const std::string& s) {
 }
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && Upper(s.substr(0, prefix.size())) == prefix;
+  return s.size() >= prefix.size() &&
+         platform::EqualNoCase(std::string_view(s).substr(0, prefix.size()), prefix);
 }
 
 // ------------------------------------------------------------- writing

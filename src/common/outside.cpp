@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
 
 #include "forms/forms.h"
-#include "forms/headless_terminal.h"
 #include "platform/process.h"
 
 namespace common {
@@ -27,10 +26,9 @@ class HandOver {
     // O_PATH: the directory need not be readable to come back to it.
     directory_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (isatty(STDIN_FILENO)) foreground_ = tcgetpgrp(STDIN_FILENO);
-    // The headless terminal of the tests has no screen of its own: nothing
-    // is written to the program's output then, and nothing is read.
-    real_ = terminal_ && !dynamic_cast<forms::HeadlessTerminal*>(terminal_) && isatty(STDOUT_FILENO) &&
-            isatty(STDIN_FILENO);
+    // A terminal without a screen of its own (the tests' headless one):
+    // nothing is written to the program's output then, and nothing is read.
+    real_ = terminal_ && terminal_->SharesStandardStreams() && isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
     if (terminal_) terminal_->Suspend();
     // The banner goes where the outside program writes.
     if (!banner.empty() && real_) WriteAll(STDOUT_FILENO, banner);
@@ -44,7 +42,10 @@ class HandOver {
     TakeForegroundBack();
     if (directory_ >= 0) {
       // The program's files are found where they were, whatever the
-      // outside program did to the directory's name.
+      // outside program did to the directory's name. The outside program
+      // ran in a process of its own and could not move this one: when the
+      // directory cannot be entered again the program simply stays where it
+      // was, which is the same directory.
       if (fchdir(directory_) != 0) {
       }
       close(directory_);
@@ -60,6 +61,8 @@ class HandOver {
     std::size_t done = 0;
     while (done < text.size()) {
       const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      // A banner or a reset that cannot be written is only a courtesy to
+      // the screen: the outside program runs all the same.
       if (n <= 0) return;
       done += static_cast<std::size_t>(n);
     }
@@ -75,6 +78,9 @@ class HandOver {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &ttou, &old);
+    // With SIGTTOU held back this fails only on a terminal that is not the
+    // controlling terminal of this process's session, which the checks
+    // above rule out: there is nothing else to try, and nobody to tell.
     if (tcsetpgrp(STDIN_FILENO, foreground_) != 0) {
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -93,6 +99,8 @@ class HandOver {
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
+      // Refused, the terminal stays line by line: the wait then ends with
+      // Enter instead of any key, which is all that is lost.
       tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     char buffer[64];

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 #include "common/msgbox.h"
 #include "common/recovery.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "editor/editrules.h"
 #include "help/help.h"
 #include "platform/backup.h"
@@ -36,7 +36,7 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-NotePadForm::NotePadForm() : forms::Form("frmSDINotePad") {}
+NotePadForm::NotePadForm(common::Session& session) : forms::Form("frmSDINotePad"), session_(session) {}
 
 void NotePadForm::Build() {
   SetCaption("Notepad");
@@ -59,7 +59,7 @@ void NotePadForm::Build() {
     box.OnKeyDown = [this](int& key, int shift) {
       if (!waiting_) return;
       if (key == forms::kKeyEscape) {
-        typed_key_ = 27;
+        typed_key_ = forms::kKeyEscape;
         key = 0;
       } else if ((key >= forms::kKeyPageUp && key <= forms::kKeyDelete) ||
                  (key >= forms::kKeyF1 && key <= forms::kKeyF12)) {
@@ -73,8 +73,8 @@ void NotePadForm::Build() {
         typed_key_ = 'Y';
       else if (ascii == 'N' || ascii == 'n')
         typed_key_ = 'N';
-      else if (ascii == 27)
-        typed_key_ = 27;
+      else if (ascii == forms::kKeyEscape)
+        typed_key_ = forms::kKeyEscape;
       else
         forms::Runtime::Get().Beep();
       ascii = 0;
@@ -134,7 +134,7 @@ void NotePadForm::Build() {
   Menu().Add("MenuSpeller", "Spe&ll").OnClick = [this] { Spell(); };
   Menu().Add("mnuHelp", "&Help").OnClick = [this] {
     common::ResetIdle();
-    help::ShowHelp("Editor", 3);
+    help::ShowHelp(session_, "Editor", 3);
     FocusText();
   };
 
@@ -145,7 +145,7 @@ void NotePadForm::Build() {
     (*this)("txtEdit", 1).SetVisible(false);
     MenuNamed("mnuEditWordWrap").SetChecked(false);
     ResetState();
-    prepared_ = print::PrepareCommonDialog();
+    prepared_ = print::PrepareCommonDialog(session_);
     common::ResetIdle();
     ReadSettings();
     SetWindowState(forms::kMaximized);
@@ -161,7 +161,16 @@ void NotePadForm::Build() {
       cancel = 1;
       return;
     }
-    if (!recent_.empty()) WriteEditorSettings(recent_, print::GetPageFormat());
+    if (!recent_.empty()) {
+      try {
+        WriteEditorSettings(recent_, print::GetPageFormat(session_));
+      } catch (const platform::FileError& e) {
+        // The editor closes all the same; what is lost is told.
+        common::ShowMessage(
+            "The recent files and the page format could not be saved." + platform::CR + e.what(),
+            common::kMsgOk, kTitle);
+      }
+    }
     loading_ = true;
     for (int i = 0; i < 2; ++i)
       if (forms::Control* box = Find("txtEdit", i)) box->SetText("");
@@ -194,7 +203,7 @@ bool NotePadForm::Untitled() const { return name_ == kUntitled || directory_.emp
 void NotePadForm::ReadSettings() {
   const EditorSettings settings = ReadEditorSettings();
   recent_ = settings.recent;
-  print::SetPageFormat(settings.format);
+  print::SetPageFormat(session_, settings.format);
   RefreshRecentMenu();
   name_ = kUntitled;
   directory_ = recent_.empty() ? std::string() : recent_.front().directory;
@@ -266,9 +275,10 @@ void NotePadForm::Clear() {
 
 bool NotePadForm::AskSaveChanges() {
   if (!changed_) return true;
-  const int answer = common::ShowMessage("Save changes to " + Trimmed(name_) + "?", 3, kTitle);
-  if (answer == 2) return false;
-  if (answer == 6) {
+  const int answer =
+      common::ShowMessage("Save changes to " + Trimmed(name_) + "?", common::kMsgNoYesCancel, kTitle);
+  if (answer == common::kAnswerCancel) return false;
+  if (answer == common::kAnswerYes) {
     // A save that failed or was cancelled keeps the text: the action waits.
     if (!Save()) return false;
     return !Untitled();
@@ -286,19 +296,18 @@ void NotePadForm::New() {
 }
 
 bool NotePadForm::LoadFile(const std::string& path) {
-  forms::Runtime& rt = forms::Runtime::Get();
   PutText(std::string(), false);
-  rt.SetMousePointer(forms::MousePointer::Busy);
   std::string bytes, problem;
   try {
+    const common::BusyPointer busy;
     bytes = platform::ReadFileCapped(path, kTextLimit);
     if (bytes.size() > kTextLimit) problem = kTooLong;
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
   if (!problem.empty()) {
-    common::ShowMessage("Can't open specified file." + platform::CR + platform::CR + problem, 0, kTitle);
+    common::ShowMessage("Can't open specified file." + platform::CR + platform::CR + problem, common::kMsgOk,
+                        kTitle);
     return false;
   }
   PutText(bytes, false);
@@ -320,7 +329,7 @@ void NotePadForm::OfferKeptUntitledText() {
 
 void NotePadForm::Open() {
   if (Busy()) return;
-  const print::FileChoice choice = print::ShowOpen("", "", "*.txt", "");
+  const print::FileChoice choice = print::ShowOpen(session_, "", "", "*.txt", "");
   if (choice.cancelled || !Loaded()) {
     FocusText();
     return;
@@ -376,8 +385,8 @@ bool NotePadForm::WriteText(const std::string& full, const std::string& backup) 
     common::BusyPointer busy;
     platform::ReplaceFileKeepingBackup(full, TextBox().Text(), backup);
   } catch (const std::exception& e) {
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.", 0,
-                        kTitle);
+    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.",
+                        common::kMsgOk, kTitle);
     return false;
   }
   changed_ = false;
@@ -396,13 +405,14 @@ bool NotePadForm::Save() {
 
 bool NotePadForm::SaveAs() {
   common::ResetIdle();
-  const print::FileChoice choice = print::ShowSaveAs(name_, directory_, "*.txt", "");
+  const print::FileChoice choice = print::ShowSaveAs(session_, name_, directory_, "*.txt", "");
   if (choice.cancelled || !Loaded()) return false;
   const std::string full = JoinPath(choice.directory, choice.file_name);
   if (PathExists(platform::ResolveName(full))) {
-    const int answer = common::ShowMessage(
-        "File " + full + " exists." + platform::CR + platform::CR + "OK to overwrite?", 260, "");
-    if (answer != 6) return false;
+    const int answer =
+        common::ShowMessage("File " + full + " exists." + platform::CR + platform::CR + "OK to overwrite?",
+                            common::kMsgNoYesDefaultNo, "");
+    if (answer != common::kAnswerYes) return false;
   }
   // The file chosen is written whole or not at all: an existing one is
   // replaced only once the new text is on disk (and keeps no backup).
@@ -417,7 +427,7 @@ bool NotePadForm::SaveAs() {
 
 void NotePadForm::Print() {
   if (Busy()) return;
-  print::PrintText(name_, TextBox());
+  print::PrintText(session_, name_, TextBox());
 }
 
 std::string NotePadForm::RecoveryPath() const {
@@ -430,8 +440,10 @@ void NotePadForm::KeepUnsavedText() {
   if (box == nullptr) return;
   const std::string path = RecoveryPath();
   // Beside its file, or where the program works when that cannot be written.
-  if (!common::WriteRecoveryFile(path, box->Text()) && path != kUntitled)
-    common::WriteRecoveryFile(kUntitled, box->Text());
+  if (common::WriteRecoveryFile(path, box->Text())) return;
+  if (path != kUntitled && common::WriteRecoveryFile(kUntitled, box->Text())) return;
+  session_.lifecycle.NoteLost("The editor's changes to " + name_ + " could not be kept in " +
+                              common::RecoveryFileName(path) + ".");
 }
 
 // ---- editing ----
@@ -465,7 +477,7 @@ void NotePadForm::Copy() {
 void NotePadForm::InsertAtSelection(const std::string& text) {
   forms::Control& box = TextBox();
   if (box.Text().size() - static_cast<std::size_t>(box.SelLength()) + text.size() > kTextLimit)
-    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, 0, kTitle);
+    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, common::kMsgOk, kTitle);
   else
     box.SetSelText(text);
 }
@@ -521,23 +533,11 @@ void NotePadForm::SwitchWordWrap() {
 
 // ---- the window ----
 
-namespace {
-std::unique_ptr<NotePadForm>& Slot() {
-  static std::unique_ptr<NotePadForm> form;
-  return form;
-}
-}  // namespace
+NotePadForm& NotePad(common::Session& session) { return session.Get<NotePadForm>(); }
 
-NotePadForm& NotePad() {
-  if (!Slot()) Slot() = std::make_unique<NotePadForm>();
-  return *Slot();
-}
-
-void ResetNotePad() { Slot() = std::make_unique<NotePadForm>(); }
-
-void ShowEditor() {
+void ShowEditor(common::Session& session) {
   common::ResetIdle();
-  NotePadForm& form = NotePad();
+  NotePadForm& form = NotePad(session);
   const bool opening = !form.Loaded();
   if (opening) {
     form.Load();
@@ -556,11 +556,11 @@ void ShowEditor() {
   if (opening) form.OfferKeptUntitledText();
 }
 
-void ReadSettingsAtStartUp() {
-  print::SetPageFormat(ReadEditorSettings().format);
+void ReadSettingsAtStartUp(common::Session& session) {
+  print::SetPageFormat(session, ReadEditorSettings().format);
   // The common windows stay loaded from now on, so that the file page
   // keeps its directory and the Print page its choices for the whole run.
-  print::PrepareCommonDialog();
+  print::PrepareCommonDialog(session);
 }
 
 }  // namespace editor

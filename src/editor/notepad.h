@@ -8,11 +8,15 @@
 #include "editor/editini.h"
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace editor {
 
 class NotePadForm : public forms::Form {
  public:
-  NotePadForm();
+  explicit NotePadForm(common::Session& session);
   void Build() override;
   using forms::Form::Find;  // controls by name, beside the Find command
 
@@ -101,6 +105,7 @@ class NotePadForm : public forms::Form {
   bool Untitled() const;
   std::string RecoveryPath() const;
 
+  common::Session& session_;
   std::string name_ = "Untitled";
   std::string directory_;
   std::string active_file_;
@@ -117,16 +122,14 @@ class NotePadForm : public forms::Form {
   std::string recovered_;  // the file whose kept text the editor holds
 };
 
-NotePadForm& NotePad();
-// A fresh, unloaded editor (a new run of the program).
-void ResetNotePad();
+NotePadForm& NotePad(common::Session& session);
 
 // The main window's Editor command (also Ctrl+E in the number display):
 // shows the editor beside the main window, maximized.
-void ShowEditor();
+void ShowEditor(common::Session& session);
 
 // Start-up: the page format of "FonEdit.ini" into effect, so that every
 // print of the program uses it from the start.
-void ReadSettingsAtStartUp();
+void ReadSettingsAtStartUp(common::Session& session);
 
 }  // namespace editor

@@ -52,7 +52,8 @@ CursesTerminal* g_active = nullptr;
 
 class CursesTerminal : public Terminal {
  public:
-  CursesTerminal(int in_fd, int out_fd, const char* term_type) : in_fd_(in_fd) {
+  CursesTerminal(int in_fd, int out_fd, const char* term_type)
+      : in_fd_(in_fd), standard_streams_(in_fd == STDIN_FILENO && out_fd == STDOUT_FILENO) {
     if (g_active) throw std::runtime_error("The terminal is already in use by another screen.");
     if (!isatty(in_fd) || !isatty(out_fd)) {
       throw std::runtime_error(
@@ -175,6 +176,8 @@ class CursesTerminal : public Terminal {
     signals_->SetScreenActive(true);
     if (display_->CheckSize()) QueueResize();
   }
+
+  bool SharesStandardStreams() const override { return standard_streams_; }
 
   void Shutdown() override {
     if (shut_) return;
@@ -306,6 +309,7 @@ class CursesTerminal : public Terminal {
   }
 
   int in_fd_;
+  bool standard_streams_;  // on the program's standard input and output
   int in_flags_ = -1;
   std::optional<TerminalSignals> signals_;
   std::optional<CursesDisplay> display_;

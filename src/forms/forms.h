@@ -708,6 +708,7 @@ class Runtime {
   void KeepFormsOnScreen();  // moves windows off the screen's edge back in
   Form* ActiveForm() const;
   Form* ModalForm() const;
+  // The window of that name made last; null when there is none.
   Form* FindForm(const std::string& name) const;
 
   // Drawing.

@@ -179,8 +179,10 @@ Form* Runtime::ModalForm() const {
 }
 
 Form* Runtime::FindForm(const std::string& name) const {
-  for (Form* f : forms_)
-    if (f->Name() == name) return f;
+  // The newest of that name: a window of an earlier run may still be there
+  // (a test looks at the run it started last).
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->Name() == name) return *it;
   return nullptr;
 }
 

@@ -87,6 +87,11 @@ class Terminal {
   // Gives the terminal to an outside program and takes it back.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // True when the terminal draws on the program's own standard input and
+  // output, which an outside program handed the terminal shares (it may
+  // write a banner there and wait there for a key); false for a terminal
+  // without a screen of its own (the headless one of the tests).
+  virtual bool SharesStandardStreams() const { return false; }
   // Gives the terminal back to the system for good (idempotent).
   virtual void Shutdown() = 0;
 };

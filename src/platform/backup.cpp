@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -20,16 +21,7 @@ namespace {
   throw FileError(what + " " + name + ": " + std::strerror(err) + ".");
 }
 
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameNameNoCase(const std::string& a, const std::string& b) { return EqualNoCase(a, b); }
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -15,19 +15,13 @@
 #include <limits>
 #include <new>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -360,26 +354,7 @@ std::string ReadFileCapped(const std::string& name, std::size_t limit) {
   return ReadRegularFile(name, cap);
 }
 
-std::vector<std::string> ReadLines(const std::string& name) {
-  const std::string content = ReadWholeFile(name);
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < content.size()) {
-    const char c = content[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-      ++i;
-      continue;
-    }
-    line += c;
-    ++i;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadWholeFile(name)); }
 
 namespace {
 

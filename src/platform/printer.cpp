@@ -172,15 +172,26 @@ std::unique_ptr<PrinterJob> StartCommand(const std::vector<std::string>& argv, c
   if (pipe2(fds, O_CLOEXEC) != 0)
     throw std::runtime_error("Cannot start the printer command for " + port + ": " + std::strerror(errno) +
                              ".");
+  // The command's output goes nowhere: a descriptor of -1 would hand it
+  // the program's own terminal, to write over the screen.
   const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_fd < 0) {
+    const int err = errno;
+    close(fds[0]);
+    close(fds[1]);
+    throw std::runtime_error("Cannot start the printer command for " + port +
+                             ": /dev/null cannot be opened: " + std::strerror(err) + ".");
+  }
   FILE* err_file = std::tmpfile();
   const int err_fd = err_file ? dup(fileno(err_file)) : -1;
   if (err_file) std::fclose(err_file);
   if (err_fd >= 0) fcntl(err_fd, F_SETFD, FD_CLOEXEC);
   std::string error;
-  const pid_t pid = SpawnProgram(argv, fds[0], null_fd, err_fd, &error);
+  // Without a file to collect its messages in, they go nowhere too (the
+  // printer problem is still told by its exit status).
+  const pid_t pid = SpawnProgram(argv, fds[0], null_fd, err_fd >= 0 ? err_fd : null_fd, &error);
   close(fds[0]);
-  if (null_fd >= 0) close(null_fd);
+  close(null_fd);
   if (pid < 0) {
     close(fds[1]);
     if (err_fd >= 0) close(err_fd);
@@ -266,7 +277,8 @@ void WritePrintFile(const std::string& path, const std::string& bytes, bool repl
     err = errno;
     ok = false;
   }
-  // No half-written document stays behind.
+  // No half-written document stays behind. A tail that cannot be cut off
+  // is left: the failure of the write is reported below all the same.
   if (!ok && ftruncate(fd, before.st_size) != 0) {
   }
   if (close(fd) != 0 && ok && errno != EINTR) {

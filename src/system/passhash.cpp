@@ -52,7 +52,7 @@ bool Base64Of(const std::string& b64, std::size_t bytes) {
   return end == b64.data() + b64.size() && length == bytes;
 }
 
-std::string SlotMarkerField() { return platform::FixedField(kSlotMarker, books::kPasswordSlot.width); }
+std::string SlotMarkerField() { return platform::FixedField(kSlotMarker, bookdata::kPasswordSlot.width); }
 
 }  // namespace
 
@@ -109,9 +109,9 @@ bool HashWellFormed(const std::string& hash) {
   return Base64Of(hash.substr(at, dollar - at), kSaltBytes) && Base64Of(hash.substr(dollar + 1), kHashBytes);
 }
 
-StoredPassword ReadStoredPassword(const books::Record& settings1) {
+StoredPassword ReadStoredPassword(const bookdata::Record& settings1) {
   StoredPassword stored;
-  const std::string slot = settings1.Raw(books::kPasswordSlot);
+  const std::string slot = settings1.Raw(bookdata::kPasswordSlot);
   if (slot.compare(0, kPasswordLength, std::string(kPasswordLength, ' ')) == 0) return stored;
   stored.state = SlotState::Uncheckable;
   if (slot != SlotMarkerField()) return stored;
@@ -125,27 +125,22 @@ StoredPassword ReadStoredPassword(const books::Record& settings1) {
   return stored;
 }
 
-void WriteStoredPassword(books::Record& settings1, const std::string& hash) {
+void WriteStoredPassword(bookdata::Record& settings1, const std::string& hash) {
   if (hash.empty() || hash.size() >= static_cast<std::size_t>(kHashField.width))
     throw std::logic_error("The password hash does not fit its place in the settings record.");
-  settings1.Set(books::kPasswordSlot, kSlotMarker);
+  settings1.Set(bookdata::kPasswordSlot, kSlotMarker);
   // The text form ends in zero bytes, not in the blanks of a text field.
   std::string area = hash;
   area.resize(static_cast<std::size_t>(kHashField.width), '\0');
   std::string bytes = settings1.Bytes();
   bytes.replace(static_cast<std::size_t>(kHashField.offset), area.size(), area);
-  settings1 = books::Record(bytes);
+  settings1 = bookdata::Record(bytes);
 }
 
-void ClearStoredPassword(books::Record& settings1) {
-  settings1.Set(books::kPasswordSlot, "");
-  // What a new book holds there: zero bytes at 189-238 and 279-298,
-  // blanks at 239-278.
-  std::string bytes = settings1.Bytes();
-  bytes.replace(189, 50, std::string(50, '\0'));
-  bytes.replace(239, 40, std::string(40, ' '));
-  bytes.replace(279, 20, std::string(20, '\0'));
-  settings1 = books::Record(bytes);
+void ClearStoredPassword(bookdata::Record& settings1) {
+  settings1.Set(bookdata::kPasswordSlot, "");
+  // What a new book holds there.
+  bookdata::ClearReservedSettings(settings1);
 }
 
 std::string HashPassword(const PasswordText& password) {

@@ -100,7 +100,7 @@ TEST_F(AppTest, TheSplashShowsForOneSecondWithoutItsOkButton) {
 TEST_F(AppTest, ExitEndsTheProgramAndWritesTheScreenSaverSettingBack) {
   h.StartTelvox();
   const std::string before = h.Dir().Read("DialLst1.Dat");
-  books::GetSettings().screen_saver = "-25";
+  h.Session().settings.screen_saver = "-25";
   h.Alt('F');
   EXPECT_TRUE(h.ScreenHas("Exit Telvox"));
   h.Type("x");
@@ -130,7 +130,7 @@ TEST_F(AppTest, ExitUnloadsTheNotesWindowFirst) {
 
 TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   h.StartTelvox();
-  common::Call().TimerActive = true;
+  h.Session().call.TimerActive = true;
   h.Alt('F');
   h.Type("x");
   ASSERT_TRUE(h.Running());
@@ -147,11 +147,11 @@ TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   EXPECT_TRUE(h.ScreenHas("Timer running - Stop it first"));
   h.Enter();
   EXPECT_TRUE(h.Form("Phone").Visible());
-  EXPECT_FALSE(app::ClosingFlag());
+  EXPECT_FALSE(app::ClosingFlag(h.Session()));
 
   // Once the timer is off, closing ends the program through shutdown.
-  common::Call().TimerActive = false;
-  books::GetSettings().screen_saver = "12";
+  h.Session().call.TimerActive = false;
+  h.Session().settings.screen_saver = "12";
   Press(phone.Left() + 2, phone.Top());
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 0);
@@ -160,7 +160,7 @@ TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
 
 TEST_F(AppTest, SigtermEndsTheProgramAsExitDoes) {
   h.StartTelvox();
-  books::GetSettings().screen_saver = "-30";
+  h.Session().settings.screen_saver = "-30";
   h.Signal(SIGTERM);
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 128 + SIGTERM);
@@ -170,8 +170,8 @@ TEST_F(AppTest, SigtermEndsTheProgramAsExitDoes) {
 TEST_F(AppTest, SighupDuringATimedCallLeavesTheFilesAlone) {
   h.StartTelvox();
   const std::string before = h.Dir().Read("DialLst1.Dat");
-  common::Call().TimerActive = true;
-  books::GetSettings().screen_saver = "-30";
+  h.Session().call.TimerActive = true;
+  h.Session().settings.screen_saver = "-30";
   h.Signal(SIGHUP);
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 128 + SIGHUP);
@@ -234,36 +234,36 @@ TEST_F(AppTest, AFileErrorWhileRunningEndsTheProgramAfterItsMessage) {
 }
 
 TEST_F(AppTest, AnOldBookIsUpgradedAtStartUp) {
-  books::Record one;
-  one.Set(books::kDialMode, "DT");
-  one.Set(books::kDataVersionField, "1.5");
-  one.SetInt(books::kNoModemOffset, -1);
-  one.SetInt(books::kRecNumOffset, 1);
-  books::Record two;
-  two.SetInt(books::kRecNumOffset, 2);
-  books::Record entry;
-  entry.Set(books::kName, "Adams");
-  entry.Set(books::kOldState, "NY");
-  entry.SetInt(books::kRecNumOffset, 3);
+  bookdata::Record one;
+  one.Set(bookdata::kDialMode, "DT");
+  one.Set(bookdata::kDataVersionField, "1.5");
+  one.SetInt(bookdata::kNoModemOffset, -1);
+  one.SetInt(bookdata::kRecNumOffset, 1);
+  bookdata::Record two;
+  two.SetInt(bookdata::kRecNumOffset, 2);
+  bookdata::Record entry;
+  entry.Set(bookdata::kName, "Adams");
+  entry.Set(bookdata::kOldState, "NY");
+  entry.SetInt(bookdata::kRecNumOffset, 3);
   h.Dir().Write("DialLst1.Dat", one.Bytes() + two.Bytes() + entry.Bytes());
   h.StartTelvox();
   ASSERT_TRUE(h.Running());
-  const books::Record settings(RecordOf("DialLst1.Dat", 1));
-  EXPECT_EQ(settings.Get(books::kDataVersionField), "2.12");
-  EXPECT_EQ(books::Record(RecordOf("DialLst1.Dat", 3)).Raw(books::kState), "NY" + std::string(18, ' '));
+  const bookdata::Record settings(RecordOf("DialLst1.Dat", 1));
+  EXPECT_EQ(settings.Get(bookdata::kDataVersionField), "2.12");
+  EXPECT_EQ(bookdata::Record(RecordOf("DialLst1.Dat", 3)).Raw(bookdata::kState), "NY" + std::string(18, ' '));
   EXPECT_TRUE(h.Dir().Exists("DialLst2.Dat"));
 }
 
 TEST_F(AppTest, APortInTheSettingsShowsTheModemOffLine) {
-  books::Record one;
-  one.Set(books::kDialMode, "DT");
-  one.Set(books::kComPortName, "COM1:");
-  one.Set(books::kDataVersionField, "2.12");
-  one.Set(books::kScreenSaverSetting, "10");
-  one.SetInt(books::kNoModemOffset, 0);
-  one.SetInt(books::kRecNumOffset, 1);
-  books::Record two;
-  two.SetInt(books::kRecNumOffset, 2);
+  bookdata::Record one;
+  one.Set(bookdata::kDialMode, "DT");
+  one.Set(bookdata::kComPortName, "COM1:");
+  one.Set(bookdata::kDataVersionField, "2.12");
+  one.Set(bookdata::kScreenSaverSetting, "10");
+  one.SetInt(bookdata::kNoModemOffset, 0);
+  one.SetInt(bookdata::kRecNumOffset, 1);
+  bookdata::Record two;
+  two.SetInt(bookdata::kRecNumOffset, 2);
   h.Dir().Write("DialLst1.Dat", one.Bytes() + two.Bytes());
   h.StartTelvox();
   EXPECT_EQ(h.Ctl("Phone", "ModemStatus").Caption(), "Modem Off Line (COM1:)");

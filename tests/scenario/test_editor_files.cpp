@@ -34,7 +34,7 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
 
   h.Ctrl('E');
   EXPECT_EQ(Active(), "frmSDINotePad");
-  EXPECT_EQ(app::Phone()("NumberDisplay").Text(), "");
+  EXPECT_EQ(app::Phone(h.Session())("NumberDisplay").Text(), "");
 }
 
 TEST_F(EditorScenario, SavingOverAFileKeepsTheOldOneAsItsBackupAndAddsNoLineEnd) {
@@ -240,12 +240,28 @@ TEST_F(EditorScenario, ARecentFileThatIsGoneIsToldAndTheListStaysUsable) {
   EXPECT_EQ(Text().Text(), "letter");
 }
 
+// The recent files and the page format are written as the editor closes;
+// when "FonEdit.ini" cannot be written the user is told, and the editor
+// closes all the same.
+TEST_F(EditorScenario, ASettingsFileThatCannotBeWrittenIsToldAsTheEditorCloses) {
+  h.Dir().Write("a.txt", "a");
+  ASSERT_EQ(mkdir(Path("FonEdit.ini").c_str(), 0755), 0);
+  Start();
+  OpenFile("a.txt");
+  CloseEditor();
+  EXPECT_EQ(Message().rfind("The recent files and the page format could not be saved." + CR, 0), 0u)
+      << Message();
+  EXPECT_NE(Message().find("FonEdit.ini"), std::string::npos) << Message();
+  h.Enter();
+  EXPECT_FALSE(EditorLoaded());
+}
+
 TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
   const std::string ini = "0\r\n80,50,3\r\n";
   h.Dir().Write("FonEdit.ini", ini);
   h.Dir().Write("a.txt", "a");
   Start();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{80, 50, 3}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{80, 50, 3}));
   h.Type("typed");
   CloseEditor();
   Answer("NoBut");
@@ -256,12 +272,12 @@ TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
 TEST_F(EditorScenario, StartUpTakesThePageFormatFromFonEditIniAndOnlyASoundOne) {
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n100,66,8\r\n");
   h.StartTelvox();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{100, 66, 8}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{100, 66, 8}));
   EXPECT_FALSE(EditorLoaded());
   // Absurd numbers: 72, 60, 5 at the next opening.
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n0,-5,99999\r\n");
   OpenEditor();
-  EXPECT_EQ(print::GetPageFormat(), print::PageFormat{});
+  EXPECT_EQ(print::GetPageFormat(h.Session()), print::PageFormat{});
   EXPECT_EQ(Ed().RecentFiles().size(), 1u);
   // Closing writes the list back with the page format in effect.
   CloseEditor();
@@ -385,7 +401,7 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     name.SetSelLength(static_cast<int>(name.Text().size()));
     c.Type("locked/a.txt");
     c.Enter();
-    editor::NotePadForm& ed = editor::NotePad();
+    editor::NotePadForm& ed = editor::NotePad(c.Session());
     check(ed.TextBox().Text() == "old", "not opened");
     c.Type("new ");
     c.Ctrl('S');
@@ -553,7 +569,7 @@ TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
       EXPECT_LE(shown_from, path.size() - c.name.size()) << rows[recent_row];
     }
     // The file still opens from there: the menu item keeps the whole path.
-    EXPECT_EQ(editor::NotePad().RecentFiles().front().directory, c.directory);
+    EXPECT_EQ(editor::NotePad(h.Session()).RecentFiles().front().directory, c.directory);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("width " + std::to_string(c.width) + ", " + c.directory + "/" + c.name);

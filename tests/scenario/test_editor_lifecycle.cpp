@@ -13,7 +13,7 @@ namespace {
 class LifecycleScenario : public EditorScenario {
  protected:
   void ExitFromTheMainWindow() {
-    app::Phone().SetFocus();
+    app::Phone(h.Session()).SetFocus();
     ASSERT_EQ(Active(), "Phone");
     h.Alt('F');
     h.Type("x");  // E&xit Telvox
@@ -33,7 +33,7 @@ TEST_F(LifecycleScenario, ExitAsksTheEditorAndCancelKeepsTheProgramAndTheText) {
   EXPECT_EQ(Text().Text(), "more text");
 
   // Closing the main window: the same question; Yes saves and Telvox ends.
-  forms::Form& phone = app::Phone();
+  forms::Form& phone = app::Phone(h.Session());
   phone.SetFocus();
   h.Click(phone.Left() + 2, phone.Top());
   EXPECT_EQ(Message(), "Save changes to a.txt?");

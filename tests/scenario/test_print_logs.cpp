@@ -5,8 +5,8 @@
 
 #include <csignal>
 
-#include "calllog/logline.h"
 #include "calllog/logutils.h"
+#include "logdata/logline.h"
 #include "scenario/print_fixture.h"
 #include "support/book_builder.h"
 
@@ -22,7 +22,7 @@ std::string CallLine(int n, std::size_t width) {
 }
 
 std::string Log(bool extended, int calls, std::size_t width) {
-  std::string text = calllog::HeaderBlock("Phone Log for Book 1", extended);
+  std::string text = logdata::HeaderBlock("Phone Log for Book 1", extended);
   for (int i = 1; i <= calls; ++i) text += CallLine(i, width) + "\r\n";
   return text;
 }
@@ -291,7 +291,7 @@ TEST_F(LogViewer, ViewingEditingAndSaving) {
 }
 
 TEST_F(LogViewer, UnsavedChangesAreKeptWhenASignalEndsTheProgram) {
-  const std::string log = calllog::HeaderBlock("Phone Log for Book 1", false);
+  const std::string log = logdata::HeaderBlock("Phone Log for Book 1", false);
   h.Dir().Write("Telvox1.txt", log);
   StartWithLogModes(0);
   ViewLog(1);

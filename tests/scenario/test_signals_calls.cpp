@@ -2,6 +2,7 @@
 // logged as Stop would log it, and a dial in progress hangs the modem up.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "calllog_fixture.h"
 #include "test_dialer_fixture.h"
@@ -11,6 +12,18 @@ namespace {
 using namespace calllogtest;
 
 class SignalDuringCall : public CallLogScenario {};
+
+// John Smith chosen from book 1, dialed, connected and timed for a while.
+void TimeACallToJohn(testsupport::Harness& run, double seconds) {
+  run.StartTelvox();
+  run.F10();
+  run.Type("1");
+  run.Type("J");
+  run.Enter();
+  run.ClickControl("Phone", "DialKey", 14);
+  run.ClickControl("Connect", "ConnectKey");
+  run.AdvanceSeconds(seconds);
+}
 
 TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
   struct Case {
@@ -29,14 +42,7 @@ TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
     entry.job_code = c.job_code;
     run.Dir().Write("DialLst1.Dat", Book1({entry}, c.log_modes));
     run.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME"}));
-    run.StartTelvox();
-    run.F10();
-    run.Type("1");
-    run.Type("J");
-    run.Enter();
-    run.ClickControl("Phone", "DialKey", 14);
-    run.ClickControl("Connect", "ConnectKey");
-    run.AdvanceSeconds(125);
+    TimeACallToJohn(run, 125);
     run.Signal(c.signal);
     EXPECT_FALSE(run.Running()) << c.what;
     EXPECT_EQ(run.ExitStatus(), 128 + c.signal) << c.what;
@@ -47,6 +53,23 @@ TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
     EXPECT_EQ(log.substr(at, 57), "John Smith          555-1234              3" + Blanks(14)) << c.what;
     EXPECT_EQ(log.find("John Smith", at + 1), std::string::npos) << c.what;
   }
+}
+
+// Nobody can answer a message box while a signal ends the program: a call
+// that cannot be written is told on the standard error once the terminal
+// is given back, with what to note by hand.
+TEST_F(SignalDuringCall, ACallThatCannotBeLoggedIsToldOnTheStandardError) {
+  testsupport::Harness run;
+  run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
+  ASSERT_EQ(mkdir((run.Dir().Path() + "/Telvox1.txt").c_str(), 0755), 0);  // no file can be appended to
+  TimeACallToJohn(run, 125);
+  testing::internal::CaptureStderr();
+  run.Signal(SIGTERM);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(run.Running());
+  EXPECT_NE(told.find("Telvox: The call could not be written to Telvox1.txt"), std::string::npos) << told;
+  EXPECT_NE(told.find("\nName: John Smith\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("Minutes: 3"), std::string::npos) << told;
 }
 
 TEST_F(SignalDuringCall, ACallEndingWithItsPurposeAskedIsLoggedOnce) {

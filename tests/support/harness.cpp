@@ -70,6 +70,7 @@ Harness::~Harness() {
     if (!terminal_.Ended()) terminal_.Kill();
     thread_.join();
   }
+  session_.reset();
   forms::Runtime::Get().Detach();
   platform::SetClock(nullptr);
   platform::SetPrinter(nullptr);
@@ -95,7 +96,16 @@ void Harness::Start(std::function<int()> body) {
 }
 
 void Harness::StartTelvox() {
-  Start([this] { return app::RunTelvoxOn(terminal_); });
+  session_ = std::make_unique<common::Session>();
+  Start([this] { return app::RunTelvoxOn(terminal_, *session_); });
+}
+
+common::Session& Harness::Session() {
+  if (!session_) {
+    ADD_FAILURE() << "No Telvox was started.";
+    throw std::logic_error("No Telvox was started.");
+  }
+  return *session_;
 }
 
 void Harness::WaitIdle() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "common/session.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
 #include "support/fake_clock.h"
@@ -40,8 +41,12 @@ class Harness {
   // Runs body on the program thread (it usually builds forms and calls
   // forms::Runtime::Get().Run()), then waits until it is idle.
   void Start(std::function<int()> body);
-  // Starts Telvox itself (app::RunTelvoxOn) and waits past the splash.
+  // Starts Telvox itself (app::RunTelvoxOn) in a new session and waits
+  // past the splash.
   void StartTelvox();
+  // The session of the Telvox started (its state, during the run and after
+  // it ended); fails the test when none was started.
+  common::Session& Session();
 
   // Input; each waits for idle afterwards.
   void Type(const std::string& text);  // plain characters (code-page bytes)
@@ -89,6 +94,8 @@ class Harness {
   FakeProcesses processes_;
   FakeSound sound_;
   forms::HeadlessTerminal terminal_;
+  // Destroyed after the program thread has ended (its windows with it).
+  std::unique_ptr<common::Session> session_;
   std::thread thread_;
   int exit_status_ = -1;
   bool started_ = false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "booktool/cli.h"
 #include "platform/instance.h"
 #include "support/book_builder.h"
@@ -31,16 +31,16 @@ Result Tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-books::Record RecordOf(const std::string& file, int k) {
-  return books::Record(
-      file.substr(static_cast<std::size_t>(k - 1) * books::kRecordLength, books::kRecordLength));
+bookdata::Record RecordOf(const std::string& file, int k) {
+  return bookdata::Record(
+      file.substr(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, bookdata::kRecordLength));
 }
 
 bool Exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 class BookToolImport : public platformtest::ScratchDirTest {
  protected:
-  std::string Book(int n) { return ReadBytes(books::BookFileName(n)); }
+  std::string Book(int n) { return ReadBytes(bookdata::BookFileName(n)); }
 };
 
 TEST_F(BookToolImport, CardsOfPhonesAndMailProgramsBecomeEntriesOfBook2) {
@@ -48,7 +48,7 @@ TEST_F(BookToolImport, CardsOfPhonesAndMailProgramsBecomeEntriesOfBook2) {
                          kFixtures + "phone21.vcf", kFixtures + "mailprog.vcf"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string book = Book(2);
-  ASSERT_EQ(book.size(), 6u * books::kRecordLength);
+  ASSERT_EQ(book.size(), 6u * bookdata::kRecordLength);
   struct Want {
     std::string name, number, fax, city, street;
   };
@@ -66,17 +66,17 @@ TEST_F(BookToolImport, CardsOfPhonesAndMailProgramsBecomeEntriesOfBook2) {
       {"Dr. Mary Ann O'Neil", "555-0100", "", "Springfield", "12 Elm Street, Apt 4"},
   };
   for (int k = 1; k <= 6; ++k) {
-    const books::Record rec = RecordOf(book, k);
+    const bookdata::Record rec = RecordOf(book, k);
     const Want& w = want[static_cast<std::size_t>(k - 1)];
-    EXPECT_EQ(rec.Get(books::kName), w.name) << k;
-    EXPECT_EQ(rec.Get(books::kNumber), w.number) << k;
-    EXPECT_EQ(rec.Get(books::kFax), w.fax) << k;
-    EXPECT_EQ(rec.Get(books::kCity), w.city) << k;
-    EXPECT_EQ(rec.Get(books::kStreet), w.street) << k;
-    EXPECT_EQ(rec.GetInt(books::kRecNumOffset), k);
+    EXPECT_EQ(rec.Get(bookdata::kName), w.name) << k;
+    EXPECT_EQ(rec.Get(bookdata::kNumber), w.number) << k;
+    EXPECT_EQ(rec.Get(bookdata::kFax), w.fax) << k;
+    EXPECT_EQ(rec.Get(bookdata::kCity), w.city) << k;
+    EXPECT_EQ(rec.Get(bookdata::kStreet), w.street) << k;
+    EXPECT_EQ(rec.GetInt(bookdata::kRecNumOffset), k);
   }
-  EXPECT_EQ(RecordOf(book, 6).Get(books::kCompany), "Smith, Jones & Partners, Accounts");
-  EXPECT_EQ(RecordOf(book, 4).Get(books::kRemarks), "Kollege aus dem Chor");
+  EXPECT_EQ(RecordOf(book, 6).Get(bookdata::kCompany), "Smith, Jones & Partners, Accounts");
+  EXPECT_EQ(RecordOf(book, 4).Get(bookdata::kRemarks), "Kollege aus dem Chor");
   // What did not fit or was left out is told.
   EXPECT_NE(r.out.find("\"Simon Perreault\": Number \"+1-418-262-6501\" (work,cell,video,text) left out."),
             std::string::npos)
@@ -113,26 +113,26 @@ TEST_F(BookToolImport, CsvExportsOfMailProgramsAreRecognised) {
     const Result r = Tool({"import", "--book", "2", kFixtures + c.file});
     ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
     EXPECT_NE(r.out.find("columns read as " + c.kind + " columns"), std::string::npos) << r.out;
-    const books::Record rec = RecordOf(Book(2), ++k);
-    EXPECT_EQ(rec.Get(books::kName), c.name);
-    EXPECT_EQ(rec.Get(books::kNumber), c.number);
-    EXPECT_EQ(rec.Get(books::kFax), c.fax);
-    EXPECT_EQ(rec.Get(books::kCity), c.city);
-    EXPECT_EQ(rec.Get(books::kCompany), c.company);
+    const bookdata::Record rec = RecordOf(Book(2), ++k);
+    EXPECT_EQ(rec.Get(bookdata::kName), c.name);
+    EXPECT_EQ(rec.Get(bookdata::kNumber), c.number);
+    EXPECT_EQ(rec.Get(bookdata::kFax), c.fax);
+    EXPECT_EQ(rec.Get(bookdata::kCity), c.city);
+    EXPECT_EQ(rec.Get(bookdata::kCompany), c.company);
   }
-  EXPECT_EQ(RecordOf(Book(2), 2).Get(books::kCountry),
+  EXPECT_EQ(RecordOf(Book(2), 2).Get(bookdata::kCountry),
             "Espa\xA4"
             "a");
-  EXPECT_EQ(RecordOf(Book(2), 3).Get(books::kStreet), "77 Harbor Rd, Suite 2");
-  EXPECT_EQ(RecordOf(Book(2), 4).Get(books::kRemarks), "first line, second line");
+  EXPECT_EQ(RecordOf(Book(2), 3).Get(bookdata::kStreet), "77 Harbor Rd, Suite 2");
+  EXPECT_EQ(RecordOf(Book(2), 4).Get(bookdata::kRemarks), "first line, second line");
 }
 
 TEST_F(BookToolImport, Book1KeepsItsSettingsRecordsAndNumbersNewEntries) {
   // A new book 1 gets the settings records the program writes itself.
-  EXPECT_EQ(books::NewSettingsRecords(), testsupport::SettingsRecords());
+  EXPECT_EQ(bookdata::NewSettingsRecords(), testsupport::SettingsRecords());
   ASSERT_EQ(Tool({"import", "--book", "1", kFixtures + "rfc2426.vcf"}).status, 0);
   EXPECT_EQ(Book(1).substr(0, 618), testsupport::SettingsRecords());
-  EXPECT_EQ(RecordOf(Book(1), 3).GetInt(books::kRecNumOffset), 3);
+  EXPECT_EQ(RecordOf(Book(1), 3).GetInt(bookdata::kRecNumOffset), 3);
 
   // An existing book with settings of its own, whose last record is a
   // vacant one numbered 0: the new entry takes its place.
@@ -140,50 +140,50 @@ TEST_F(BookToolImport, Book1KeepsItsSettingsRecordsAndNumbersNewEntries) {
   settings.port = "COM2:";
   settings.log_modes = 3;
   const std::string settings_bytes = testsupport::SettingsRecords(settings);
-  WriteBytes(books::BookFileName(1),
-             testsupport::Book1File(settings, {{"Old Entry", "555-1"}}) + books::Record().Bytes());
+  WriteBytes(bookdata::BookFileName(1),
+             testsupport::Book1File(settings, {{"Old Entry", "555-1"}}) + bookdata::Record().Bytes());
   ASSERT_EQ(Tool({"import", "--book", "1", kFixtures + "rfc6350.vcf"}).status, 0);
   const std::string book = Book(1);
-  EXPECT_EQ(book.size(), 4u * books::kRecordLength);
+  EXPECT_EQ(book.size(), 4u * bookdata::kRecordLength);
   EXPECT_EQ(book.substr(0, 618), settings_bytes);
-  EXPECT_EQ(RecordOf(book, 3).Get(books::kName), "Old Entry");
-  EXPECT_EQ(RecordOf(book, 4).Get(books::kName), "Simon Perreault");
-  EXPECT_EQ(RecordOf(book, 4).GetInt(books::kRecNumOffset), 4);
+  EXPECT_EQ(RecordOf(book, 3).Get(bookdata::kName), "Old Entry");
+  EXPECT_EQ(RecordOf(book, 4).Get(bookdata::kName), "Simon Perreault");
+  EXPECT_EQ(RecordOf(book, 4).GetInt(bookdata::kRecNumOffset), 4);
 }
 
 TEST_F(BookToolImport, RoundTripsThroughTheToolKeepEveryField) {
-  books::Record rec;
-  rec.Set(books::kName, "Doe, Jane");
-  rec.Set(books::kNumber, "555-7777");
-  rec.Set(books::kCompany, "Acme; \"Best\", Ltd");
-  rec.Set(books::kStreet, "  1 Main St");  // blanks in front are the field's own
-  rec.Set(books::kOldState, "IL");
-  rec.Set(books::kCity, "Z\x81rich");
-  rec.Set(books::kZip, "8001");
-  rec.Set(books::kCServe, "jd@ex.com");
-  rec.Set(books::kCountry, "CH");
-  rec.Set(books::kFax, "555-7778");
-  rec.Set(books::kSpecial, ":only a note");
-  rec.Set(books::kRemarks, "Tilde=5");
-  rec.Set(books::kState, "ZH");
-  rec.SetInt(books::kLogItOffset, 1);
-  rec.SetInt(books::kJobCodeOffset, 1);
-  rec.SetInt(books::kRecNumOffset, 3);
-  WriteBytes(books::BookFileName(1), testsupport::SettingsRecords() + rec.Bytes());
+  bookdata::Record rec;
+  rec.Set(bookdata::kName, "Doe, Jane");
+  rec.Set(bookdata::kNumber, "555-7777");
+  rec.Set(bookdata::kCompany, "Acme; \"Best\", Ltd");
+  rec.Set(bookdata::kStreet, "  1 Main St");  // blanks in front are the field's own
+  rec.Set(bookdata::kOldState, "IL");
+  rec.Set(bookdata::kCity, "Z\x81rich");
+  rec.Set(bookdata::kZip, "8001");
+  rec.Set(bookdata::kCServe, "jd@ex.com");
+  rec.Set(bookdata::kCountry, "CH");
+  rec.Set(bookdata::kFax, "555-7778");
+  rec.Set(bookdata::kSpecial, ":only a note");
+  rec.Set(bookdata::kRemarks, "Tilde=5");
+  rec.Set(bookdata::kState, "ZH");
+  rec.SetInt(bookdata::kLogItOffset, 1);
+  rec.SetInt(bookdata::kJobCodeOffset, 1);
+  rec.SetInt(bookdata::kRecNumOffset, 3);
+  WriteBytes(bookdata::BookFileName(1), testsupport::SettingsRecords() + rec.Bytes());
   for (const std::string format : {"vcard", "csv"}) {
     const std::string file = "out." + format, dir = "copy-" + format;
     ASSERT_EQ(Tool({"export", "--book", "1", "--format", format, "-o", file}).status, 0);
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     const Result r = Tool({"import", "--book", "2", "--dir", dir, file});
     ASSERT_EQ(r.status, 0) << r.err;
-    books::Record back(ReadBytes(dir + "/" + books::BookFileName(2)));
-    back.SetInt(books::kRecNumOffset, 3);
+    bookdata::Record back(ReadBytes(dir + "/" + bookdata::BookFileName(2)));
+    back.SetInt(bookdata::kRecNumOffset, 3);
     EXPECT_EQ(back.Bytes(), rec.Bytes()) << format;
   }
 }
 
 TEST_F(BookToolImport, BadInputChangesNothing) {
-  WriteBytes(books::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
+  WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
   const std::string before = Book(2);
   struct Case {
     std::string name, content, message;
@@ -215,9 +215,9 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
     EXPECT_EQ(Book(2), before) << c.name;
   }
   // Into a book 2 that does not exist yet: no file is made.
-  ASSERT_EQ(unlink(books::BookFileName(2).c_str()), 0);
+  ASSERT_EQ(unlink(bookdata::BookFileName(2).c_str()), 0);
   EXPECT_EQ(Tool({"import", "--book", "2", "noend.vcf"}).status, 1);
-  EXPECT_FALSE(Exists(books::BookFileName(2)));
+  EXPECT_FALSE(Exists(bookdata::BookFileName(2)));
   EXPECT_EQ(Tool({"import", "--book", "2", "missing.vcf"}).status, 1);
   EXPECT_EQ(Tool({"import", "--book", "2", "."}).status, 1);  // a directory
   EXPECT_EQ(Tool({"import", "--book", "3", "x.vcf"}).status, 2);
@@ -226,7 +226,7 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
 }
 
 TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {
-  WriteBytes(books::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
+  WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
   const std::string before = Book(2);
   std::string why;
   auto telvox = platform::LockDirectory(".", "Telvox", &why);
@@ -244,22 +244,23 @@ TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {
   EXPECT_EQ(Book(2), before);
   telvox.reset();
   EXPECT_EQ(Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"}).status, 0);
-  EXPECT_EQ(Book(2).size(), 3u * books::kRecordLength);
+  EXPECT_EQ(Book(2).size(), 3u * bookdata::kRecordLength);
 }
 
 TEST_F(BookToolImport, BookOfAnOlderFormatIsNotWritten) {
   std::string old = testsupport::SettingsRecords();
   old.replace(137, 12, "1.5         ");
-  WriteBytes(books::BookFileName(1), old);
+  WriteBytes(bookdata::BookFileName(1), old);
   const Result r = Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("older version of Telvox"), std::string::npos) << r.err;
-  EXPECT_FALSE(Exists(books::BookFileName(2)));
+  EXPECT_FALSE(Exists(bookdata::BookFileName(2)));
 }
 
 TEST_F(BookToolImport, ExportAndFind) {
-  WriteBytes(books::BookFileName(1), testsupport::Book1File({}, {{"Jane Doe", "555-7777", "Acme"}}));
-  WriteBytes(books::BookFileName(2), testsupport::Book2File({{"Bob Smith", "555-1234", "", "Acme Falls"}}));
+  WriteBytes(bookdata::BookFileName(1), testsupport::Book1File({}, {{"Jane Doe", "555-7777", "Acme"}}));
+  WriteBytes(bookdata::BookFileName(2),
+             testsupport::Book2File({{"Bob Smith", "555-1234", "", "Acme Falls"}}));
   const Result found = Tool({"find", "aCmE"});
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out,
@@ -272,7 +273,7 @@ TEST_F(BookToolImport, ExportAndFind) {
   EXPECT_NE(csv.out.find("\r\nBob Smith,555-1234,\"\",\"\",Acme Falls,"), std::string::npos) << csv.out;
   EXPECT_EQ(csv.err, "1 entry of book 2 exported.\n");
   EXPECT_EQ(Tool({"export", "--book", "2", "--format", "csv", "--vcard3"}).status, 2);
-  ASSERT_EQ(unlink(books::BookFileName(2).c_str()), 0);
+  ASSERT_EQ(unlink(bookdata::BookFileName(2).c_str()), 0);
   const Result none = Tool({"export", "--book", "2"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("There is no book 2: DialLst2.Dat does not exist."), std::string::npos) << none.err;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "booktool/contact.h"
 #include "booktool/csv.h"
 #include "booktool/text.h"
@@ -19,35 +19,35 @@ using booktool::Text;
 
 // A record with every text field filled to its width with bytes that need
 // care: code-page letters, blanks inside, the vCard and CSV specials.
-books::Record FullRecord() {
-  books::Record rec;
-  rec.Set(books::kName, "M\x81ller, J\x94rg \"Jo\"");
-  rec.Set(books::kNumber, "1-800-FLOWERS,,22");
-  rec.Set(books::kCompany, "Smith; Jones, \\ Partners");
-  rec.Set(books::kStreet,
+bookdata::Record FullRecord() {
+  bookdata::Record rec;
+  rec.Set(bookdata::kName, "M\x81ller, J\x94rg \"Jo\"");
+  rec.Set(bookdata::kNumber, "1-800-FLOWERS,,22");
+  rec.Set(bookdata::kCompany, "Smith; Jones, \\ Partners");
+  rec.Set(bookdata::kStreet,
           "Gro\xE1"
           "e Stra\xE1"
           "e 1");
-  rec.Set(books::kCity, "K\x94ln");
-  rec.Set(books::kOldState, "NW");
-  rec.Set(books::kZip, "50667");
-  rec.Set(books::kCServe, "70000,123");
-  rec.Set(books::kCountry, "Deutschland");
-  rec.Set(books::kFax, " +49 221 000");
-  rec.Set(books::kSpecial, "9~1234#");
-  rec.Set(books::kRemarks, "Tilde=3 \x9B line\x01");
-  rec.Set(books::kState, "Nordrhein-Westfalen");
-  rec.SetInt(books::kLogItOffset, 1);
-  rec.SetInt(books::kJobCodeOffset, 1);
+  rec.Set(bookdata::kCity, "K\x94ln");
+  rec.Set(bookdata::kOldState, "NW");
+  rec.Set(bookdata::kZip, "50667");
+  rec.Set(bookdata::kCServe, "70000,123");
+  rec.Set(bookdata::kCountry, "Deutschland");
+  rec.Set(bookdata::kFax, " +49 221 000");
+  rec.Set(bookdata::kSpecial, "9~1234#");
+  rec.Set(bookdata::kRemarks, "Tilde=3 \x9B line\x01");
+  rec.Set(bookdata::kState, "Nordrhein-Westfalen");
+  rec.SetInt(bookdata::kLogItOffset, 1);
+  rec.SetInt(bookdata::kJobCodeOffset, 1);
   return rec;
 }
 
 // What the fields of a record are equal on: every text field and the two
 // check boxes (RecNum is given anew by the import).
-std::string Fields(const books::Record& rec) {
-  std::string bytes = rec.Bytes().substr(0, books::kRecordLength - 10);
-  return bytes + std::to_string(rec.GetInt(books::kLogItOffset)) + "/" +
-         std::to_string(rec.GetInt(books::kJobCodeOffset));
+std::string Fields(const bookdata::Record& rec) {
+  std::string bytes = rec.Bytes().substr(0, bookdata::kRecordLength - 10);
+  return bytes + std::to_string(rec.GetInt(bookdata::kLogItOffset)) + "/" +
+         std::to_string(rec.GetInt(bookdata::kJobCodeOffset));
 }
 
 std::vector<booktool::Card> ReadCards(const std::string& text) {
@@ -122,7 +122,7 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
 }
 
 TEST(BookToolMapping, RoundTripsKeepEveryFieldByteForByte) {
-  const books::Record original = FullRecord();
+  const bookdata::Record original = FullRecord();
   const Contact contact = booktool::ContactOfRecord(original);
   EXPECT_EQ(contact[Text::kName], "Müller, Jörg \"Jo\"");
 
@@ -154,9 +154,9 @@ TEST(BookToolMapping, LongFieldsAreCutAndListed) {
   c[Text::kName] = std::string(30, 'n');
   c[Text::kZip] = "123";
   std::vector<booktool::Cut> cuts;
-  const books::Record rec = booktool::RecordOfContact(c, &cuts);
-  EXPECT_EQ(rec.Raw(books::kName), std::string(25, 'n'));
-  EXPECT_EQ(rec.Raw(books::kZip), "123       ");
+  const bookdata::Record rec = booktool::RecordOfContact(c, &cuts);
+  EXPECT_EQ(rec.Raw(bookdata::kName), std::string(25, 'n'));
+  EXPECT_EQ(rec.Raw(bookdata::kZip), "123       ");
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].label, "Name");
   EXPECT_EQ(cuts[0].width, 25);

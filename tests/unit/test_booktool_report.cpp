@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "booktool/cli.h"
-#include "calllog/logline.h"
+#include "logdata/logline.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "unit/platform_fixture.h"
@@ -112,7 +112,7 @@ TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
 }
 
 TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
-  calllog::LineData d;
+  logdata::LineData d;
   d.start = testsupport::At(2024, 3, 5, 14, 5);
   d.name = "A name longer than eighteen";
   d.number = "555-7777";
@@ -126,8 +126,8 @@ TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
   for (double seconds : {119.0, 60000.0}) {  // 2 minutes, and 1001 (a wider column)
     d.elapsed_seconds = seconds;
     for (bool extended : {false, true}) {
-      calllog::ReadCall c;
-      ASSERT_TRUE(calllog::ParseCallLine(calllog::CallLine(d, extended), extended, &c)) << extended;
+      logdata::ReadCall c;
+      ASSERT_TRUE(logdata::ParseCallLine(logdata::CallLine(d, extended), extended, &c)) << extended;
       EXPECT_EQ(c.year * 10000 + c.month * 100 + c.day, 20240305);
       EXPECT_EQ(c.hour * 100 + c.minute, 1405);
       EXPECT_EQ(c.name, "A name longer than");
@@ -138,14 +138,14 @@ TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
       EXPECT_EQ(c.city, extended ? "Springfield" : "");
     }
   }
-  calllog::ReadCall c;
-  const std::string normal = calllog::NormalLine(d);
-  EXPECT_TRUE(calllog::ParseCallLine(platform::RTrim(normal.substr(0, 70)), false, &c));  // blanks taken off
-  EXPECT_FALSE(calllog::ParseCallLine(normal.substr(0, 50), false, &c));
-  EXPECT_FALSE(calllog::ParseCallLine(calllog::ExtendedLine(d), false, &c));
-  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", true)[3]), 1);
-  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", false)[3]), 0);
-  EXPECT_EQ(calllog::LayoutOfHeading("Date"), -1);
+  logdata::ReadCall c;
+  const std::string normal = logdata::NormalLine(d);
+  EXPECT_TRUE(logdata::ParseCallLine(platform::RTrim(normal.substr(0, 70)), false, &c));  // blanks taken off
+  EXPECT_FALSE(logdata::ParseCallLine(normal.substr(0, 50), false, &c));
+  EXPECT_FALSE(logdata::ParseCallLine(logdata::ExtendedLine(d), false, &c));
+  EXPECT_EQ(logdata::LayoutOfHeading(logdata::HeaderLines("T", true)[3]), 1);
+  EXPECT_EQ(logdata::LayoutOfHeading(logdata::HeaderLines("T", false)[3]), 0);
+  EXPECT_EQ(logdata::LayoutOfHeading("Date"), -1);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "support/book_builder.h"
 #include "support/case_name.h"
 #include "system/passhash.h"
@@ -24,8 +24,8 @@ class CheapCost : public ::testing::Test {
   sys::HashCost saved_{};
 };
 
-books::Record NewSettingsRecord() {
-  return books::Record(testsupport::SettingsRecords().substr(0, books::kRecordLength));
+bookdata::Record NewSettingsRecord() {
+  return bookdata::Record(testsupport::SettingsRecords().substr(0, bookdata::kRecordLength));
 }
 
 struct SameCase {
@@ -68,7 +68,7 @@ TEST(PasswordText, OnlyPrintableAsciiMayBeTyped) {
 }
 
 TEST_F(CheapCost, AStoredPasswordIsCheckedAndKeepsToItsBytes) {
-  books::Record record = NewSettingsRecord();
+  bookdata::Record record = NewSettingsRecord();
   const std::string before = record.Bytes();
   sys::WriteStoredPassword(record, sys::HashPassword(sys::PasswordText("Secret")));
   const std::string& bytes = record.Bytes();
@@ -97,7 +97,7 @@ TEST_F(CheapCost, AStoredPasswordIsCheckedAndKeepsToItsBytes) {
 }
 
 TEST_F(CheapCost, TheRecordHoldsNeitherThePasswordNorItsLettersInAnotherOrder) {
-  books::Record record = NewSettingsRecord();
+  bookdata::Record record = NewSettingsRecord();
   sys::WriteStoredPassword(record, sys::HashPassword(sys::PasswordText("Wombat")));
   const std::string& bytes = record.Bytes();
   std::string letters = "WOMBAT";
@@ -153,7 +153,7 @@ TEST_P(StoredSlots, OnlyTheFormThisProgramWritesCanBeChecked) {
     area.resize(110, '\0');
     bytes.replace(189, 110, area);
   }
-  EXPECT_EQ(sys::ReadStoredPassword(books::Record(bytes)).state, c.state);
+  EXPECT_EQ(sys::ReadStoredPassword(bookdata::Record(bytes)).state, c.state);
 }
 
 const std::string kSalt = "c2FsdHNhbHRzYWx0c2FsdA";                       // 16 bytes

@@ -2,14 +2,14 @@
 // The call log's text: the file name of each book's log, the six-line
 // header block written when a log is created, and the fixed-column line of
 // one call in the Normal and the Extended layout. Plain functions; writing
-// the file is calllog.cpp's.
+// the file is logfile.h's.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 
-namespace calllog {
+namespace logdata {
 
 constexpr int kNormalLineWidth = 78;     // width of the title and rules, Normal
 constexpr int kExtendedLineWidth = 155;  // the same, Extended
@@ -95,4 +95,4 @@ bool ParseCallLine(const std::string& line, bool extended, ReadCall* call);
 int LogModeFromLogModes(std::int16_t log_modes, int book);
 std::int16_t LogModesValue(int mode_book1, int mode_book2);
 
-}  // namespace calllog
+}  // namespace logdata

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "platform/files.h"
 #include "support/case_name.h"
 #include "support/unprivileged.h"
@@ -12,13 +12,18 @@
 
 namespace {
 
-using books::Record;
+using bookdata::Record;
 
 class BookFileTest : public platformtest::ScratchDirTest {
  protected:
+  // The model as the program holds it: one book file and the settings in
+  // memory, no window anywhere.
+  bookdata::BookFile book;
+  bookdata::Settings settings;
+
   void TearDown() override {
     try {
-      books::CloseBook();
+      book.Close();
     } catch (...) {
     }
     ScratchDirTest::TearDown();
@@ -29,17 +34,17 @@ class BookFileTest : public platformtest::ScratchDirTest {
   // Settings records of an existing book 1 at a data version, and entries.
   static std::string Book1(const std::string& version, const std::vector<Record>& entries) {
     Record one;
-    one.Set(books::kDialMode, "DT");
-    one.Set(books::kDataVersionField, version);
-    one.Set(books::kScreenSaverSetting, "-10");
-    one.SetInt(books::kNoModemOffset, -1);
-    one.SetInt(books::kRecNumOffset, 1);
+    one.Set(bookdata::kDialMode, "DT");
+    one.Set(bookdata::kDataVersionField, version);
+    one.Set(bookdata::kScreenSaverSetting, "-10");
+    one.SetInt(bookdata::kNoModemOffset, -1);
+    one.SetInt(bookdata::kRecNumOffset, 1);
     Record two;
-    two.Set(books::kLog1Title, "Calls of book one");
-    two.Set(books::kLog2Title, "Calls of book two");
-    two.SetInt(books::kBeepOnOffset, -1);
-    two.SetInt(books::kBeepIntervalOffset, 30);
-    two.SetInt(books::kRecNumOffset, 2);
+    two.Set(bookdata::kLog1Title, "Calls of book one");
+    two.Set(bookdata::kLog2Title, "Calls of book two");
+    two.SetInt(bookdata::kBeepOnOffset, -1);
+    two.SetInt(bookdata::kBeepIntervalOffset, 30);
+    two.SetInt(bookdata::kRecNumOffset, 2);
     std::string bytes = one.Bytes() + two.Bytes();
     for (const Record& e : entries) bytes += e.Bytes();
     return bytes;
@@ -47,11 +52,11 @@ class BookFileTest : public platformtest::ScratchDirTest {
 
   static Record Entry(const std::string& name, const std::string& old_state, int rec_num) {
     Record e;
-    e.Set(books::kName, name);
-    e.Set(books::kNumber, "555-0100");
-    e.Set(books::kOldState, old_state);
-    e.Set(books::kState, "leftover state text");
-    e.SetInt(books::kRecNumOffset, static_cast<std::int16_t>(rec_num));
+    e.Set(bookdata::kName, name);
+    e.Set(bookdata::kNumber, "555-0100");
+    e.Set(bookdata::kOldState, old_state);
+    e.Set(bookdata::kState, "leftover state text");
+    e.SetInt(bookdata::kRecNumOffset, static_cast<std::int16_t>(rec_num));
     return e;
   }
 
@@ -63,7 +68,7 @@ class BookFileTest : public platformtest::ScratchDirTest {
 };
 
 TEST_F(BookFileTest, NewBook1HasTwoSettingsRecordsWithTheirDefaults) {
-  books::StartUpBooks();
+  book.StartUp(settings);
   const std::string file = Bytes("DialLst1.Dat");
   ASSERT_EQ(file.size(), 618u);
 
@@ -83,12 +88,12 @@ TEST_F(BookFileTest, NewBook1HasTwoSettingsRecordsWithTheirDefaults) {
   two.replace(299, 10, std::string("\xff\xff\x1e\0\x02\0\0\0\0\0", 10));
   EXPECT_EQ(file.substr(309), two);
 
-  EXPECT_EQ(books::OpenBookNumber(), 1);
-  EXPECT_EQ(books::RecordCount(1), 2);
-  EXPECT_EQ(books::EntryCount(1), 0);
-  EXPECT_EQ(books::RecordBuffer().Bytes(), one);
+  EXPECT_EQ(book.OpenNumber(), 1);
+  EXPECT_EQ(book.RecordCount(1), 2);
+  EXPECT_EQ(book.EntryCount(1), 0);
+  EXPECT_EQ(book.Buffer().Bytes(), one);
 
-  const books::Settings& s = books::GetSettings();
+  const bookdata::Settings& s = settings;
   EXPECT_EQ(s.dial_command, "ATDT");
   EXPECT_EQ(s.no_modem, -1);
   EXPECT_EQ(s.beep_on, -1);
@@ -106,29 +111,29 @@ TEST_F(BookFileTest, NewBook1HasTwoSettingsRecordsWithTheirDefaults) {
 
 TEST_F(BookFileTest, StoredSettingsAreTakenIntoMemory) {
   Record one;
-  one.Set(books::kPreModemSetUpStr, "ATM1");
-  one.Set(books::kPostModemSetUpStr, "ATZ");
-  one.Set(books::kDialPrefix, "9,");
-  one.Set(books::kDialMode, "DP");
-  one.Set(books::kComPortName, "COM2:");
-  one.Set(books::kDataVersionField, "2.12");
-  one.Set(books::kPasswordSlot, "secretpw12tail");
-  one.Set(books::kScreenSaverSetting, "15");
-  one.SetInt(books::kNoModemOffset, 0);
-  one.SetInt(books::kRecNumOffset, 1);
-  one.SetInt(books::kReturnAddressOffset, 2 + 4 * 7);
-  one.SetInt(books::kRedialVolumeOffset, 305);
+  one.Set(bookdata::kPreModemSetUpStr, "ATM1");
+  one.Set(bookdata::kPostModemSetUpStr, "ATZ");
+  one.Set(bookdata::kDialPrefix, "9,");
+  one.Set(bookdata::kDialMode, "DP");
+  one.Set(bookdata::kComPortName, "COM2:");
+  one.Set(bookdata::kDataVersionField, "2.12");
+  one.Set(bookdata::kPasswordSlot, "secretpw12tail");
+  one.Set(bookdata::kScreenSaverSetting, "15");
+  one.SetInt(bookdata::kNoModemOffset, 0);
+  one.SetInt(bookdata::kRecNumOffset, 1);
+  one.SetInt(bookdata::kReturnAddressOffset, 2 + 4 * 7);
+  one.SetInt(bookdata::kRedialVolumeOffset, 305);
   Record two;
-  two.Set(books::kLog1Title, "Office calls");
-  two.Set(books::kLog2Title, "Home calls");
-  two.SetInt(books::kBeepOnOffset, 0);
-  two.SetInt(books::kBeepIntervalOffset, 45);
-  two.SetInt(books::kRecNumOffset, 2);
-  two.SetInt(books::kLogModesOffset, 2);
+  two.Set(bookdata::kLog1Title, "Office calls");
+  two.Set(bookdata::kLog2Title, "Home calls");
+  two.SetInt(bookdata::kBeepOnOffset, 0);
+  two.SetInt(bookdata::kBeepIntervalOffset, 45);
+  two.SetInt(bookdata::kRecNumOffset, 2);
+  two.SetInt(bookdata::kLogModesOffset, 2);
   WriteBytes("DialLst1.Dat", one.Bytes() + two.Bytes());
 
-  books::StartUpBooks();
-  const books::Settings& s = books::GetSettings();
+  book.StartUp(settings);
+  const bookdata::Settings& s = settings;
   EXPECT_EQ(s.pre_modem, "ATM1");
   EXPECT_EQ(s.post_modem, "ATZ");
   EXPECT_EQ(s.dial_prefix, "9,");
@@ -153,12 +158,12 @@ TEST_F(BookFileTest, StoredSettingsAreTakenIntoMemory) {
 
 TEST_F(BookFileTest, RedialVolumeWithHiZeroHasLoZero) {
   Record one;
-  one.Set(books::kDataVersionField, "2.12");
-  one.SetInt(books::kRedialVolumeOffset, 7);
+  one.Set(bookdata::kDataVersionField, "2.12");
+  one.SetInt(bookdata::kRedialVolumeOffset, 7);
   WriteBytes("DialLst1.Dat", one.Bytes() + Record().Bytes());
-  books::StartUpBooks();
-  EXPECT_EQ(books::GetSettings().redial_hi, 0);
-  EXPECT_EQ(books::GetSettings().redial_lo, 0);
+  book.StartUp(settings);
+  EXPECT_EQ(settings.redial_hi, 0);
+  EXPECT_EQ(settings.redial_lo, 0);
 }
 
 struct UpgradeCase {
@@ -176,8 +181,8 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
   WriteBytes("DialLst1.Dat", book1);
   WriteBytes("DialLst2.Dat", book2);
 
-  books::StartUpBooks();
-  books::CloseBook();
+  book.StartUp(settings);
+  book.Close();
   const std::string after1 = Bytes("DialLst1.Dat");
   const std::string after2 = Bytes("DialLst2.Dat");
   ASSERT_EQ(after1.size(), book1.size());
@@ -185,11 +190,11 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
 
   const Record settings(after1.substr(0, 309));
   EXPECT_EQ(
-      settings.Raw(books::kDataVersionField),
-      c.version_rewritten ? "2.12        " : Record(book1.substr(0, 309)).Raw(books::kDataVersionField));
+      settings.Raw(bookdata::kDataVersionField),
+      c.version_rewritten ? "2.12        " : Record(book1.substr(0, 309)).Raw(bookdata::kDataVersionField));
   // Everything but the data version stays as it was.
   Record expected_settings(book1.substr(0, 309));
-  if (c.version_rewritten) expected_settings.Set(books::kDataVersionField, "2.12");
+  if (c.version_rewritten) expected_settings.Set(bookdata::kDataVersionField, "2.12");
   EXPECT_EQ(settings.Bytes(), expected_settings.Bytes());
   EXPECT_EQ(after1.substr(309, 309), book1.substr(309, 309));
 
@@ -203,12 +208,12 @@ TEST_P(BookUpgradeTest, OldBooksAreUpgradedOnce) {
        {Where{book1, after1, 618, "NY"}, Where{book1, after1, 927, "CA"}, Where{book2, after2, 0, "TX"}}) {
     Record before(w.before.substr(w.offset, 309));
     Record now(w.after.substr(w.offset, 309));
-    if (c.converted) before.Set(books::kState, w.old_state);
+    if (c.converted) before.Set(bookdata::kState, w.old_state);
     EXPECT_EQ(now.Bytes(), before.Bytes()) << "record at " << w.offset;
-    EXPECT_EQ(now.Raw(books::kOldState), w.old_state);
+    EXPECT_EQ(now.Raw(bookdata::kOldState), w.old_state);
   }
   if (c.converted) {
-    EXPECT_EQ(Record(after2.substr(0, 309)).Raw(books::kState), "TX" + std::string(18, ' '));
+    EXPECT_EQ(Record(after2.substr(0, 309)).Raw(bookdata::kState), "TX" + std::string(18, ' '));
   }
   // Book 1 is open again afterwards with settings record 1 in the buffer.
 }
@@ -224,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, BookUpgradeTest,
 
 TEST_F(BookFileTest, UpgradeLeavesBook1OpenWithSettingsRecord1) {
   WriteBytes("DialLst1.Dat", Book1("1.5", {}));
-  books::StartUpBooks();
-  EXPECT_EQ(books::OpenBookNumber(), 1);
-  EXPECT_EQ(books::RecordBuffer().Get(books::kDataVersionField), "2.12");
-  EXPECT_EQ(books::RecordBuffer().GetInt(books::kRecNumOffset), 1);
+  book.StartUp(settings);
+  EXPECT_EQ(book.OpenNumber(), 1);
+  EXPECT_EQ(book.Buffer().Get(bookdata::kDataVersionField), "2.12");
+  EXPECT_EQ(book.Buffer().GetInt(bookdata::kRecNumOffset), 1);
   // The conversion opened book 2, which creates it empty.
   EXPECT_TRUE(platform::FileLength("DialLst2.Dat").has_value());
   EXPECT_EQ(*platform::FileLength("DialLst2.Dat"), 0);
@@ -236,17 +241,17 @@ TEST_F(BookFileTest, UpgradeLeavesBook1OpenWithSettingsRecord1) {
 TEST_F(BookFileTest, UpgradeCutShortKeepsTheOldVersionSoItRunsAgain) {
   WriteBytes("DialLst1.Dat", Book1("1.5", {Entry("Adams", "NY", 3)}));
   ASSERT_EQ(mkdir("DialLst2.Dat", 0755), 0);  // book 2 cannot be opened
-  EXPECT_THROW(books::StartUpBooks(), platform::FileError);
-  books::CloseBook();
-  const Record settings(Bytes("DialLst1.Dat").substr(0, 309));
-  EXPECT_EQ(settings.Get(books::kDataVersionField), "1.5");
+  EXPECT_THROW(book.StartUp(settings), platform::FileError);
+  book.Close();
+  const Record record1(Bytes("DialLst1.Dat").substr(0, 309));
+  EXPECT_EQ(record1.Get(bookdata::kDataVersionField), "1.5");
 
   ASSERT_EQ(rmdir("DialLst2.Dat"), 0);
-  books::StartUpBooks();
-  books::CloseBook();
+  book.StartUp(settings);
+  book.Close();
   const std::string after = Bytes("DialLst1.Dat");
-  EXPECT_EQ(Record(after.substr(0, 309)).Get(books::kDataVersionField), "2.12");
-  EXPECT_EQ(Record(after.substr(618, 309)).Raw(books::kState), "NY" + std::string(18, ' '));
+  EXPECT_EQ(Record(after.substr(0, 309)).Get(bookdata::kDataVersionField), "2.12");
+  EXPECT_EQ(Record(after.substr(618, 309)).Raw(bookdata::kState), "NY" + std::string(18, ' '));
 }
 
 TEST_F(BookFileTest, RecordCountIsRoundedAndAPartialRecordReadsZeroPadded) {
@@ -256,31 +261,31 @@ TEST_F(BookFileTest, RecordCountIsRoundedAndAPartialRecordReadsZeroPadded) {
   };
   for (const Case c : {Case{0, 0}, Case{154, 0}, Case{155, 1}, Case{618, 2}, Case{1081, 3}, Case{1082, 4}}) {
     WriteBytes("DialLst2.Dat", std::string(c.length, 'x'));
-    books::OpenBook(2);
-    EXPECT_EQ(books::RecordCount(2), c.count) << c.length << " bytes";
-    EXPECT_EQ(books::EntryCount(2), c.count);
-    books::CloseBook();
+    book.Open(2);
+    EXPECT_EQ(book.RecordCount(2), c.count) << c.length << " bytes";
+    EXPECT_EQ(book.EntryCount(2), c.count);
+    book.Close();
   }
   // 1082 bytes: record 4 holds 155 bytes, the rest reads as zero bytes.
-  books::OpenBook(2);
-  books::ReadRecord(4);
-  EXPECT_EQ(books::RecordBuffer().Bytes(), std::string(155, 'x') + std::string(154, '\0'));
+  book.Open(2);
+  book.Read(4);
+  EXPECT_EQ(book.Buffer().Bytes(), std::string(155, 'x') + std::string(154, '\0'));
 }
 
 TEST_F(BookFileTest, OneBookOpenAtATime) {
-  books::StartUpBooks();
-  books::OpenBook(2);
-  EXPECT_EQ(books::OpenBookNumber(), 2);
-  books::CloseBook();
-  EXPECT_EQ(books::OpenBookNumber(), 0);
-  EXPECT_THROW(books::ReadRecord(1), platform::FileError);
+  book.StartUp(settings);
+  book.Open(2);
+  EXPECT_EQ(book.OpenNumber(), 2);
+  book.Close();
+  EXPECT_EQ(book.OpenNumber(), 0);
+  EXPECT_THROW(book.Read(1), platform::FileError);
 }
 
 TEST_F(BookFileTest, RecordZeroIsNeverReadOrWritten) {
-  books::StartUpBooks();
+  book.StartUp(settings);
   const std::string before = Bytes("DialLst1.Dat");
-  EXPECT_THROW(books::ReadRecord(0), platform::FileError);
-  EXPECT_THROW(books::WriteRecord(0), platform::FileError);
+  EXPECT_THROW(book.Read(0), platform::FileError);
+  EXPECT_THROW(book.Write(0), platform::FileError);
   EXPECT_EQ(Bytes("DialLst1.Dat"), before);
 }
 
@@ -308,44 +313,44 @@ TEST_F(BookFileTest, NextRecordNumber) {
     unlink("DialLst2.Dat");
     if (!c.book1.empty()) WriteBytes("DialLst1.Dat", c.book1);
     if (!c.book2.empty()) WriteBytes("DialLst2.Dat", c.book2);
-    EXPECT_EQ(books::NextRecordNumber(c.book), c.expected) << c.what;
-    EXPECT_EQ(books::OpenBookNumber(), c.book) << c.what;
-    books::CloseBook();
-    EXPECT_TRUE(platform::FileLength(books::BookFileName(c.book)).has_value()) << c.what;
+    EXPECT_EQ(book.NextRecordNumber(c.book), c.expected) << c.what;
+    EXPECT_EQ(book.OpenNumber(), c.book) << c.what;
+    book.Close();
+    EXPECT_TRUE(platform::FileLength(bookdata::BookFileName(c.book)).has_value()) << c.what;
   }
 }
 
 TEST_F(BookFileTest, FieldsAreCutOrBlankPadded) {
   Record r;
-  r.Set(books::kName, "A name of thirty characters xx");
-  EXPECT_EQ(r.Raw(books::kName), "A name of thirty characte");
-  r.Set(books::kZip, "123");
-  EXPECT_EQ(r.Raw(books::kZip), "123       ");
-  EXPECT_EQ(r.Get(books::kZip), "123");
-  r.SetInt(books::kRecNumOffset, -2);
+  r.Set(bookdata::kName, "A name of thirty characters xx");
+  EXPECT_EQ(r.Raw(bookdata::kName), "A name of thirty characte");
+  r.Set(bookdata::kZip, "123");
+  EXPECT_EQ(r.Raw(bookdata::kZip), "123       ");
+  EXPECT_EQ(r.Get(bookdata::kZip), "123");
+  r.SetInt(bookdata::kRecNumOffset, -2);
   EXPECT_EQ(r.Bytes().substr(303, 2), std::string("\xfe\xff", 2));
-  EXPECT_EQ(r.GetInt(books::kRecNumOffset), -2);
+  EXPECT_EQ(r.GetInt(bookdata::kRecNumOffset), -2);
   EXPECT_EQ(Record("short").Bytes(), "short" + std::string(304, '\0'));
 }
 
 TEST_F(BookFileTest, SettingsRecordsAreWrittenWholeWithTheirNumber) {
-  books::StartUpBooks();
-  books::CloseBook();
-  Record two = books::ReadSettingsRecord(2);
-  EXPECT_EQ(books::OpenBookNumber(), 1);
-  two.Set(books::kLog1Title, "Changed");
-  two.SetInt(books::kRecNumOffset, 0);
-  books::WriteSettingsRecord(2, two);
-  books::CloseBook();
+  book.StartUp(settings);
+  book.Close();
+  Record two = book.ReadSettingsRecord(2);
+  EXPECT_EQ(book.OpenNumber(), 1);
+  two.Set(bookdata::kLog1Title, "Changed");
+  two.SetInt(bookdata::kRecNumOffset, 0);
+  book.WriteSettingsRecord(2, two);
+  book.Close();
   const Record stored(Bytes("DialLst1.Dat").substr(309, 309));
-  EXPECT_EQ(stored.Get(books::kLog1Title), "Changed");
-  EXPECT_EQ(stored.Get(books::kLog2Title), "Phone Log for Book 2");
-  EXPECT_EQ(stored.GetInt(books::kRecNumOffset), 2);
+  EXPECT_EQ(stored.Get(bookdata::kLog1Title), "Changed");
+  EXPECT_EQ(stored.Get(bookdata::kLog2Title), "Phone Log for Book 2");
+  EXPECT_EQ(stored.GetInt(bookdata::kRecNumOffset), 2);
 }
 
 TEST_F(BookFileTest, ScratchFileStartsEmpty) {
   WriteBytes("Dial.tmp", std::string(700, 'x'));
-  platform::RecordFile scratch = books::OpenScratchFile();
+  platform::RecordFile scratch = bookdata::OpenScratchFile();
   EXPECT_EQ(scratch.Length(), 0);
   EXPECT_EQ(scratch.RecordLength(), 309u);
 }
@@ -353,7 +358,7 @@ TEST_F(BookFileTest, ScratchFileStartsEmpty) {
 TEST_F(BookFileTest, BookThatCannotBeWrittenReportsTheFile) {
   ASSERT_EQ(mkdir("DialLst1.Dat", 0755), 0);
   try {
-    books::StartUpBooks();
+    book.StartUp(settings);
     FAIL() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_NE(std::string(e.what()).find("DialLst1.Dat"), std::string::npos) << e.what();
@@ -363,7 +368,7 @@ TEST_F(BookFileTest, BookThatCannotBeWrittenReportsTheFile) {
 TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
   ASSERT_EQ(symlink("/dev/full", "DialLst1.Dat"), 0);
   try {
-    books::StartUpBooks();
+    book.StartUp(settings);
     FAIL() << "no error";
   } catch (const platform::FileError& e) {
     const std::string what = e.what();
@@ -375,9 +380,9 @@ TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
 TEST_F(BookFileTest, ReadOnlyBookReportsWhenWritten) {
   WriteBytes("DialLst1.Dat", "");
   ASSERT_EQ(chmod("DialLst1.Dat", 0444), 0);
-  EXPECT_EQ(testsupport::AsOrdinaryUser([] {
+  EXPECT_EQ(testsupport::AsOrdinaryUser([this] {
               try {
-                books::StartUpBooks();
+                book.StartUp(settings);
               } catch (const platform::FileError&) {
                 return std::string();
               }

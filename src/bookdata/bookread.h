@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-namespace books {
+#include "bookdata/bookfile.h"
+
+namespace bookdata {
 
 // The 25-byte names of records first .. first + count - 1 of the open book,
 // with each record's position.
-void ReadBookNames(std::int64_t first, std::int64_t count, std::vector<std::string>& names,
-                   std::vector<long>& positions);
+void ReadBookNames(const BookFile& book, std::int64_t first, std::int64_t count,
+                   std::vector<std::string>& names, std::vector<long>& positions);
 
 // Records 1 .. count of the open book, count * 309 bytes (a record only
 // partly present reads zero-padded).
-std::string ReadBookImage(std::int64_t count);
+std::string ReadBookImage(const BookFile& book, std::int64_t count);
 
-}  // namespace books
+}  // namespace bookdata

@@ -1,8 +1,8 @@
 #pragma once
 // Job codes: the file "DialJbCd.Dat" of 14-byte records (a 12-byte code,
 // blank-padded, and the record's own position as a 16-bit little-endian
-// number), adding codes through the `JobCodeIn` form, deleting them, and
-// picking one for a logged call.
+// number), reading it, rewriting it and adding codes to it. The windows
+// that add, delete and pick codes are the call log's.
 //
 // A record's position in the file is what identifies it; the stored number
 // is written equal to the position but never relied on when reading. A
@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace books {
-class NameListForm;
-}
-
-namespace calllog {
+namespace jobdata {
 
 inline const std::string kJobCodeFile = "DialJbCd.Dat";
 constexpr int kJobCodeRecordLength = 14;
@@ -70,20 +66,4 @@ class JobCodeWriter {
   int next_ = 1;
 };
 
-// The picker window used for job codes: an instance of its own, so that
-// the list the main window browses with Prev/Next is left alone.
-books::NameListForm& JobCodePicker();
-
-// Shows the codes in the picker with the title as caption; returns the
-// chosen code (12 bytes), or 12 blanks when there are none, nothing was
-// chosen or the file cannot be read (each of which is told to the user).
-std::string PickJobCode(const std::string& title);
-
-// The File menu's Job Codes commands.
-void AddJobCodes();  // shows the `JobCodeIn` form
-void DeleteJobCodes();
-
-// The `JobCodeIn` form ("Job Code Data").
-void ShowJobCodeIn(JobCodeWriter& writer);
-
-}  // namespace calllog
+}  // namespace jobdata

@@ -1,55 +1,22 @@
 // The two address-book files, their records and the settings kept in
 // records 1 and 2 of book 1.
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 
 #include <algorithm>
 
 #include "platform/files.h"
 #include "platform/text.h"
 
-namespace books {
+namespace bookdata {
 
 namespace {
-
-struct BookState {
-  platform::RecordFile file;
-  int open_book = 0;
-  int record_count[3] = {0, 0, 0};
-  Record buffer;
-  Record current_entry;
-  int current_book = 0;
-  bool entry_logging = false;
-  bool entry_job_code = false;
-  Settings settings;
-};
-
-BookState& S() {
-  static BookState state;
-  return state;
-}
-
-void RequireOpen() {
-  if (S().open_book == 0 || !S().file.IsOpen()) {
-    throw platform::FileError("No address book file is open.");
-  }
-}
-
-void RequireRecordNumber(std::int64_t record) {
-  if (record < 1) {
-    throw platform::FileError("Record " + std::to_string(record) + " of " + BookFileName(S().open_book) +
-                              " does not exist: records are numbered from 1.");
-  }
-}
 
 Record DefaultSettingsRecord1() {
   Record rec;  // blanks, integers 0
   rec.Set(kDialMode, "DT");
-  rec.Set(kDataVersionField, "2.12");
+  rec.Set(kDataVersionField, kDataVersion);
   rec.Set(kScreenSaverSetting, "-10");
-  std::string bytes = rec.Bytes();
-  std::fill(bytes.begin() + 189, bytes.begin() + 239, '\0');
-  std::fill(bytes.begin() + 279, bytes.begin() + 299, '\0');
-  rec = Record(bytes);
+  ClearReservedSettings(rec);
   rec.SetInt(kNoModemOffset, -1);
   rec.SetInt(kRecNumOffset, 1);
   return rec;
@@ -67,8 +34,7 @@ Record DefaultSettingsRecord2(Record rec) {
   return rec;
 }
 
-void TakeSettingsRecord2(const Record& rec) {
-  Settings& s = S().settings;
+void TakeSettingsRecord2(const Record& rec, Settings& s) {
   const int modes = rec.GetInt(kLogModesOffset);
   // Each mode is one bit, so that a damaged value still reads as a mode.
   s.log_mode[1] = (static_cast<std::uint16_t>(modes) >> 1) & 1;
@@ -79,8 +45,7 @@ void TakeSettingsRecord2(const Record& rec) {
   s.beep_interval = rec.GetInt(kBeepIntervalOffset);
 }
 
-void TakeSettingsRecord1(const Record& rec) {
-  Settings& s = S().settings;
+void TakeSettingsRecord1(const Record& rec, Settings& s) {
   s.port_name = rec.Get(kComPortName);
   s.pre_modem = rec.Get(kPreModemSetUpStr);
   s.post_modem = rec.Get(kPostModemSetUpStr);
@@ -92,25 +57,12 @@ void TakeSettingsRecord1(const Record& rec) {
 }
 
 // Taken from settings record 1 on both paths of start-up.
-void TakeVolumesPasswordModem(const Record& rec) {
-  Settings& s = S().settings;
+void TakeVolumesPasswordModem(const Record& rec, Settings& s) {
   const int volume = rec.GetInt(kRedialVolumeOffset);
   s.redial_hi = volume / 100;
   s.redial_lo = s.redial_hi != 0 ? volume % 100 : 0;
   s.password = rec.Raw(kPasswordSlot).substr(0, 10);
   s.no_modem = rec.GetInt(kNoModemOffset);
-}
-
-void ConvertEntries(int book) {
-  OpenBook(book);
-  const int count = RecordCount(book);
-  for (int k = FirstEntryRecord(book); k <= count; ++k) {
-    ReadRecord(k);
-    Record& rec = RecordBuffer();
-    rec.Set(kState, rec.Raw(kOldState));
-    WriteRecord(k);
-  }
-  CloseBook();
 }
 
 }  // namespace
@@ -142,65 +94,90 @@ void Record::SetInt(int offset, std::int16_t value) {
   platform::PutInt16(bytes_, static_cast<std::size_t>(offset), value);
 }
 
-// -------------------------------------------------------------- the books
+void Record::Fill(Field f, char byte) { std::fill_n(bytes_.begin() + f.offset, f.width, byte); }
 
-Settings& GetSettings() { return S().settings; }
+void ClearReservedSettings(Record& rec) {
+  rec.Fill(kReservedZeros1, '\0');
+  rec.Fill(kReservedBlanks, ' ');
+  rec.Fill(kReservedZeros2, '\0');
+}
+
+bool IsVacantRecord(const Record& rec) {
+  const std::string name = rec.Raw(kName);
+  return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+std::int16_t RecNumFor(std::int64_t position) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(position & 0xFFFF));
+}
+
+// -------------------------------------------------------------- the books
 
 std::string BookFileName(int book) { return "DialLst" + std::to_string(book) + ".Dat"; }
 
-int OpenBookNumber() { return S().open_book; }
+void BookFile::RequireOpen() const {
+  if (open_book_ == 0 || !file_.IsOpen()) {
+    throw platform::FileError("No address book file is open.");
+  }
+}
 
-void OpenBook(int book) {
+void BookFile::RequireRecordNumber(std::int64_t record) const {
+  if (record < 1) {
+    throw platform::FileError("Record " + std::to_string(record) + " of " + BookFileName(open_book_) +
+                              " does not exist: records are numbered from 1.");
+  }
+}
+
+void BookFile::Open(int book) {
   if (book != 1 && book != 2)
     throw platform::FileError("There is no address book " + std::to_string(book) + ".");
-  CloseBook();
-  S().file.Open(BookFileName(book), kRecordLength);
-  S().open_book = book;
+  Close();
+  file_.Open(BookFileName(book), kRecordLength);
+  open_book_ = book;
   // A partial record at the end counts when at least half of it is there.
-  const std::int64_t length = S().file.Length();
-  S().record_count[book] = static_cast<int>((length + kRecordLength / 2) / kRecordLength);
+  const std::int64_t length = file_.Length();
+  record_count_[book] = static_cast<int>((length + kRecordLength / 2) / kRecordLength);
 }
 
-void CloseBook() {
-  BookState& s = S();
-  s.open_book = 0;
-  s.file.Close();
+void BookFile::Close() {
+  open_book_ = 0;
+  file_.Close();
 }
 
-int RecordCount(int book) { return book == 1 || book == 2 ? S().record_count[book] : 0; }
+int BookFile::RecordCount(int book) const { return book == 1 || book == 2 ? record_count_[book] : 0; }
 
 int FirstEntryRecord(int book) { return book == 1 ? 3 : 1; }
 
-int EntryCount(int book) { return std::max(0, RecordCount(book) - (FirstEntryRecord(book) - 1)); }
+int BookFile::EntryCount(int book) const {
+  return std::max(0, RecordCount(book) - (FirstEntryRecord(book) - 1));
+}
 
 bool Book2Exists() { return platform::FileExists(BookFileName(2)) != 0; }
 
-Record& RecordBuffer() { return S().buffer; }
+void BookFile::Read(std::int64_t record) { buffer_ = ReadCopy(record); }
 
-void ReadRecord(std::int64_t record) { S().buffer = ReadRecordCopy(record); }
+void BookFile::Write(std::int64_t record) { WriteFrom(record, buffer_); }
 
-void WriteRecord(std::int64_t record) { WriteRecordFrom(record, S().buffer); }
-
-Record ReadRecordCopy(std::int64_t record) {
+Record BookFile::ReadCopy(std::int64_t record) const {
   RequireOpen();
   RequireRecordNumber(record);
-  return Record(S().file.Read(record));
+  return Record(file_.Read(record));
 }
 
-void WriteRecordFrom(std::int64_t record, const Record& rec) {
+void BookFile::WriteFrom(std::int64_t record, const Record& rec) {
   RequireOpen();
   RequireRecordNumber(record);
-  S().file.Write(record, rec.Bytes());
+  file_.Write(record, rec.Bytes());
 }
 
-int NextRecordNumber(int book) {
-  OpenBook(book);
+int BookFile::NextRecordNumber(int book) {
+  Open(book);
   const int count = RecordCount(book);
   const int first = FirstEntryRecord(book);
   // Only an entry record may be taken over or follow: the settings
   // records of book 1 are never given to an entry.
   if (count < first) return first;
-  const Record last = ReadRecordCopy(count);
+  const Record last = ReadCopy(count);
   if (last.GetInt(kRecNumOffset) == 0) return count;
   return count + 1;
 }
@@ -210,46 +187,52 @@ platform::RecordFile OpenScratchFile() {
   return platform::RecordFile(kScratchFile, kRecordLength);
 }
 
-Record& CurrentEntry() { return S().current_entry; }
-int& CurrentBook() { return S().current_book; }
-bool& EntryLogging() { return S().entry_logging; }
-bool& EntryJobCode() { return S().entry_job_code; }
-
-void SetCurrentEntry(const Record& rec) {
-  S().current_entry = rec;
-  S().entry_logging = rec.GetInt(kLogItOffset) == 1;
-  S().entry_job_code = rec.GetInt(kJobCodeOffset) == 1;
+void CurrentEntry::Set(const Record& rec) {
+  record = rec;
+  logging = rec.GetInt(kLogItOffset) == 1;
+  job_code = rec.GetInt(kJobCodeOffset) == 1;
 }
 
 // ------------------------------------------------------- start-up, settings
 
-void StartUpBooks() {
-  BookState& s = S();
-  s.open_book = 0;
-  s.record_count[1] = s.record_count[2] = 0;
-  OpenBook(1);
-  if (RecordCount(1) == 0) {
-    s.buffer = DefaultSettingsRecord1();
-    WriteRecord(1);
-    s.buffer = DefaultSettingsRecord2(s.buffer);
-    WriteRecord(2);
-    s.file.Flush();
-    s.record_count[1] = 2;
-    s.settings = Settings{};
-    s.settings.log_title[1] = "Phone Log for Book 1";
-    s.settings.log_title[2] = "Phone Log for Book 2";
-    ReadRecord(1);
-  } else {
-    ReadRecord(2);
-    TakeSettingsRecord2(s.buffer);
-    ReadRecord(1);
-    TakeSettingsRecord1(s.buffer);
+void BookFile::ConvertEntries(int book) {
+  Open(book);
+  const int count = RecordCount(book);
+  for (int k = FirstEntryRecord(book); k <= count; ++k) {
+    Read(k);
+    Record& rec = Buffer();
+    rec.Set(kState, rec.Raw(kOldState));
+    Write(k);
   }
-  TakeVolumesPasswordModem(s.buffer);
+  Close();
+}
 
-  const double version = platform::Val(s.buffer.Raw(kDataVersionField));
+void BookFile::StartUp(Settings& settings) {
+  open_book_ = 0;
+  record_count_[1] = record_count_[2] = 0;
+  Open(1);
+  if (RecordCount(1) == 0) {
+    buffer_ = DefaultSettingsRecord1();
+    Write(1);
+    buffer_ = DefaultSettingsRecord2(buffer_);
+    Write(2);
+    file_.Flush();
+    record_count_[1] = 2;
+    settings = Settings{};
+    settings.log_title[1] = "Phone Log for Book 1";
+    settings.log_title[2] = "Phone Log for Book 2";
+    Read(1);
+  } else {
+    Read(2);
+    TakeSettingsRecord2(buffer_, settings);
+    Read(1);
+    TakeSettingsRecord1(buffer_, settings);
+  }
+  TakeVolumesPasswordModem(buffer_, settings);
+
+  const double version = platform::Val(buffer_.Raw(kDataVersionField));
   if (version < 2.1) {
-    CloseBook();
+    Close();
     // The entries are converted first and the new data version written
     // only afterwards, so that a conversion cut short runs again at the
     // next start. Converting twice gives the same records.
@@ -257,16 +240,16 @@ void StartUpBooks() {
       ConvertEntries(1);
       ConvertEntries(2);
     }
-    OpenBook(1);
-    ReadRecord(1);
-    s.buffer.Set(kDataVersionField, books::kDataVersion);
-    WriteRecord(1);
-    s.file.Flush();
-    CloseBook();
-    OpenBook(1);
-    ReadRecord(1);
+    Open(1);
+    Read(1);
+    buffer_.Set(kDataVersionField, kDataVersion);
+    Write(1);
+    file_.Flush();
+    Close();
+    Open(1);
+    Read(1);
   }
-  s.settings.screen_saver = s.buffer.Raw(kScreenSaverSetting);
+  settings.screen_saver = buffer_.Raw(kScreenSaverSetting);
 }
 
 std::string NewSettingsRecords() {
@@ -274,15 +257,15 @@ std::string NewSettingsRecords() {
   return first.Bytes() + DefaultSettingsRecord2(first).Bytes();
 }
 
-Record ReadSettingsRecord(int which) {
-  if (OpenBookNumber() != 1) OpenBook(1);
-  return ReadRecordCopy(which);
+Record BookFile::ReadSettingsRecord(int which) {
+  if (OpenNumber() != 1) Open(1);
+  return ReadCopy(which);
 }
 
-void WriteSettingsRecord(int which, Record rec) {
-  if (OpenBookNumber() != 1) OpenBook(1);
+void BookFile::WriteSettingsRecord(int which, Record rec) {
+  if (OpenNumber() != 1) Open(1);
   rec.SetInt(kRecNumOffset, static_cast<std::int16_t>(which));
-  WriteRecordFrom(which, rec);
+  WriteFrom(which, rec);
 }
 
-}  // namespace books
+}  // namespace bookdata

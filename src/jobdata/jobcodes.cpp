@@ -1,47 +1,16 @@
-#include "calllog/jobcodes.h"
+#include "jobdata/jobcodes.h"
 
-#include "books/bookfile.h"
-#include "books/namelist.h"
-#include "common/msgbox.h"
-#include "common/routines.h"
 #include "platform/files.h"
-#include "platform/text.h"
 
-namespace calllog {
+namespace jobdata {
 
 namespace {
-
-const std::string kBlankCode(12, ' ');
 
 bool EmptyCode(const std::string& code) {
   for (char c : code) {
     if (c != ' ' && c != '\0') return false;
   }
   return true;
-}
-
-void NoJobCodesMessage() {
-  common::ShowMessage("There are no records in the Job Code file." + platform::CR + platform::CR +
-                          "Select <File> and <Job Codes> from menu to create it," +
-                          " or select <No JobCode> in the address book.",
-                      0, "");
-}
-
-// Shows the codes in the picker; the index of the chosen one, -1 when the
-// user chose none. There is at least one code.
-int PickIndex(const std::string& title, const std::vector<std::string>& codes) {
-  books::NameListForm& picker = JobCodePicker();
-  picker.Unload();  // starts empty
-  std::vector<long> positions;
-  for (std::size_t i = 0; i < codes.size(); ++i) positions.push_back(static_cast<long>(i + 1));
-  picker.Fill(codes, positions);
-  picker.SetCaption(title);
-  picker.Show(true);
-  const int chosen = picker.Chosen();
-  if (chosen < 0) return -1;
-  // Equal codes are one code: the first of them in the file is taken.
-  const std::string sel = picker("List1").List(chosen).substr(0, 12);
-  return FindJobCode(codes, sel);
 }
 
 }  // namespace
@@ -146,72 +115,4 @@ void JobCodeWriter::Write(const std::string& code, bool advance) {
   if (advance) ++next_;
 }
 
-// ------------------------------------------------------------------ windows
-
-books::NameListForm& JobCodePicker() {
-  static books::NameListForm picker("JobCodeList");
-  return picker;
-}
-
-std::string PickJobCode(const std::string& title) {
-  std::vector<std::string> codes;
-  try {
-    codes = ReadJobCodes();
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(), 0, "");
-    return kBlankCode;
-  }
-  if (codes.empty()) {
-    NoJobCodesMessage();
-    return kBlankCode;
-  }
-  const int chosen = PickIndex(title, codes);
-  JobCodePicker().Unload();
-  if (chosen < 0) return kBlankCode;
-  return platform::FixedField(codes[static_cast<std::size_t>(chosen)], 12);
-}
-
-void AddJobCodes() {
-  JobCodeWriter writer;
-  try {
-    writer.Open();
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("Job codes cannot be added.") + platform::CR + e.what(), 0, "");
-    return;
-  }
-  ShowJobCodeIn(writer);
-  writer.Close();
-}
-
-void DeleteJobCodes() {
-  std::vector<std::string> codes;
-  try {
-    codes = ReadJobCodes();
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The job codes could not be read.") + platform::CR + e.what(), 0, "");
-    return;
-  }
-  if (codes.empty()) {
-    NoJobCodesMessage();
-    return;
-  }
-  int removed = 0;
-  while (!codes.empty()) {
-    const int chosen = PickIndex("Delete Job Codes", codes);
-    if (chosen < 0) break;
-    codes.erase(codes.begin() + chosen);
-    ++removed;
-  }
-  JobCodePicker().Unload();
-  if (removed == 0) return;
-  books::CloseBook();
-  try {
-    WriteJobCodes(codes);
-  } catch (const platform::FileError& e) {
-    common::ShowMessage(std::string("The job codes could not be deleted.") + platform::CR + e.what() +
-                            platform::CR + "The file " + kJobCodeFile + " is unchanged.",
-                        0, "");
-  }
-}
-
-}  // namespace calllog
+}  // namespace jobdata

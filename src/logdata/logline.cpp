@@ -1,4 +1,4 @@
-#include "calllog/logline.h"
+#include "logdata/logline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 
-namespace calllog {
+namespace logdata {
 
 namespace {
 
@@ -120,9 +120,9 @@ std::int16_t LogModesValue(int mode_book1, int mode_book2) {
   return static_cast<std::int16_t>(2 * (mode_book1 & 1) + (mode_book2 & 1));
 }
 
-}  // namespace calllog
+}  // namespace logdata
 
-namespace calllog {
+namespace logdata {
 
 namespace {
 
@@ -205,4 +205,4 @@ bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
   return true;
 }
 
-}  // namespace calllog
+}  // namespace logdata
