@@ -56,7 +56,9 @@ PortLine ParsePortSetting(const std::string& variable, const std::string& raw_va
     line.device = value.empty() ? default_device : value;
     return line;
   }
-  if (value.size() <= kEngineWordLength + 1) return Invalid(variable, value, "the address is missing");
+  // Telvox does not start the engine itself: it talks to one that runs.
+  if (value.size() <= kEngineWordLength + 1)
+    return Invalid(variable, value, "the address is missing (Telvox does not start baresip; start it first)");
   const std::string rest = value.substr(kEngineWordLength + 1);
   std::string host;
   std::string port_text;

@@ -9,7 +9,9 @@
 //   TELVOX_COM3=baresip:pbx.example.org:4444
 //
 // The word "baresip" is taken in any case; blanks around the value are
-// dropped.
+// dropped. Telvox does not start baresip: it talks to one that the user
+// runs (as a service, or "baresip -d"), with the user's account and
+// configuration, which also takes calls while Telvox is not running.
 #include <string>
 
 namespace platform {

@@ -199,7 +199,7 @@ TEST(PortLines, WhatTheVariableNames) {
       {"baresip:[::1]:4444", K::kSipEngine, "::1", 4444, ""},
       {"baresip:[fe80::1%eth0]:4444", K::kSipEngine, "fe80::1%eth0", 4444, ""},
       {"baresipx:1", K::kSerial, "baresipx:1", 0, ""},
-      {"baresip", K::kInvalid, "", 0, "the address is missing"},
+      {"baresip", K::kInvalid, "", 0, "the address is missing (Telvox does not start baresip; start it first)"},
       {"baresip:", K::kInvalid, "", 0, "the address is missing"},
       {"baresip:127.0.0.1", K::kInvalid, "", 0, "the port is missing"},
       {"baresip:127.0.0.1:", K::kInvalid, "", 0, "the port is missing"},
