@@ -1,0 +1,142 @@
+// A vdir on real files: every card file read and matched by its UID,
+// damaged files told and left as they were, names made safe from UIDs,
+// and writes and deletes that refuse a file another program changed.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+#include "booktool/errors.h"
+#include "booktool/identity.h"
+#include "booktool/vcard.h"
+#include "booktool/vdir.h"
+#include "unit/platform_fixture.h"
+
+namespace {
+
+using booktool::Contact;
+using booktool::Text;
+
+std::string Card(const std::string& uid, const std::string& name) {
+  return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + (uid.empty() ? "" : "UID:" + uid + "\r\n") + "FN:" + name +
+         "\r\nTEL:555-0100\r\nEND:VCARD\r\n";
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (const dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+  closedir(d);
+  return names;
+}
+
+class BookToolVdir : public platformtest::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    ASSERT_EQ(mkdir("v", 0755), 0);
+  }
+};
+
+TEST_F(BookToolVdir, EveryCardFileIsReadAndDamagedOnesAreToldAndLeftAlone) {
+  WriteBytes("v/ann.vcf", Card("urn:uuid:ann", "Ann Lee"));
+  WriteBytes("v/random-name.vcf", Card("bo-1", "Bo Ek"));
+  WriteBytes("v/nouid.vcf", Card("", "No Uid"));
+  const std::string broken = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut Off\r\n";
+  WriteBytes("v/broken.vcf", broken);
+  WriteBytes("v/two.vcf", Card("t1", "One") + Card("t2", "Two"));
+  WriteBytes("v/empty.vcf", "");
+  WriteBytes("v/nothing.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:x\r\nEND:VCARD\r\n");
+  ASSERT_EQ(mkfifo("v/fifo.vcf", 0644), 0);  // must not hold the reader
+  // Not items of a vdir: temporary and hidden files, other extensions, directories.
+  WriteBytes("v/ann.vcf.tmp", Card("tmp", "Temporary"));
+  WriteBytes("v/.ann.vcf.123.1.tmp", Card("tmp2", "Temporary"));
+  WriteBytes("v/.hidden.vcf", Card("hidden", "Hidden"));
+  WriteBytes("v/displayname", "Book 2");
+  ASSERT_EQ(mkdir("v/sub.vcf", 0755), 0);
+
+  const booktool::Vdir vdir = booktool::ReadVdir("v");
+  ASSERT_EQ(vdir.cards.size(), 3u);
+  EXPECT_EQ(vdir.cards[0].file, "ann.vcf");
+  EXPECT_EQ(vdir.cards[0].uid, "urn:uuid:ann");
+  EXPECT_EQ(vdir.cards[0].contact[Text::kName], "Ann Lee");
+  EXPECT_EQ(vdir.cards[0].hash, booktool::ContentHash(vdir.cards[0].contact));
+  EXPECT_EQ(vdir.cards[0].etag, booktool::FileEtag("v/ann.vcf"));
+  EXPECT_EQ(vdir.cards[1].file, "nouid.vcf");
+  EXPECT_EQ(vdir.cards[1].uid, "");
+  EXPECT_EQ(vdir.cards[2].uid, "bo-1");  // matched by its UID, whatever its file is called
+
+  std::map<std::string, std::string> damaged;
+  for (const auto& d : vdir.damaged) damaged[d.file] = d.why;
+  const std::map<std::string, std::string> want = {
+      {"broken.vcf", "the card that begins on line 1 has no END:VCARD line."},
+      {"empty.vcf", "it holds no vCard."},
+      {"fifo.vcf", "it is not a regular file."},
+      {"nothing.vcf", "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number."},
+      {"two.vcf", "it holds 2 cards; a file of a vdir holds one."},
+  };
+  EXPECT_EQ(damaged, want);
+  EXPECT_EQ(ReadBytes("v/broken.vcf"), broken);
+
+  EXPECT_THROW(booktool::ReadVdir("missing"), booktool::ToolError);
+}
+
+TEST_F(BookToolVdir, FileNamesAreMadeSafeFromUids) {
+  struct Case {
+    std::string uid, file;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"bo-1_x.y+z", "bo-1_x.y+z.vcf"},
+           {"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33.vcf"},
+           {"../../etc/passwd", "uid-" + booktool::HashHex("../../etc/passwd") + ".vcf"},
+           {".hidden", "uid-" + booktool::HashHex(".hidden") + ".vcf"},
+           {"a b/c", "uid-" + booktool::HashHex("a b/c") + ".vcf"},
+           {std::string(201, 'a'), "uid-" + booktool::HashHex(std::string(201, 'a')) + ".vcf"},
+       })
+    EXPECT_EQ(booktool::VdirFileName(c.uid), c.file) << c.uid;
+  // A name that is taken is not given again.
+  const std::string hashed = "uid-" + booktool::HashHex("bo") + ".vcf";
+  EXPECT_EQ(booktool::VdirFileName("bo", {"bo.vcf"}), hashed);
+  EXPECT_EQ(booktool::VdirFileName("bo", {"bo.vcf", hashed}), "uid-" + booktool::HashHex("bo") + "-2.vcf");
+}
+
+TEST_F(BookToolVdir, WritesAndDeletesLeaveAFileAnotherProgramChangedAlone) {
+  Contact c;
+  c[Text::kName] = "Ann Lee";
+  c[Text::kNumber] = "555-0101";
+  const booktool::CardIdentity id{"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "20240315T101500Z"};
+  const std::string file = booktool::VdirFileName(id.uid);
+  const std::string etag = booktool::WriteVdirCard("v", file, booktool::WriteVCard(c, 3, id), "");
+  EXPECT_EQ(Names("v"), std::set<std::string>{file});  // no temporary file left
+  EXPECT_EQ(etag, booktool::FileEtag("v/" + file));
+
+  // What was written reads back as the same contact under the same UID.
+  booktool::Vdir vdir = booktool::ReadVdir("v");
+  ASSERT_EQ(vdir.cards.size(), 1u);
+  EXPECT_EQ(vdir.cards[0].uid, id.uid);
+  EXPECT_EQ(vdir.cards[0].hash, booktool::ContentHash(c));
+
+  // A new card is not written over a file that is there.
+  EXPECT_THROW(booktool::WriteVdirCard("v", file, "x", ""), booktool::ToolError);
+  // Changed since it was read: neither replaced nor deleted.
+  const std::string theirs = Card(id.uid, "Ann Changed Elsewhere");
+  WriteBytes("v/" + file, theirs);
+  EXPECT_THROW(booktool::WriteVdirCard("v", file, "x", etag), booktool::ToolError);
+  EXPECT_THROW(booktool::DeleteVdirCard("v", file, etag), booktool::ToolError);
+  EXPECT_EQ(ReadBytes("v/" + file), theirs);
+
+  // As read: replaced, then deleted; a file already gone is no error.
+  c[Text::kCity] = "Oslo";
+  const std::string now = booktool::FileEtag("v/" + file);
+  const std::string after = booktool::WriteVdirCard("v", file, booktool::WriteVCard(c, 3, id), now);
+  EXPECT_NE(after, now);
+  EXPECT_EQ(booktool::ReadVdir("v").cards.at(0).contact[Text::kCity], "Oslo");
+  booktool::DeleteVdirCard("v", file, after);
+  EXPECT_TRUE(Names("v").empty());
+  booktool::DeleteVdirCard("v", file, after);
+}
+
+}  // namespace
