@@ -13,7 +13,8 @@ bool NameNamelessContact(Contact* contact, std::vector<std::string>* notes) {
     Text field;
     const char* what;
   };
-  for (const By& by : {By{Text::kCServe, "mail address"}, By{Text::kNumber, "number"}, By{Text::kFax, "fax"}}) {
+  for (const By& by :
+       {By{Text::kCServe, "mail address"}, By{Text::kNumber, "number"}, By{Text::kFax, "fax"}}) {
     const std::string& value = (*contact)[by.field];
     if (NameIsBlank(value)) continue;
     (*contact)[Text::kName] = value;

@@ -91,7 +91,8 @@ std::vector<std::string> Values(const std::string& text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t sep = text.find(":::", start);
-    const std::string v = OneLine(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    const std::string v =
+        OneLine(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
     if (!v.empty()) values.push_back(v);
     if (sep == std::string::npos) break;
     start = sep + 3;

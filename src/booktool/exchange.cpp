@@ -205,8 +205,9 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
     const books::Record rec = image.At(k);
     if (books::IsVacantRecord(rec)) continue;
     const Contact contact = ContactOfRecord(rec);
-    text += o.csv ? CsvRow(contact, rec.GetInt(books::kRecNumOffset))
-                  : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
+    text += o.csv
+                ? CsvRow(contact, rec.GetInt(books::kRecNumOffset))
+                : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
     ++entries;
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +

@@ -78,8 +78,8 @@ std::vector<CardIdentity> BookIdentities(const BookImage& book) {
     const books::Record rec = book.At(k);
     CardIdentity id;
     if (!books::IsVacantRecord(rec)) {
-      const std::string key = std::to_string(book.book) + '\n' + FoldCase(rec.Get(books::kName)) + '\n' +
-                              rec.Get(books::kNumber);
+      const std::string key =
+          std::to_string(book.book) + '\n' + FoldCase(rec.Get(books::kName)) + '\n' + rec.Get(books::kNumber);
       id.uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen[key]++));
     }
     ids.push_back(std::move(id));

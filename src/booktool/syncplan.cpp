@@ -76,8 +76,8 @@ bool Unescape(const std::string& text, std::string* out) {
 }
 
 bool IsHash(const std::string& text) {
-  return text.size() == 32 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return HexValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
+  return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                          [](char c) { return HexValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
 }
 
 const char* const kMagic = "telvox-books sync state 1";
@@ -414,7 +414,8 @@ std::string FormatSyncState(const SyncState& state) {
   out += std::string(kMagic) + "\n";
   out += "vdir " + Escape(state.vdir) + "\n";
   for (const auto& [uid, item] : state.items)
-    out += "item " + Escape(uid) + " " + item.book_hash + " " + item.card_hash + " " + Escape(item.file) + "\n";
+    out +=
+        "item " + Escape(uid) + " " + item.book_hash + " " + item.card_hash + " " + Escape(item.file) + "\n";
   return out;
 }
 

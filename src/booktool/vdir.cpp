@@ -49,9 +49,9 @@ bool ReadCardFile(const std::string& path, VdirCard* card, std::string* why) {
     });
     reader.Finish();
     if (reader.Cards() != 1) {
-      *why = reader.Cards() == 0 ? "it holds no vCard."
-                                 : "it holds " + std::to_string(reader.Cards()) +
-                                       " cards; a file of a vdir holds one.";
+      *why = reader.Cards() == 0
+                 ? "it holds no vCard."
+                 : "it holds " + std::to_string(reader.Cards()) + " cards; a file of a vdir holds one.";
       return false;
     }
   } catch (const ToolError& e) {

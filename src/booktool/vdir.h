@@ -15,11 +15,11 @@
 namespace booktool {
 
 struct VdirCard {
-  std::string file;  // its name in the directory: "x.vcf"
-  std::string etag;  // FileEtag when it was read
-  std::string uid;   // the card's UID; empty when it has none
-  Contact contact;   // the entry the card gives
-  std::string hash;  // ContentHash(contact)
+  std::string file;                // its name in the directory: "x.vcf"
+  std::string etag;                // FileEtag when it was read
+  std::string uid;                 // the card's UID; empty when it has none
+  Contact contact;                 // the entry the card gives
+  std::string hash;                // ContentHash(contact)
   std::vector<std::string> notes;  // what reading it told (numbers left out, ...)
 };
 
@@ -30,7 +30,7 @@ struct DamagedCard {
 
 struct Vdir {
   std::string dir;
-  std::vector<VdirCard> cards;      // in the order of their file names
+  std::vector<VdirCard> cards;       // in the order of their file names
   std::vector<DamagedCard> damaged;  // files that are not one readable card
 };
 

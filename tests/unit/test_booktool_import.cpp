@@ -238,26 +238,30 @@ TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
   EXPECT_EQ(RecordOf(book, 2).Get(books::kName), "bo@example.org");
   EXPECT_EQ(RecordOf(book, 2).Get(books::kCServe), "bo@example.o");  // CServe is 12 wide
   EXPECT_EQ(RecordOf(book, 3).Get(books::kName), "555-0103");
-  EXPECT_NE(r.out.find("phone.vcf, card at line 6 \"bo@example.org\": no name (no FN, N or ORG): named by its "
-                       "mail address."),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("phone.vcf, card at line 6 \"bo@example.org\": no name (no FN, N or ORG): named by its "
+                 "mail address."),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("phone.vcf: the card that begins on line 10 has no name (no FN, N or ORG), no mail address "
-                       "and no number. It is skipped."),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("phone.vcf: the card that begins on line 10 has no name (no FN, N or ORG), no mail address "
+                 "and no number. It is skipped."),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Imported 3 entries into book 2 (DialLst2.Dat, created), records 1 to 3; 1 card without a "
-                       "name, mail address or number skipped."),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("Imported 3 entries into book 2 (DialLst2.Dat, created), records 1 to 3; 1 card without a "
+                 "name, mail address or number skipped."),
+      std::string::npos)
       << r.out;
 }
 
 TEST_F(BookToolImport, GoogleValuesJoinedInOneFieldGiveTheFirstAndTellTheRest) {
-  WriteBytes("google.csv",
-             "Name,Given Name,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
-             "Address 1 - City,Organization 1 - Name\r\n"
-             "Ana Gil,Ana,ana@a.example ::: gil@b.example,Mobile,+34 600 1 ::: +34 600 2,Work Fax,+34 91 1 ::: "
-             "+34 91 2,Madrid ::: Sevilla,Uno ::: Dos\r\n");
+  WriteBytes(
+      "google.csv",
+      "Name,Given Name,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+      "Address 1 - City,Organization 1 - Name\r\n"
+      "Ana Gil,Ana,ana@a.example ::: gil@b.example,Mobile,+34 600 1 ::: +34 600 2,Work Fax,+34 91 1 ::: "
+      "+34 91 2,Madrid ::: Sevilla,Uno ::: Dos\r\n");
   const Result r = Tool({"import", "--book", "2", "google.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   const books::Record rec = RecordOf(Book(2), 1);
@@ -266,20 +270,22 @@ TEST_F(BookToolImport, GoogleValuesJoinedInOneFieldGiveTheFirstAndTellTheRest) {
   EXPECT_EQ(rec.Get(books::kCity), "Madrid");
   EXPECT_EQ(rec.Get(books::kCompany), "Uno");
   EXPECT_EQ(rec.Get(books::kCServe), "ana@a.exampl");  // cut to 12
-  for (const std::string told : {"Number \"+34 600 2\" left out.", "Fax \"+34 91 2\" left out.",
-                                 "City \"Sevilla\" left out.", "Company \"Dos\" left out.",
-                                 "Mail address \"gil@b.example\" left out."})
-    EXPECT_NE(r.out.find("google.csv, row 2 \"Ana Gil\": " + told), std::string::npos) << told << "\n" << r.out;
+  for (const std::string told :
+       {"Number \"+34 600 2\" left out.", "Fax \"+34 91 2\" left out.", "City \"Sevilla\" left out.",
+        "Company \"Dos\" left out.", "Mail address \"gil@b.example\" left out."})
+    EXPECT_NE(r.out.find("google.csv, row 2 \"Ana Gil\": " + told), std::string::npos) << told << "\n"
+                                                                                       << r.out;
 }
 
 TEST_F(BookToolImport, ExportedCardsCarryAUidThatStaysTheSame) {
-  WriteBytes(books::BookFileName(2), testsupport::Book2File({{"Ann Lee", "555-1"}, {"Bo Ek", "555-2"},
-                                                             {"Ann Lee", "555-1"}}));
+  WriteBytes(books::BookFileName(2),
+             testsupport::Book2File({{"Ann Lee", "555-1"}, {"Bo Ek", "555-2"}, {"Ann Lee", "555-1"}}));
   auto uids = [&]() {
     std::vector<std::string> out;
     const Result r = Tool({"export", "--book", "2"});
     EXPECT_EQ(r.status, 0);
-    for (std::size_t at = r.out.find("\r\nUID:"); at != std::string::npos; at = r.out.find("\r\nUID:", at + 1))
+    for (std::size_t at = r.out.find("\r\nUID:"); at != std::string::npos;
+         at = r.out.find("\r\nUID:", at + 1))
       out.push_back(r.out.substr(at + 6, r.out.find('\r', at + 2) - at - 6));
     return out;
   };

@@ -120,7 +120,8 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
   EXPECT_NE(card.find("\r\nX-TELVOX-LOGGING:1\r\nX-TELVOX-JOBCODE:0\r\n"), std::string::npos);
   c[Text::kNumber] = "555-7777";
   c[Text::kFax] = "555-7778";
-  const std::string v3 = booktool::WriteVCard(c, 3, {"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "20240315T101500Z"});
+  const std::string v3 =
+      booktool::WriteVCard(c, 3, {"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "20240315T101500Z"});
   EXPECT_EQ(v3.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Telvox//telvox-books//EN\r\n"
                      "UID:urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33\r\nREV:20240315T101500Z\r\n",
                      0),
@@ -265,7 +266,9 @@ TEST(BookToolVCard, CardsWithoutANameAreNamedByWhatTheyHave) {
     const bool named = booktool::ContactOfCard(cards.at(0), &c, &notes, &error);
     if (k.name.empty()) {
       EXPECT_FALSE(named) << k.lines;
-      EXPECT_EQ(error, "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number.");
+      EXPECT_EQ(
+          error,
+          "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number.");
       continue;
     }
     ASSERT_TRUE(named) << k.lines << error;

@@ -84,9 +84,16 @@ TEST_P(SyncPlanCases, EachCaseHasItsStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SyncPlanCases,
     ::testing::Values(
-        PlanCase{"nothing changed", {"u=1", "o=9"}, {"u=1@u.vcf", "o=9@o.vcf"}, {"u=1/1@u.vcf", "o=9/9@o.vcf"}, {},
-                 SyncAction::kNothing, SyncReason::kUnchanged, "u.vcf"},
-        PlanCase{"new in the book", {"u=1"}, {}, {}, {}, SyncAction::kWriteCard, SyncReason::kNewInBook, "u.vcf"},
+        PlanCase{"nothing changed",
+                 {"u=1", "o=9"},
+                 {"u=1@u.vcf", "o=9@o.vcf"},
+                 {"u=1/1@u.vcf", "o=9/9@o.vcf"},
+                 {},
+                 SyncAction::kNothing,
+                 SyncReason::kUnchanged,
+                 "u.vcf"},
+        PlanCase{
+            "new in the book", {"u=1"}, {}, {}, {}, SyncAction::kWriteCard, SyncReason::kNewInBook, "u.vcf"},
         PlanCase{"new in the book, its file name taken",
                  {"u=1", "x=2"},
                  {"x=2@u.vcf"},
@@ -95,40 +102,142 @@ INSTANTIATE_TEST_SUITE_P(
                  SyncAction::kWriteCard,
                  SyncReason::kNewInBook,
                  "uid-" + booktool::HashHex("u") + ".vcf"},
-        PlanCase{"new in the vdir", {}, {"u=1@a.vcf"}, {}, {}, SyncAction::kAddEntry, SyncReason::kNewInVdir,
+        PlanCase{"new in the vdir",
+                 {},
+                 {"u=1@a.vcf"},
+                 {},
+                 {},
+                 SyncAction::kAddEntry,
+                 SyncReason::kNewInVdir,
                  "a.vcf"},
-        PlanCase{"new on both sides alike", {"u=1"}, {"u=1@a.vcf"}, {}, {}, SyncAction::kRecord,
-                 SyncReason::kNewOnBoth, "a.vcf"},
-        PlanCase{"new on both sides, different", {"u=1"}, {"u=2@a.vcf"}, {}, {}, SyncAction::kConflict,
-                 SyncReason::kNewOnBoth, "a.vcf"},
-        PlanCase{"changed in the book", {"u=2"}, {"u=1@a.vcf"}, {"u=1/1@a.vcf"}, {}, SyncAction::kWriteCard,
-                 SyncReason::kChangedInBook, "a.vcf"},
-        PlanCase{"changed in the vdir", {"u=1"}, {"u=2@a.vcf"}, {"u=1/1@a.vcf"}, {}, SyncAction::kUpdateEntry,
-                 SyncReason::kChangedInVdir, "a.vcf"},
-        PlanCase{"changed on both sides alike", {"u=2"}, {"u=2@a.vcf"}, {"u=1/1@a.vcf"}, {}, SyncAction::kRecord,
-                 SyncReason::kChangedOnBoth, "a.vcf"},
-        PlanCase{"changed on both sides, different", {"u=2"}, {"u=3@a.vcf"}, {"u=1/1@a.vcf"}, {},
-                 SyncAction::kConflict, SyncReason::kChangedOnBoth, "a.vcf"},
-        PlanCase{"renamed in the vdir", {"u=1"}, {"u=1@b.vcf"}, {"u=1/1@a.vcf"}, {}, SyncAction::kNothing,
-                 SyncReason::kUnchanged, "b.vcf"},
-        PlanCase{"deleted in the vdir", {"u=1"}, {}, {"u=1/1@a.vcf"}, {}, SyncAction::kDeleteEntry,
-                 SyncReason::kDeletedInVdir, "a.vcf"},
-        PlanCase{"deleted in the book", {}, {"u=1@a.vcf"}, {"u=1/1@a.vcf"}, {}, SyncAction::kDeleteCard,
-                 SyncReason::kDeletedInBook, "a.vcf"},
-        PlanCase{"deleted on both sides", {}, {}, {"u=1/1@a.vcf"}, {}, SyncAction::kForget,
-                 SyncReason::kDeletedOnBoth, "a.vcf"},
-        PlanCase{"deleted in the vdir, changed in the book", {"u=2"}, {}, {"u=1/1@a.vcf"}, {},
-                 SyncAction::kWriteCard, SyncReason::kChangedInBookDeletedInVdir, "a.vcf"},
-        PlanCase{"deleted in the book, changed in the vdir", {}, {"u=2@a.vcf"}, {"u=1/1@a.vcf"}, {},
-                 SyncAction::kAddEntry, SyncReason::kChangedInVdirDeletedInBook, "a.vcf"},
-        PlanCase{"the file of a synced card damaged", {"u=1"}, {}, {"u=1/1@a.vcf"}, {"a.vcf"}, SyncAction::kSkip,
-                 SyncReason::kDamaged, "a.vcf"},
-        PlanCase{"a damaged file of no synced card", {}, {}, {}, {"bad.vcf"}, SyncAction::kSkip,
-                 SyncReason::kDamaged, "bad.vcf"},
-        PlanCase{"two cards under one UID", {"u=1"}, {"u=1@a.vcf", "u=2@b.vcf"}, {"u=1/1@a.vcf"}, {},
-                 SyncAction::kSkip, SyncReason::kDuplicateUid, "a.vcf"},
-        PlanCase{"two entries under one UID", {"u=1", "u=2"}, {"u=1@a.vcf"}, {"u=1/1@a.vcf"}, {},
-                 SyncAction::kSkip, SyncReason::kDuplicateUid, "a.vcf"}),
+        PlanCase{"new on both sides alike",
+                 {"u=1"},
+                 {"u=1@a.vcf"},
+                 {},
+                 {},
+                 SyncAction::kRecord,
+                 SyncReason::kNewOnBoth,
+                 "a.vcf"},
+        PlanCase{"new on both sides, different",
+                 {"u=1"},
+                 {"u=2@a.vcf"},
+                 {},
+                 {},
+                 SyncAction::kConflict,
+                 SyncReason::kNewOnBoth,
+                 "a.vcf"},
+        PlanCase{"changed in the book",
+                 {"u=2"},
+                 {"u=1@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kWriteCard,
+                 SyncReason::kChangedInBook,
+                 "a.vcf"},
+        PlanCase{"changed in the vdir",
+                 {"u=1"},
+                 {"u=2@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kUpdateEntry,
+                 SyncReason::kChangedInVdir,
+                 "a.vcf"},
+        PlanCase{"changed on both sides alike",
+                 {"u=2"},
+                 {"u=2@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kRecord,
+                 SyncReason::kChangedOnBoth,
+                 "a.vcf"},
+        PlanCase{"changed on both sides, different",
+                 {"u=2"},
+                 {"u=3@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kConflict,
+                 SyncReason::kChangedOnBoth,
+                 "a.vcf"},
+        PlanCase{"renamed in the vdir",
+                 {"u=1"},
+                 {"u=1@b.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kNothing,
+                 SyncReason::kUnchanged,
+                 "b.vcf"},
+        PlanCase{"deleted in the vdir",
+                 {"u=1"},
+                 {},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kDeleteEntry,
+                 SyncReason::kDeletedInVdir,
+                 "a.vcf"},
+        PlanCase{"deleted in the book",
+                 {},
+                 {"u=1@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kDeleteCard,
+                 SyncReason::kDeletedInBook,
+                 "a.vcf"},
+        PlanCase{"deleted on both sides",
+                 {},
+                 {},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kForget,
+                 SyncReason::kDeletedOnBoth,
+                 "a.vcf"},
+        PlanCase{"deleted in the vdir, changed in the book",
+                 {"u=2"},
+                 {},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kWriteCard,
+                 SyncReason::kChangedInBookDeletedInVdir,
+                 "a.vcf"},
+        PlanCase{"deleted in the book, changed in the vdir",
+                 {},
+                 {"u=2@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kAddEntry,
+                 SyncReason::kChangedInVdirDeletedInBook,
+                 "a.vcf"},
+        PlanCase{"the file of a synced card damaged",
+                 {"u=1"},
+                 {},
+                 {"u=1/1@a.vcf"},
+                 {"a.vcf"},
+                 SyncAction::kSkip,
+                 SyncReason::kDamaged,
+                 "a.vcf"},
+        PlanCase{"a damaged file of no synced card",
+                 {},
+                 {},
+                 {},
+                 {"bad.vcf"},
+                 SyncAction::kSkip,
+                 SyncReason::kDamaged,
+                 "bad.vcf"},
+        PlanCase{"two cards under one UID",
+                 {"u=1"},
+                 {"u=1@a.vcf", "u=2@b.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kSkip,
+                 SyncReason::kDuplicateUid,
+                 "a.vcf"},
+        PlanCase{"two entries under one UID",
+                 {"u=1", "u=2"},
+                 {"u=1@a.vcf"},
+                 {"u=1/1@a.vcf"},
+                 {},
+                 SyncAction::kSkip,
+                 SyncReason::kDuplicateUid,
+                 "a.vcf"}),
     testsupport::ByWhat());
 
 TEST(SyncPlan, AConflictKeepsBothVersionsUnderAUidMadeFromTheCard) {
@@ -150,8 +259,8 @@ TEST(SyncPlan, AConflictKeepsBothVersionsUnderAUidMadeFromTheCard) {
 TEST(SyncPlan, AnEmptyStateNeverDeletes) {
   // A first sync (or one after the state file was removed) only adds and
   // keeps both versions of what differs.
-  const auto plan = booktool::PlanSync(Entries({"a=1", "b=2", "c=3"}), Cards({"b=2@b.vcf", "c=4@c.vcf", "d=5@d.vcf"}),
-                                       {}, State({}));
+  const auto plan = booktool::PlanSync(Entries({"a=1", "b=2", "c=3"}),
+                                       Cards({"b=2@b.vcf", "c=4@c.vcf", "d=5@d.vcf"}), {}, State({}));
   for (const auto& s : plan.steps) {
     EXPECT_NE(s.action, SyncAction::kDeleteCard) << s.uid;
     EXPECT_NE(s.action, SyncAction::kDeleteEntry) << s.uid;
@@ -166,8 +275,8 @@ TEST(SyncPlan, AnEmptyStateNeverDeletes) {
 // it, one operation at a time: the conflict copies' cards, the book's
 // rewrite (one operation: it is all or nothing), each card, the state.
 struct World {
-  std::map<std::string, std::string> book;                               // uid -> content
-  std::map<std::string, std::pair<std::string, std::string>> vdir;       // file -> uid, content
+  std::map<std::string, std::string> book;                          // uid -> content
+  std::map<std::string, std::pair<std::string, std::string>> vdir;  // file -> uid, content
   booktool::SyncState state;
 
   std::vector<booktool::SyncEntry> Entries() const {
@@ -193,7 +302,8 @@ struct World {
     }
     std::map<std::string, std::string> rewritten = book;
     for (const auto& s : plan.steps) {
-      if (s.action == SyncAction::kAddEntry || s.action == SyncAction::kUpdateEntry) rewritten[s.uid] = s.card_hash;
+      if (s.action == SyncAction::kAddEntry || s.action == SyncAction::kUpdateEntry)
+        rewritten[s.uid] = s.card_hash;
       if (s.action == SyncAction::kDeleteEntry) rewritten.erase(s.uid);
       if (s.action == SyncAction::kConflict) rewritten[s.copy_uid] = s.card_hash;
     }
@@ -222,11 +332,11 @@ World Tangled() {
   w.state.vdir = "/v";
   for (const std::string uid : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
     w.state.items[uid] = {"old " + uid, "old " + uid, uid + ".vcf"};
-  w.book = {{"a", "old a"},   {"b", "book b"}, {"c", "old c"},  {"e", "old e"},
-            {"f", "book f"},  {"g", "book g"}, {"i", "book i"}, {"new", "book new"}};
-  w.vdir = {{"a.vcf", {"a", "old a"}},   {"b.vcf", {"b", "old b"}},  {"c.vcf", {"c", "card c"}},
-            {"d.vcf", {"d", "old d"}},   {"f.vcf", {"f", "card f"}}, {"g.vcf", {"g", "book g"}},
-            {"h.vcf", {"h", "card h"}},  {"x.vcf", {"x", "card x"}}};
+  w.book = {{"a", "old a"},  {"b", "book b"}, {"c", "old c"},  {"e", "old e"},
+            {"f", "book f"}, {"g", "book g"}, {"i", "book i"}, {"new", "book new"}};
+  w.vdir = {{"a.vcf", {"a", "old a"}},  {"b.vcf", {"b", "old b"}},  {"c.vcf", {"c", "card c"}},
+            {"d.vcf", {"d", "old d"}},  {"f.vcf", {"f", "card f"}}, {"g.vcf", {"g", "book g"}},
+            {"h.vcf", {"h", "card h"}}, {"x.vcf", {"x", "card x"}}};
   // a unchanged; b changed in the book; c changed in the vdir; d deleted
   // in the book; e deleted in the vdir; f changed on both; g changed on
   // both alike; h deleted in the book and changed in the vdir; i deleted
@@ -248,7 +358,7 @@ TEST(SyncPlan, EveryCaseAtOnceEndsWithBothSidesAlike) {
   ASSERT_TRUE(w.Apply(w.Plan(), -1));
   const std::string copy = booktool::ConflictCopyUid("f", "card f");
   const std::map<std::string, std::string> want = {
-      {"a", "old a"},  {"b", "book b"}, {"c", "card c"},    {"f", "book f"}, {copy, "card f"},
+      {"a", "old a"},  {"b", "book b"}, {"c", "card c"}, {"f", "book f"},     {copy, "card f"},
       {"g", "book g"}, {"h", "card h"}, {"i", "book i"}, {"new", "book new"}, {"x", "card x"}};
   EXPECT_EQ(w.book, want);
   std::map<std::string, std::string> cards;
@@ -312,12 +422,15 @@ TEST(SyncPlan, TheStateFileReadsBackAndRefusesWhatItIsNot) {
 }
 
 TEST(SyncPlan, TheDryRunTellsEachStepInOneLine) {
-  std::vector<booktool::SyncDamaged> damaged = {{"bad.vcf", "line 3 is not a vCard property (it has no \":\")."}};
-  const auto plan = booktool::PlanSync(Entries({"n=1", "b=2", "k=1"}), Cards({"c=1@c.vcf", "b=3@b.vcf", "k=1@k.vcf"}),
-                                       damaged, State({"b=1/1@b.vcf", "k=1/1@k.vcf", "gone=1/1@gone.vcf"}));
+  std::vector<booktool::SyncDamaged> damaged = {
+      {"bad.vcf", "line 3 is not a vCard property (it has no \":\")."}};
+  const auto plan =
+      booktool::PlanSync(Entries({"n=1", "b=2", "k=1"}), Cards({"c=1@c.vcf", "b=3@b.vcf", "k=1@k.vcf"}),
+                         damaged, State({"b=1/1@b.vcf", "k=1/1@k.vcf", "gone=1/1@gone.vcf"}));
   const std::string copy_file = booktool::ConflictCopyUid("b", "3").substr(9) + ".vcf";
   EXPECT_EQ(booktool::DescribePlan(plan),
-            "  conflict      \"name of b\" (changed on both sides): the book's version to b.vcf; the card's version "
+            "  conflict      \"name of b\" (changed on both sides): the book's version to b.vcf; the card's "
+            "version "
             "kept as a new entry and the card " +
                 copy_file +
                 ".\n"
@@ -325,7 +438,8 @@ TEST(SyncPlan, TheDryRunTellsEachStepInOneLine) {
                 "  write card    \"name of n\" to n.vcf (new in the book).\n"
                 "  forget        gone.vcf (deleted on both sides).\n"
                 "  leave alone   bad.vcf: line 3 is not a vCard property (it has no \":\").\n"
-                "3 cards to write, 0 cards to delete, 2 entries to add, 0 entries to change, 0 entries to delete; 1 "
+                "3 cards to write, 0 cards to delete, 2 entries to add, 0 entries to change, 0 entries to "
+                "delete; 1 "
                 "conflict, 1 contact or file left alone, 1 unchanged.\n");
 }
 

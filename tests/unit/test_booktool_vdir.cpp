@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "booktool/cardmerge.h"
 #include "booktool/errors.h"
 #include "booktool/identity.h"
 #include "booktool/vcard.h"
@@ -75,7 +76,8 @@ TEST_F(BookToolVdir, EveryCardFileIsReadAndDamagedOnesAreToldAndLeftAlone) {
       {"broken.vcf", "the card that begins on line 1 has no END:VCARD line."},
       {"empty.vcf", "it holds no vCard."},
       {"fifo.vcf", "it is not a regular file."},
-      {"nothing.vcf", "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number."},
+      {"nothing.vcf",
+       "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number."},
       {"two.vcf", "it holds 2 cards; a file of a vdir holds one."},
   };
   EXPECT_EQ(damaged, want);
@@ -137,6 +139,71 @@ TEST_F(BookToolVdir, WritesAndDeletesLeaveAFileAnotherProgramChangedAlone) {
   booktool::DeleteVdirCard("v", file, after);
   EXPECT_TRUE(Names("v").empty());
   booktool::DeleteVdirCard("v", file, after);
+}
+
+}  // namespace
+
+namespace {
+
+// A card as another program keeps it on the server: more than the book holds.
+const std::string kTheirCard =
+    "BEGIN:VCARD\r\n"
+    "VERSION:4.0\r\n"
+    "PRODID:-//Other//Program//EN\r\n"
+    "UID:urn:uuid:ann\r\n"
+    "FN:Ann Lee\r\n"
+    "N:Lee;Ann;;;\r\n"
+    "TEL;PREF=1;TYPE=cell:555-0101\r\n"
+    "TEL;PREF=2;TYPE=home:555-0102\r\n"
+    "EMAIL:ann@example.org\r\n"
+    "EMAIL:lee@example.org\r\n"
+    "BDAY:19800101\r\n"
+    "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n"
+    " +M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n"
+    "item1.URL:https://example.org/ann\r\n"
+    "item1.X-ABLABEL:blog\r\n"
+    "END:VCARD\r\n";
+
+TEST(BookToolCardMerge, ARewrittenCardKeepsWhatTheBookDoesNotHold) {
+  Contact c;
+  c[Text::kName] = "Ann Lee";
+  c[Text::kNumber] = "555-0101";
+  c[Text::kCServe] = "ann@example.org";
+  c[Text::kCity] = "Oslo";  // the change made in the book
+  const booktool::CardIdentity id{"urn:uuid:ann", ""};
+  const std::string merged = booktool::MergeCard(kTheirCard, c, id);
+  EXPECT_EQ(merged.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\n", 0), 0u) << merged;  // the old card's version
+  for (const std::string kept :
+       {"\r\nBDAY:19800101\r\n",
+        "\r\nPHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n "
+        "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n",
+        "\r\nitem1.URL:https://example.org/ann\r\nitem1.X-ABLABEL:blog\r\n", "\r\nEMAIL:lee@example.org\r\n"})
+    EXPECT_NE(merged.find(kept), std::string::npos) << kept << " in\n" << merged;
+  // What the book holds is written once, from the book.
+  EXPECT_EQ(merged.find("555-0101"), merged.rfind("555-0101")) << merged;
+  EXPECT_EQ(merged.find("ann@example.org"), merged.rfind("ann@example.org"));
+  EXPECT_EQ(merged.find("Other//Program"), std::string::npos);
+  EXPECT_NE(merged.find("ADR:;;;Oslo;;;\r\n"), std::string::npos);
+
+  // The home number, preferred before the number the book writes, would
+  // come back as the entry's number: it is not kept, the rest is.
+  EXPECT_EQ(merged.find("555-0102"), std::string::npos) << merged;
+  std::vector<booktool::Card> cards;
+  booktool::VCardReader reader([&](booktool::Card& card) { cards.push_back(card); });
+  std::size_t start = 0;
+  while (start < merged.size()) {
+    const std::size_t end = merged.find('\n', start);
+    reader.Line(merged.substr(start, end - start));
+    start = end + 1;
+  }
+  reader.Finish();
+  Contact back;
+  std::string error;
+  ASSERT_TRUE(booktool::ContactOfCard(cards.at(0), &back, nullptr, &error)) << error;
+  EXPECT_EQ(booktool::ContentHash(back), booktool::ContentHash(c));
+
+  // A card that cannot be read gives way to the entry's own card.
+  EXPECT_EQ(booktool::MergeCard("BEGIN:VCARD\r\nFN:x\r\n", c, id), booktool::WriteVCard(c, 3, id));
 }
 
 }  // namespace
