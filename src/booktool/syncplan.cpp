@@ -101,6 +101,20 @@ std::string ConflictCopyUid(const std::string& uid, const std::string& card_hash
   return DerivedUid("telvox-conflict-copy\n" + uid + '\n' + card_hash);
 }
 
+std::vector<SyncCard> SyncCardsOf(const Vdir& vdir) {
+  std::vector<SyncCard> cards;
+  for (const VdirCard& c : vdir.cards)
+    cards.push_back(
+        {c.uid.empty() ? CardKey(c.file) : c.uid, c.hash, c.contact[Text::kName], c.file, c.etag});
+  return cards;
+}
+
+std::vector<SyncDamaged> SyncDamagedOf(const Vdir& vdir) {
+  std::vector<SyncDamaged> damaged;
+  for (const DamagedCard& d : vdir.damaged) damaged.push_back({d.file, d.why});
+  return damaged;
+}
+
 SyncPlan PlanSync(const std::vector<SyncEntry>& book, const std::vector<SyncCard>& vdir,
                   const std::vector<SyncDamaged>& damaged, const SyncState& last) {
   SyncPlan plan;

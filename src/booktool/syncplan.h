@@ -133,9 +133,16 @@ SyncPlan PlanSync(const std::vector<SyncEntry>& book, const std::vector<SyncCard
 SyncState NextState(const SyncPlan& plan, const SyncState& last);
 
 // The UID under which a card without one is synced, made from its file's
-// name; and the UID of the copy a conflict keeps.
+// name (an entry made from it takes that UID, and so does the card when
+// the book's version is written to it); and the UID of the copy a
+// conflict keeps.
 std::string CardKey(const std::string& file);
 std::string ConflictCopyUid(const std::string& uid, const std::string& card_hash);
+
+// A vdir as read (vdir.h) as the plan takes it.
+struct Vdir;
+std::vector<SyncCard> SyncCardsOf(const Vdir& vdir);
+std::vector<SyncDamaged> SyncDamagedOf(const Vdir& vdir);
 
 // The plan as --dry-run prints it: one line per step that does something
 // or is left alone, then a line of counts.

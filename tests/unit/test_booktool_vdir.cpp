@@ -11,6 +11,7 @@
 #include "booktool/cardmerge.h"
 #include "booktool/errors.h"
 #include "booktool/identity.h"
+#include "booktool/syncplan.h"
 #include "booktool/vcard.h"
 #include "booktool/vdir.h"
 #include "unit/platform_fixture.h"
@@ -69,6 +70,11 @@ TEST_F(BookToolVdir, EveryCardFileIsReadAndDamagedOnesAreToldAndLeftAlone) {
   EXPECT_EQ(vdir.cards[1].file, "nouid.vcf");
   EXPECT_EQ(vdir.cards[1].uid, "");
   EXPECT_EQ(vdir.cards[2].uid, "bo-1");  // matched by its UID, whatever its file is called
+  // As the sync plan takes them: a card without a UID under one made from its file's name.
+  const auto cards = booktool::SyncCardsOf(vdir);
+  EXPECT_EQ(cards[1].uid, booktool::CardKey("nouid.vcf"));
+  EXPECT_EQ(cards[2].name, "Bo Ek");
+  EXPECT_EQ(booktool::SyncDamagedOf(vdir).size(), 5u);
 
   std::map<std::string, std::string> damaged;
   for (const auto& d : vdir.damaged) damaged[d.file] = d.why;
