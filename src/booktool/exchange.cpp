@@ -10,6 +10,7 @@
 #include "booktool/contact.h"
 #include "booktool/csv.h"
 #include "booktool/errors.h"
+#include "booktool/identity.h"
 #include "booktool/input.h"
 #include "booktool/text.h"
 #include "booktool/vcard.h"
@@ -97,12 +98,18 @@ bool LooksLikeVCard(const std::string& head) {
   return start == "BEGIN:VCARD";
 }
 
-void ReadVCards(InputFile& in, Collector& collector) {
+void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* skipped) {
   VCardReader reader([&](Card& card) {
     Contact contact;
     std::vector<std::string> notes;
     std::string error;
-    if (!ContactOfCard(card, &contact, &notes, &error)) throw ToolError(in.Name() + ": " + error);
+    // A card that gives no entry is told and left out; the others of the
+    // file are imported.
+    if (!ContactOfCard(card, &contact, &notes, &error)) {
+      out << in.Name() << ": " << error << " It is skipped.\n";
+      ++*skipped;
+      return;
+    }
     collector.Add(contact, in.Name(), card.line, false, notes);
   });
   try {
@@ -163,7 +170,8 @@ void ReadCsv(InputFile& in, Collector& collector, std::ostream& out) {
   if (entries == 0) out << in.Name() << " holds a header row and no entries.\n";
 }
 
-void ReadInput(const std::string& name, const std::string& format, Collector& collector, std::ostream& out) {
+void ReadInput(const std::string& name, const std::string& format, Collector& collector, std::ostream& out,
+               int* skipped) {
   InputFile in(name);
   const std::string& head = in.Peek();
   if (head.find_first_not_of(" \t\r\n") == std::string::npos && in.BytesRead() == head.size() &&
@@ -171,7 +179,7 @@ void ReadInput(const std::string& name, const std::string& format, Collector& co
     throw ToolError(name + " is empty.");
   const bool vcard = format.empty() ? LooksLikeVCard(head) : format == "vcard";
   if (vcard) {
-    ReadVCards(in, collector);
+    ReadVCards(in, collector, out, skipped);
   } else {
     ReadCsv(in, collector, out);
   }
@@ -192,12 +200,14 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
   std::string text = o.csv ? CsvHeader() : "";
   int entries = 0;
+  const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
     const bookdata::Record rec = image.At(k);
     if (bookdata::IsVacantRecord(rec)) continue;
     const Contact contact = ContactOfRecord(rec);
-    text +=
-        o.csv ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset)) : WriteVCard(contact, o.vcard_version);
+    text += o.csv
+                ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset))
+                : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
     ++entries;
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
@@ -230,7 +240,8 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   // read leaves the book as it was.
   Pending pending;
   Collector collector(out, pending);
-  for (const std::string& file : o.files) ReadInput(file, o.format, collector, out);
+  int unusable = 0;  // cards that give no entry
+  for (const std::string& file : o.files) ReadInput(file, o.format, collector, out, &unusable);
 
   std::unique_ptr<platform::DirectoryLock> lock;
   std::string why;
@@ -314,6 +325,9 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
                           : ", records " + std::to_string(first_new) + " to " + std::to_string(position - 1);
   }
   if (skipped > 0) summary += "; " + std::to_string(skipped) + " skipped as already there";
+  if (unusable > 0)
+    summary += "; " + std::to_string(unusable) + (unusable == 1 ? " card" : " cards") +
+               " without a name, mail address or number skipped";
   out << summary << ".\n";
   (void)err;
   return kExitOk;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "booktool/cardname.h"
 #include "booktool/errors.h"
 #include "booktool/text.h"
 #include "platform/text.h"
@@ -76,6 +77,8 @@ void AppendLine(std::string& out, const std::string& line) {
 // The properties a card's entry is made of; others are not kept.
 const std::set<std::string>& UsedProperties() {
   static const std::set<std::string> used = {"PRODID",
+                                             "UID",
+                                             "REV",
                                              "FN",
                                              "N",
                                              "ORG",
@@ -147,12 +150,14 @@ bool IsQuotedPrintableLine(const std::string& line) {
 
 // ------------------------------------------------------------- writing
 
-std::string WriteVCard(const Contact& c, int version) {
+std::string WriteVCard(const Contact& c, int version, const CardIdentity& id) {
   const bool v3 = version == 3;
   std::string out;
   AppendLine(out, "BEGIN:VCARD");
   AppendLine(out, v3 ? "VERSION:3.0" : "VERSION:4.0");
   AppendLine(out, "PRODID:-//Telvox//telvox-books//EN");
+  if (!id.uid.empty()) AppendLine(out, "UID:" + Escape(id.uid));
+  if (!id.rev.empty()) AppendLine(out, "REV:" + id.rev);
   const std::string& name = c[Text::kName];
   AppendLine(out, "FN:" + Escape(name));
   // "Family, Given" is the one form of a name that says which part is
@@ -172,8 +177,10 @@ std::string WriteVCard(const Contact& c, int version) {
                         Escape(c[Text::kCountry]));
   }
   // The number is text as typed (letters, pauses, prefixes), not a URI.
+  // A plain TEL is what every reader takes for a voice number; abook
+  // drops one that names only the type voice, or only the value type.
   if (!c[Text::kNumber].empty())
-    AppendLine(out, (v3 ? "TEL;TYPE=VOICE:" : "TEL;VALUE=text;TYPE=voice:") + Escape(c[Text::kNumber]));
+    AppendLine(out, (v3 ? "TEL:" : "TEL;VALUE=text;TYPE=voice,work:") + Escape(c[Text::kNumber]));
   if (!c[Text::kFax].empty())
     AppendLine(out, (v3 ? "TEL;TYPE=FAX:" : "TEL;VALUE=text;TYPE=fax:") + Escape(c[Text::kFax]));
   if (!c[Text::kCServe].empty()) {
@@ -445,7 +452,7 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   Contact c;
   std::vector<const Property*> fn, n, org, adr, voice, fax, email, note;
   for (const Property& p : card.properties) {
-    if (p.name == "FN" && !Trim(Unescape(p.value)).empty()) fn.push_back(&p);
+    if (p.name == "FN" && !NameIsBlank(Unescape(p.value))) fn.push_back(&p);
     if (p.name == "N") n.push_back(&p);
     if (p.name == "ORG") org.push_back(&p);
     if (p.name == "ADR") adr.push_back(&p);
@@ -493,11 +500,8 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     c[Text::kName] = Join(order, " ");
   }
   if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
-  if (Trim(c[Text::kName]).empty()) c[Text::kName] = c[Text::kCompany];
-  if (Trim(c[Text::kName]).empty()) {
-    *error = "the card that begins on line " + std::to_string(card.line) + " has no name (no FN, N or ORG).";
-    return false;
-  }
+  if (NameIsBlank(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
+  const bool nameless = NameIsBlank(c[Text::kName]);
 
   if (const Property* a = Choose(adr)) {
     const auto parts = Components(a->value);
@@ -520,6 +524,11 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   if (mail) c[Text::kCServe] = text(Unescape(mail->value));
   note_more(email, mail, "Mail address", [](const Property& p) { return Trim(Unescape(p.value)); });
   if (!note.empty()) c[Text::kRemarks] = text(Unescape(note.front()->value));
+  if (nameless && !NameNamelessContact(&c, notes)) {
+    *error = "the card that begins on line " + std::to_string(card.line) +
+             " has no name (no FN, N or ORG), no mail address and no number.";
+    return false;
+  }
 
   for (const Property& p : card.properties) {
     const std::string v = Unescape(p.value);

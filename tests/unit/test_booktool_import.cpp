@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,10 +194,6 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
       {"blank.vcf", "\r\n  \r\n", "blank.vcf is empty."},
       {"noend.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL:1\r\n",
        "noend.vcf: the card that begins on line 1 has no END:VCARD line."},
-      {"noname.vcf",
-       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Fine\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:"
-       "VCARD\r\n",
-       "noname.vcf: the card that begins on line 5 has no name (no FN, N or ORG)."},
       {"binary.vcf", std::string("BEGIN:VCARD\r\n\0\x01\x02\xff", 17), "binary.vcf is not a text file"},
       {"utf16.csv", std::string("\xff\xfeN\0a\0", 6), "utf16.csv is UTF-16 text"},
       {"noheader.csv", "\"Eve Adams\",555-0155,\"first line\r\nsecond line\"\r\n",
@@ -223,6 +220,88 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
   EXPECT_EQ(Tool({"import", "--book", "3", "x.vcf"}).status, 2);
   EXPECT_EQ(Tool({"import", "--book", "2"}).status, 2);
   EXPECT_EQ(Tool({"import", "--book", "2", "--frobnicate", "x.vcf"}).status, 2);
+}
+
+TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
+  // As a phone exports them: a contact with only a mail address, one with
+  // nothing to name it by, and named ones.
+  WriteBytes("phone.vcf",
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;;\r\nTEL;CELL:555-0101\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nEMAIL;HOME:bo@example.org\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE:a note alone\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:\x0b\x0b\r\nTEL:555-0103\r\nEND:VCARD\r\n");
+  const Result r = Tool({"import", "--book", "2", "phone.vcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string book = Book(2);
+  ASSERT_EQ(book.size(), 3u * bookdata::kRecordLength);
+  EXPECT_EQ(RecordOf(book, 1).Get(bookdata::kName), "Ann Lee");
+  EXPECT_EQ(RecordOf(book, 2).Get(bookdata::kName), "bo@example.org");
+  EXPECT_EQ(RecordOf(book, 2).Get(bookdata::kCServe), "bo@example.o");  // CServe is 12 wide
+  EXPECT_EQ(RecordOf(book, 3).Get(bookdata::kName), "555-0103");
+  EXPECT_NE(
+      r.out.find("phone.vcf, card at line 6 \"bo@example.org\": no name (no FN, N or ORG): named by its "
+                 "mail address."),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("phone.vcf: the card that begins on line 10 has no name (no FN, N or ORG), no mail address "
+                 "and no number. It is skipped."),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("Imported 3 entries into book 2 (DialLst2.Dat, created), records 1 to 3; 1 card without a "
+                 "name, mail address or number skipped."),
+      std::string::npos)
+      << r.out;
+}
+
+TEST_F(BookToolImport, GoogleValuesJoinedInOneFieldGiveTheFirstAndTellTheRest) {
+  WriteBytes(
+      "google.csv",
+      "Name,Given Name,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+      "Address 1 - City,Organization 1 - Name\r\n"
+      "Ana Gil,Ana,ana@a.example ::: gil@b.example,Mobile,+34 600 1 ::: +34 600 2,Work Fax,+34 91 1 ::: "
+      "+34 91 2,Madrid ::: Sevilla,Uno ::: Dos\r\n");
+  const Result r = Tool({"import", "--book", "2", "google.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const bookdata::Record rec = RecordOf(Book(2), 1);
+  EXPECT_EQ(rec.Get(bookdata::kNumber), "+34 600 1");
+  EXPECT_EQ(rec.Get(bookdata::kFax), "+34 91 1");
+  EXPECT_EQ(rec.Get(bookdata::kCity), "Madrid");
+  EXPECT_EQ(rec.Get(bookdata::kCompany), "Uno");
+  EXPECT_EQ(rec.Get(bookdata::kCServe), "ana@a.exampl");  // cut to 12
+  for (const std::string told :
+       {"Number \"+34 600 2\" left out.", "Fax \"+34 91 2\" left out.", "City \"Sevilla\" left out.",
+        "Company \"Dos\" left out.", "Mail address \"gil@b.example\" left out."})
+    EXPECT_NE(r.out.find("google.csv, row 2 \"Ana Gil\": " + told), std::string::npos) << told << "\n"
+                                                                                       << r.out;
+}
+
+TEST_F(BookToolImport, ExportedCardsCarryAUidThatStaysTheSame) {
+  WriteBytes(bookdata::BookFileName(2),
+             testsupport::Book2File({{"Ann Lee", "555-1"}, {"Bo Ek", "555-2"}, {"Ann Lee", "555-1"}}));
+  auto uids = [&]() {
+    std::vector<std::string> out;
+    const Result r = Tool({"export", "--book", "2"});
+    EXPECT_EQ(r.status, 0);
+    for (std::size_t at = r.out.find("\r\nUID:"); at != std::string::npos;
+         at = r.out.find("\r\nUID:", at + 1))
+      out.push_back(r.out.substr(at + 6, r.out.find('\r', at + 2) - at - 6));
+    return out;
+  };
+  const std::vector<std::string> first = uids();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].rfind("urn:uuid:", 0), 0u) << first[0];
+  EXPECT_EQ(first[0].size(), 9u + 36u);
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 3u);  // the same name twice, two UIDs
+  EXPECT_EQ(uids(), first);
+  // Bo's city edited: the UIDs stay; book 1 gives other UIDs for the same names.
+  std::string book = Book(2);
+  bookdata::Record bo = RecordOf(book, 2);
+  bo.Set(bookdata::kCity, "Oslo");
+  book.replace(bookdata::kRecordLength, bookdata::kRecordLength, bo.Bytes());
+  WriteBytes(bookdata::BookFileName(2), book);
+  EXPECT_EQ(uids(), first);
 }
 
 TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {

@@ -9,6 +9,7 @@
 #include "bookdata/bookfile.h"
 #include "booktool/contact.h"
 #include "booktool/csv.h"
+#include "booktool/identity.h"
 #include "booktool/text.h"
 #include "booktool/vcard.h"
 
@@ -95,7 +96,7 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
       {Text::kState, "IL", "ADR:;;;;IL;;"},
       {Text::kZip, "62701", "ADR:;;;;;62701;"},
       {Text::kCountry, "USA", "ADR:;;;;;;USA"},
-      {Text::kNumber, "555-7777", "TEL;VALUE=text;TYPE=voice:555-7777"},
+      {Text::kNumber, "555-7777", "TEL;VALUE=text;TYPE=voice,work:555-7777"},
       {Text::kFax, "555-7778", "TEL;VALUE=text;TYPE=fax:555-7778"},
       {Text::kCServe, "jd@ex.com", "EMAIL:jd@ex.com"},
       {Text::kCServe, "70000,123", "X-TELVOX-CSERVE:70000\\,123"},
@@ -117,8 +118,20 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
   const std::string card = booktool::WriteVCard(c, 4);
   EXPECT_NE(card.find("\r\nN:Doe;Jane;;;\r\n"), std::string::npos);
   EXPECT_NE(card.find("\r\nX-TELVOX-LOGGING:1\r\nX-TELVOX-JOBCODE:0\r\n"), std::string::npos);
-  const std::string v3 = booktool::WriteVCard(c, 3);
-  EXPECT_EQ(v3.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\n", 0), 0u);
+  c[Text::kNumber] = "555-7777";
+  c[Text::kFax] = "555-7778";
+  const std::string v3 =
+      booktool::WriteVCard(c, 3, {"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "20240315T101500Z"});
+  EXPECT_EQ(v3.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Telvox//telvox-books//EN\r\n"
+                     "UID:urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33\r\nREV:20240315T101500Z\r\n",
+                     0),
+            0u)
+      << v3;
+  // A plain TEL: the voice number of vCard 3.0, and the one form abook reads without a type of its own.
+  EXPECT_NE(v3.find("\r\nTEL:555-7777\r\nTEL;TYPE=FAX:555-7778\r\n"), std::string::npos) << v3;
+  EXPECT_EQ(booktool::WriteVCard(c, 4).find("UID"), std::string::npos);  // none given, none written
+  const auto cards = ReadCards(v3);
+  EXPECT_EQ(booktool::CardUid(cards.at(0)), "urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33");
 }
 
 TEST(BookToolMapping, RoundTripsKeepEveryFieldByteForByte) {
@@ -225,11 +238,43 @@ TEST(BookToolVCard, DamagedCardsAreRefusedWithTheirLine) {
       EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
     }
   }
-  const auto cards = ReadCards("BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:555\r\nEND:VCARD\r\n");
-  Contact c;
-  std::string error;
-  EXPECT_FALSE(booktool::ContactOfCard(cards.at(0), &c, nullptr, &error));
-  EXPECT_EQ(error, "the card that begins on line 1 has no name (no FN, N or ORG).");
+}
+
+TEST(BookToolVCard, CardsWithoutANameAreNamedByWhatTheyHave) {
+  struct Case {
+    std::string lines;  // of the card, between VERSION and END
+    std::string name;   // UTF-8; empty: the card gives no entry
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      // A phone's vCard 2.1 export of a contact with only a mail address.
+      {"EMAIL;HOME:ann@example.org\r\nEMAIL;PREF:ann.b@example.org\r\n", "ann.b@example.org",
+       "no name (no FN, N or ORG): named by its mail address."},
+      {"TEL;CELL:+49 170 1\r\n", "+49 170 1", "no name (no FN, N or ORG): named by its number."},
+      {"TEL;FAX:555-9\r\n", "555-9", "no name (no FN, N or ORG): named by its fax."},
+      // A name of control characters is stored as blanks: it is no name.
+      {"FN:\x0b\x0b\r\nN:Doe;John;;;\r\n", "John Doe", ""},
+      {"FN:\x0b\x0b\r\nEMAIL:x@example.org\r\n", "x@example.org",
+       "no name (no FN, N or ORG): named by its mail address."},
+      {"NOTE:nothing else\r\n", "", ""},
+  };
+  for (const Case& k : cases) {
+    const auto cards = ReadCards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + k.lines + "END:VCARD\r\n");
+    Contact c;
+    std::vector<std::string> notes;
+    std::string error;
+    const bool named = booktool::ContactOfCard(cards.at(0), &c, &notes, &error);
+    if (k.name.empty()) {
+      EXPECT_FALSE(named) << k.lines;
+      EXPECT_EQ(
+          error,
+          "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number.");
+      continue;
+    }
+    ASSERT_TRUE(named) << k.lines << error;
+    EXPECT_EQ(c[Text::kName], k.name) << k.lines;
+    EXPECT_EQ(notes.empty() ? "" : notes.back(), k.note) << k.lines;
+  }
 }
 
 TEST(BookToolCsv, QuotedFieldsKeepCommasQuotesAndLineBreaks) {
