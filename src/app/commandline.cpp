@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
-#include <iostream>
+#include <cstdio>
+#include <sstream>
 
 #include "app/telvox.h"
 #include "app/version.h"
@@ -57,7 +58,16 @@ CommandLineResult ReadCommandLine(const std::vector<std::string>& args, std::ost
 int Main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  const CommandLineResult result = ReadCommandLine(args, std::cout, std::cerr);
+  // The streams only when there is something to read: a plain start sets
+  // up no stream (and with it none of the locale machinery of the C++
+  // library, which would cost every start).
+  CommandLineResult result{true, 0};
+  if (!args.empty()) {
+    std::ostringstream out, err;
+    result = ReadCommandLine(args, out, err);
+    std::fputs(out.str().c_str(), stdout);
+    std::fputs(err.str().c_str(), stderr);
+  }
   if (!result.run) return result.status;
   return RunTelvox();
 }

@@ -1,11 +1,12 @@
 #include "system/passhash.h"
 
-#include <sodium.h>
+#include <string.h>
 
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "system/sodiumlib.h"
 
 namespace sys {
 
@@ -17,10 +18,6 @@ constexpr std::size_t kHashBytes = 32;                       // what crypto_pwha
 // asking for more is not one this program wrote.
 constexpr unsigned long kMaxKibibytes = 1024 * 1024;  // 1 GiB
 constexpr unsigned long kMaxPasses = 16;
-
-void StartSodium() {
-  if (sodium_init() < 0) throw std::runtime_error("The password library could not be started.");
-}
 
 // Reads a decimal number of at most 7 digits at text[at]; moves at past it.
 bool TakeNumber(const std::string& text, std::size_t& at, unsigned long& value) {
@@ -46,7 +43,7 @@ bool Base64Of(const std::string& b64, std::size_t bytes) {
   if (bytes > sizeof bin) return false;
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
+  if (Sodium().base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
                         sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0)
     return false;
   return end == b64.data() + b64.size() && length == bytes;
@@ -74,7 +71,9 @@ PasswordText& PasswordText::operator=(const PasswordText& other) {
   return *this;
 }
 
-PasswordText::~PasswordText() { sodium_memzero(text_.data(), text_.size()); }
+// Wiped without the password library: a text that was never hashed needs
+// no library loaded.
+PasswordText::~PasswordText() { explicit_bzero(text_.data(), text_.size()); }
 
 bool PasswordText::Empty() const {
   for (char c : text_)
@@ -83,7 +82,7 @@ bool PasswordText::Empty() const {
 }
 
 bool PasswordText::SameAs(const PasswordText& other) const {
-  return sodium_memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
+  return Sodium().memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
 }
 
 HashCost DefaultHashCost() {
@@ -105,7 +104,6 @@ bool HashWellFormed(const std::string& hash) {
   if (passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMaxPasses || lanes != 1) return false;
   const std::size_t dollar = hash.find('$', at);
   if (dollar == std::string::npos) return false;
-  StartSodium();
   return Base64Of(hash.substr(at, dollar - at), kSaltBytes) && Base64Of(hash.substr(dollar + 1), kHashBytes);
 }
 
@@ -144,10 +142,10 @@ void ClearStoredPassword(bookdata::Record& settings1) {
 }
 
 std::string HashPassword(const PasswordText& password) {
-  StartSodium();
+  const SodiumLibrary& sodium = Sodium();
   const HashCost cost = PasswordHashCost();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
+  if (sodium.pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("There is not enough memory to protect the password.");
   }
@@ -156,7 +154,7 @@ std::string HashPassword(const PasswordText& password) {
 
 bool VerifyPassword(const std::string& hash, const PasswordText& password) {
   if (!HashWellFormed(hash)) return false;
-  return crypto_pwhash_str_verify(hash.c_str(), password.Data(), password.Size()) == 0;
+  return Sodium().pwhash_str_verify(hash.c_str(), password.Data(), password.Size()) == 0;
 }
 
 }  // namespace sys
