@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <unordered_set>
+#include <functional>
 
 #include "bookdata/bookfile.h"
 #include "booktool/bookimage.h"
@@ -40,9 +40,13 @@ std::string Describe(const bookdata::Record& rec) {
 
 // The entries read from the files, already as records: their bytes one
 // after the other (309 each, so that they take no more room than in the
-// book) and where each came from.
+// book), in pieces of a few thousand records, so that the list grows
+// without being copied and can be given back piece by piece once the
+// book holds its entries; and where each came from.
 struct Pending {
-  std::string bytes;
+  static constexpr std::size_t kPerPiece = 4096;
+  std::vector<std::string> pieces;
+  std::size_t bytes = 0;
   std::vector<std::string> files;
   struct Origin {
     std::uint32_t file;
@@ -52,8 +56,21 @@ struct Pending {
   std::vector<Origin> origins;
 
   std::size_t Size() const { return origins.size(); }
+  void Append(const std::string& record) {
+    if (pieces.empty() || pieces.back().size() == kPerPiece * bookdata::kRecordLength) {
+      pieces.emplace_back();
+      pieces.back().reserve(kPerPiece * bookdata::kRecordLength);
+    }
+    pieces.back() += record;
+    bytes += record.size();
+  }
   bookdata::Record At(std::size_t i) const {
-    return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
+    return bookdata::Record(
+        pieces[i / kPerPiece].substr(i % kPerPiece * bookdata::kRecordLength, bookdata::kRecordLength));
+  }
+  // Gives back the piece of record i once its last record has been taken.
+  void Taken(std::size_t i) {
+    if (i % kPerPiece == kPerPiece - 1 || i + 1 == Size()) std::string().swap(pieces[i / kPerPiece]);
   }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
@@ -70,24 +87,77 @@ class Collector {
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
-    const std::string where = pending_.Where(pending_.Size() - 1);
     std::vector<Cut> cuts;
     int unknown = 0;
     bookdata::Record rec = RecordOfContact(contact, &cuts, &unknown);
-    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
-    for (const std::string& note : notes) out_ << who << ": " << note << "\n";
+    std::string who;  // said only when there is something to tell
+    if (!notes.empty() || !cuts.empty() || unknown > 0)
+      who = pending_.Where(pending_.Size() - 1) + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
+    // What there is to tell of the card, written in one piece.
+    std::string told;
+    for (const std::string& note : notes) told += who + ": " + note + "\n";
     for (const Cut& cut : cuts)
-      out_ << who << ": " << cut.label << " cut to " << cut.width << " characters: " << Quoted(cut.kept)
-           << ".\n";
+      told += who + ": " + cut.label + " cut to " + std::to_string(cut.width) + " characters: " +
+              Quoted(cut.kept) + ".\n";
     if (unknown > 0)
-      out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
-           << " without a form in the program's character set written as \"?\".\n";
-    pending_.bytes += rec.Bytes();
+      told += who + ": " + std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
+              " without a form in the program's character set written as \"?\".\n";
+    if (!told.empty()) out_.write(told.data(), static_cast<std::streamsize>(told.size()));
+    pending_.Append(rec.Bytes());
   }
 
  private:
   std::ostream& out_;
   Pending& pending_;
+};
+
+// The keys of the book's entries (DuplicateKey) as a table of their
+// hashes, each pointing at the record it came from, so that a book of a
+// hundred thousand entries keeps no second copy of its names and numbers.
+// A record is compared only when its hash is the same.
+class BookKeys {
+ public:
+  BookKeys(const BookImage& book, std::size_t expected) : book_(book) { Resize(expected * 2); }
+
+  // Takes the key of the record at `record` (in the book, or put there
+  // before the next call); false when an entry of that key is there.
+  bool Insert(const std::string& key, std::int64_t record) {
+    const std::uint64_t hash = std::hash<std::string>{}(key) | 1;  // 0 marks a free slot
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.hash == 0) {
+        slot = Slot{hash, record};
+        if (++used_ * 2 > slots_.size()) Resize(slots_.size() * 2);
+        return true;
+      }
+      if (slot.hash == hash && DuplicateKey(book_.At(slot.record)) == key) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::int64_t record = 0;
+  };
+
+  void Resize(std::size_t at_least) {
+    std::size_t size = 16;
+    while (size < at_least) size *= 2;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.hash == 0) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].hash != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  const BookImage& book_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0, used_ = 0;
 };
 
 bool LooksLikeVCard(const std::string& head) {
@@ -199,6 +269,9 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (!image.exists)
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
   std::string text = o.csv ? CsvHeader() : "";
+  // Room for the whole text at once (a card of a full entry is about 450
+  // bytes, a row 300), so that it is not copied as it grows.
+  text.reserve(text.size() + static_cast<std::size_t>(std::max<std::int64_t>(image.Count(), 0)) * (o.csv ? 320 : 480));
   int entries = 0;
   const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
@@ -272,10 +345,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
 
-  std::unordered_set<std::string> keys;
+  BookKeys keys(book, static_cast<std::size_t>(std::max<std::int64_t>(book.Count(), 0)) + pending.Size());
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
-    if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
+    if (!bookdata::IsVacantRecord(rec)) keys.Insert(DuplicateKey(rec), k);
   }
   // Where the first new entry goes: after the last record, or in its
   // place when the last record is numbered 0 and holds no entry.
@@ -287,12 +360,13 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
   }
   const std::int64_t first_new = position;
-  book.bytes.reserve(book.bytes.size() + pending.bytes.size());
+  book.bytes.reserve(book.bytes.size() + pending.bytes);
 
   int added = 0, skipped = 0;
   for (std::size_t i = 0; i < pending.Size(); ++i) {
     bookdata::Record record = pending.At(i);
-    if (!keys.insert(DuplicateKey(record)).second) {
+    pending.Taken(i);
+    if (!keys.Insert(DuplicateKey(record), position)) {
       out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
           << ": skipped.\n";
       ++skipped;
@@ -304,7 +378,6 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     book.Put(position++, record);
     ++added;
   }
-  std::string().swap(pending.bytes);
 
   if (!o.dry_run && added > 0) {
     try {

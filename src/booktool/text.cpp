@@ -86,12 +86,22 @@ void AppendCodePoint(char32_t cp, std::string& out, int* unknown) {
 
 }  // namespace
 
-std::string ToUtf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
+std::string ToUtf8(const std::string& cp437) {
+  // Printable ASCII is the same in UTF-8.
+  if (std::all_of(cp437.begin(), cp437.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return cp437;
+  return platform::Cp437ToUtf8(cp437);
+}
 
 std::string ToCp437(const std::string& utf8, int* unknown) {
+  // Printable ASCII is the same in the code page: taken as it is, up to
+  // the first byte that needs a look.
+  std::size_t plain = 0;
+  while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
+  if (plain == utf8.size()) return utf8;
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
+  out.assign(utf8, 0, plain);
+  for (std::size_t i = plain; i < utf8.size();) {
     char32_t cp = 0;
     std::size_t len = DecodeUtf8(utf8, i, &cp);
     if (len == 0) {
