@@ -95,13 +95,16 @@ class Collector {
       who = pending_.Where(pending_.Size() - 1) + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
     // What there is to tell of the card, written in one piece.
     std::string told;
-    for (const std::string& note : notes) told += who + ": " + note + "\n";
-    for (const Cut& cut : cuts)
-      told += who + ": " + cut.label + " cut to " + std::to_string(cut.width) + " characters: " +
-              Quoted(cut.kept) + ".\n";
-    if (unknown > 0)
-      told += who + ": " + std::to_string(unknown) + (unknown == 1 ? " character" : " characters") +
-              " without a form in the program's character set written as \"?\".\n";
+    for (const std::string& note : notes) told.append(who).append(": ").append(note).append("\n");
+    for (const Cut& cut : cuts) {
+      told.append(who).append(": ").append(cut.label).append(" cut to ").append(std::to_string(cut.width));
+      told.append(" characters: \"").append(cut.kept).append("\".\n");
+    }
+    if (unknown > 0) {
+      told.append(who).append(": ").append(std::to_string(unknown));
+      told.append(unknown == 1 ? " character" : " characters");
+      told.append(" without a form in the program's character set written as \"?\".\n");
+    }
     if (!told.empty()) out_.write(told.data(), static_cast<std::streamsize>(told.size()));
     pending_.Append(rec.Bytes());
   }
@@ -119,26 +122,52 @@ class BookKeys {
  public:
   BookKeys(const BookImage& book, std::size_t expected) : book_(book) { Resize(expected * 2); }
 
-  // Takes the key of the record at `record` (in the book, or put there
-  // before the next call); false when an entry of that key is there.
-  bool Insert(const std::string& key, std::int64_t record) {
-    const std::uint64_t hash = std::hash<std::string>{}(key) | 1;  // 0 marks a free slot
+  // Takes the key of `rec`, which is (or is put before the next call)
+  // record `record` of the book; false when an entry of that key is there.
+  bool Insert(const bookdata::Record& rec, std::int64_t record) {
+    const auto hash = static_cast<std::uint32_t>(HashOf(rec) >> 32) | 1;  // 0 marks a free slot
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.hash == 0) {
-        slot = Slot{hash, record};
+        slot = Slot{hash, static_cast<std::uint32_t>(record)};
         if (++used_ * 2 > slots_.size()) Resize(slots_.size() * 2);
         return true;
       }
-      if (slot.hash == hash && DuplicateKey(book_.At(slot.record)) == key) return false;
+      if (slot.hash == hash && DuplicateKey(book_.At(slot.record)) == DuplicateKey(rec)) return false;
     }
   }
 
  private:
+  // Eight bytes, so that the table of a large book stays in the caches.
   struct Slot {
-    std::uint64_t hash = 0;
-    std::int64_t record = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;  // a book holds far fewer than 2^32 records
   };
+
+  // FNV-1a of DuplicateKey(rec), without making it when the name is ASCII
+  // (whose folding is to small letters).
+  static std::uint64_t HashOf(const bookdata::Record& rec) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto take = [&](char c) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    };
+    const std::string_view bytes = rec.Bytes();
+    const auto field = [&](bookdata::Field f) {
+      std::string_view text = bytes.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      return text;
+    };
+    const std::string_view name = field(bookdata::kName);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      for (char c : name) take(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      take('\n');
+      for (char c : field(bookdata::kNumber)) take(c);
+    } else {
+      for (char c : DuplicateKey(rec)) take(c);
+    }
+    return hash;
+  }
 
   void Resize(std::size_t at_least) {
     std::size_t size = 16;
@@ -183,7 +212,7 @@ void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* ski
     collector.Add(contact, in.Name(), card.line, false, notes);
   });
   try {
-    in.Lines([&](const std::string& line) { reader.Line(line); });
+    in.Lines([&](std::string& line) { reader.Take(line); });
     reader.Finish();
   } catch (const ToolError& e) {
     const std::string what = e.what();
@@ -348,7 +377,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   BookKeys keys(book, static_cast<std::size_t>(std::max<std::int64_t>(book.Count(), 0)) + pending.Size());
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
-    if (!bookdata::IsVacantRecord(rec)) keys.Insert(DuplicateKey(rec), k);
+    if (!bookdata::IsVacantRecord(rec)) keys.Insert(rec, k);
   }
   // Where the first new entry goes: after the last record, or in its
   // place when the last record is numbered 0 and holds no entry.
@@ -366,7 +395,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   for (std::size_t i = 0; i < pending.Size(); ++i) {
     bookdata::Record record = pending.At(i);
     pending.Taken(i);
-    if (!keys.Insert(DuplicateKey(record), position)) {
+    if (!keys.Insert(record, position)) {
       out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
           << ": skipped.\n";
       ++skipped;

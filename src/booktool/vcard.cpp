@@ -314,9 +314,12 @@ std::vector<std::string> Components(const std::string& value) {
   return parts;
 }
 
-void VCardReader::Line(const std::string& raw) {
+void VCardReader::Line(const std::string& raw) { Physical(raw, nullptr); }
+
+void VCardReader::Take(std::string& raw) { Physical(raw, &raw); }
+
+void VCardReader::Physical(std::string_view line, std::string* owner) {
   ++line_;
-  std::string_view line(raw);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   if (pending_qp_) {
@@ -327,7 +330,16 @@ void VCardReader::Line(const std::string& raw) {
     pending_.append(line, 1, std::string::npos);
   } else {
     if (!pending_.empty()) Logical(pending_, pending_line_);
-    pending_.assign(line);
+    if (owner) {
+      // The line's own bytes become the pending line.
+      const auto from = static_cast<std::size_t>(line.data() - owner->data());
+      const std::size_t length = line.size();
+      owner->resize(from + length);
+      owner->erase(0, from);
+      pending_.swap(*owner);
+    } else {
+      pending_.assign(line);
+    }
     pending_line_ = line_;
   }
   if (pending_.size() > kLongestLine)
@@ -359,8 +371,7 @@ void VCardReader::Logical(const std::string& line, int number) {
     if (depth_++ == 0) {
       // Emptied, not made anew: the list of properties keeps its room
       // from card to card.
-      card_.version.clear();
-      card_.properties.clear();
+      Recycle();
       card_.line = number;
     }
     in_base64_ = false;
@@ -372,8 +383,7 @@ void VCardReader::Logical(const std::string& line, int number) {
     if (--depth_ == 0) {
       ++cards_;
       on_card_(card_);
-      card_.version.clear();
-      card_.properties.clear();
+      Recycle();
     }
     return;
   }
@@ -386,25 +396,25 @@ void VCardReader::Logical(const std::string& line, int number) {
     card_.version = std::string(value);
     return;
   }
-  Property(line, number);
+  Property(line, number, colon);
 }
 
-void VCardReader::Property(const std::string& line, int number) {
+void VCardReader::Property(const std::string& line, int number, std::size_t colon) {
   const std::string_view all(line);
-  const std::size_t colon = ValueColon(all);
-  booktool::Property p;
+  // Made in its place in the card; taken back when it is not kept.
+  booktool::Property& p = card_.properties.emplace_back();
   p.line = number;
   std::string encoding, charset;
   bool first = true;
   ForEachUnquoted(all.substr(0, colon), ';', [&](std::string_view part) {
     if (first) {
       first = false;
-      std::string name = UpperOf(TrimView(part));
-      if (const std::size_t dot = name.find('.'); dot != std::string::npos) {
-        p.group = name.substr(0, dot);
-        name.erase(0, dot + 1);
-      }
-      p.name = std::move(name);
+      const std::string_view name = TrimView(part);
+      const std::size_t dot = name.find('.');
+      if (dot != std::string_view::npos) p.group.assign(name.substr(0, dot));
+      p.name.assign(dot == std::string_view::npos ? name : name.substr(dot + 1));
+      for (char& c : p.group) c = UpperAscii(c);
+      for (char& c : p.name) c = UpperAscii(c);
       return;
     }
     const std::string_view param = TrimView(part);
@@ -429,17 +439,23 @@ void VCardReader::Property(const std::string& line, int number) {
     p.params.emplace_back(std::move(key), std::string(val));
   });
   in_base64_ = encoding == "BASE64" || encoding == "B";
-  if (in_base64_ || !UsedProperty(p.name)) return;
-  std::string value(all.substr(colon + 1));
-  if (encoding == "QUOTED-PRINTABLE") value = DecodeQuotedPrintable(value);
+  if (in_base64_ || !UsedProperty(p.name)) {
+    card_.properties.pop_back();
+    return;
+  }
+  p.value.assign(all.substr(colon + 1));
+  if (encoding == "QUOTED-PRINTABLE") p.value = DecodeQuotedPrintable(p.value);
   if (!charset.empty() && !platform::EqualNoCase(charset, "UTF-8")) {
     std::string utf8;
     // A character set that iconv does not know leaves the bytes as they
     // are; ToCp437 reads bytes that are not UTF-8 as Windows-1252.
-    if (CharsetToUtf8(value, charset, &utf8)) value = utf8;
+    if (CharsetToUtf8(p.value, charset, &utf8)) p.value = utf8;
   }
-  p.value = std::move(value);
-  card_.properties.push_back(std::move(p));
+}
+
+void VCardReader::Recycle() {
+  card_.properties.clear();
+  card_.version.clear();
 }
 
 // ------------------------------------------------------------- mapping
@@ -515,6 +531,29 @@ std::string Described(const Property& p, const std::string& text) {
   return "\"" + text + "\"" + (kinds.empty() ? "" : " (" + kinds + ")");
 }
 
+// NameIsBlank of a text, looked at without converting it when it is ASCII.
+bool BlankText(const std::string& utf8) {
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return NameIsBlank(utf8);
+    if (c > 0x20 && c < 0x7F) return false;
+  }
+  return true;
+}
+
+// The same of a value with its escapes (\n is a line break: blank).
+bool BlankValue(const std::string& value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return NameIsBlank(Unescape(value));
+    if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == 'N')) {
+      ++i;
+      continue;
+    }
+    if (c > 0x20 && c < 0x7F) return false;
+  }
+  return true;
+}
+
 bool ReadInt(const std::string& text, int* value) {
   const std::string t = Trim(text);
   if (t.empty()) return false;
@@ -541,14 +580,12 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       if (prop == &p) return number;
     return TelNumber(p);
   };
+  // A card this tool wrote keeps its values exactly, blanks at either
+  // end included; other writers' blanks around values are dropped.
+  bool exact = false;
   for (const Property& p : card.properties) {
-    if (p.name == "FN" && !NameIsBlank(Unescape(p.value))) fn.push_back(&p);
-    if (p.name == "N") n.push_back(&p);
-    if (p.name == "ORG") org.push_back(&p);
-    if (p.name == "ADR") adr.push_back(&p);
-    if (p.name == "EMAIL" && !TrimView(p.value).empty()) email.push_back(&p);
-    if (p.name == "NOTE" && !TrimView(p.value).empty()) note.push_back(&p);
-    if (p.name == "TEL") {
+    const std::string& name = p.name;
+    if (name == "TEL") {
       std::string number = TelNumber(p);
       if (number.empty()) continue;
       numbers.emplace_back(&p, std::move(number));
@@ -557,6 +594,20 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       } else if (!(p.HasType("pager") && !p.HasType("voice"))) {
         voice.push_back(&p);
       }
+    } else if (name == "FN") {
+      if (!BlankValue(p.value)) fn.push_back(&p);
+    } else if (name == "N") {
+      n.push_back(&p);
+    } else if (name == "ORG") {
+      org.push_back(&p);
+    } else if (name == "ADR") {
+      adr.push_back(&p);
+    } else if (name == "EMAIL") {
+      if (!TrimView(p.value).empty()) email.push_back(&p);
+    } else if (name == "NOTE") {
+      if (!TrimView(p.value).empty()) note.push_back(&p);
+    } else if (name == "PRODID") {
+      if (p.value.find("telvox-books") != std::string::npos) exact = true;
     }
   }
   auto note_more = [&](const std::vector<const Property*>& props, const Property* chosen,
@@ -566,11 +617,6 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       if (p != chosen) notes->push_back(what + " " + Described(*p, text_of(*p)) + " left out.");
   };
 
-  // A card this tool wrote keeps its values exactly, blanks at either
-  // end included; other writers' blanks around values are dropped.
-  const bool exact = std::any_of(card.properties.begin(), card.properties.end(), [](const Property& p) {
-    return p.name == "PRODID" && p.value.find("telvox-books") != std::string::npos;
-  });
   auto text = [&](std::string v) { return exact ? OneLine(std::move(v)) : Trim(OneLine(std::move(v))); };
   auto joined = [&](const std::vector<std::string>& parts, const std::string& sep) {
     if (!exact) return Join(parts, sep);
@@ -593,8 +639,8 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     c[Text::kName] = Join(order, " ");
   }
   if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
-  if (NameIsBlank(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
-  const bool nameless = NameIsBlank(c[Text::kName]);
+  if (BlankText(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
+  const bool nameless = BlankText(c[Text::kName]);
 
   if (const Property* a = Choose(adr)) {
     const auto parts = Components(a->value);

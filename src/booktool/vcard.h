@@ -4,6 +4,7 @@
 // lines, so that a file of any size needs only one card in memory.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,12 +62,17 @@ class VCardReader {
  public:
   explicit VCardReader(std::function<void(Card&)> on_card) : on_card_(std::move(on_card)) {}
   void Line(const std::string& line);
+  // The same, but the reader may take the line's bytes rather than copy
+  // them: `line` is left with other text.
+  void Take(std::string& line);
   void Finish();  // at the end of the file
   int Cards() const { return cards_; }
 
  private:
+  void Physical(std::string_view line, std::string* owner);
   void Logical(const std::string& line, int number);
-  void Property(const std::string& line, int number);
+  void Property(const std::string& line, int number, std::size_t colon);
+  void Recycle();  // empties the card, keeping the room of its list
 
   std::function<void(Card&)> on_card_;
   std::string pending_;  // the logical line being unfolded
