@@ -307,9 +307,10 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
     const bookdata::Record rec = image.At(k);
     if (bookdata::IsVacantRecord(rec)) continue;
     const Contact contact = ContactOfRecord(rec);
-    text += o.csv
-                ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset))
-                : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
+    if (o.csv)
+      text += CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset));
+    else
+      AppendVCard(text, contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
     ++entries;
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +

@@ -167,12 +167,16 @@ bool IsQuotedPrintableLine(std::string_view line) {
 // ------------------------------------------------------------- writing
 
 std::string WriteVCard(const Contact& c, int version, const CardIdentity& id) {
-  const bool v3 = version == 3;
   std::string out;
   out.reserve(512);  // a card of a full entry, so that it grows once at most
+  AppendVCard(out, c, version, id);
+  return out;
+}
+
+void AppendVCard(std::string& out, const Contact& c, int version, const CardIdentity& id) {
+  const bool v3 = version == 3;
   // Each content line is put together here, then folded into the card.
-  std::string line;
-  line.reserve(128);
+  static thread_local std::string line;
   // A property of one value: its head ("FN:") and the value escaped.
   const auto property = [&](std::string_view head, const std::string& value) {
     line.assign(head);
@@ -237,7 +241,6 @@ std::string WriteVCard(const Contact& c, int version, const CardIdentity& id) {
   line += std::to_string(c.job_code);
   AppendLine(out, line);
   AppendLine(out, "END:VCARD");
-  return out;
 }
 
 // ------------------------------------------------------------- reading

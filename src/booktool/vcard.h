@@ -25,6 +25,9 @@ struct CardIdentity {
 // (which must name its value type, and which abook reads only with a type
 // of its own: home, work or cell); the fax is TYPE=fax.
 std::string WriteVCard(const Contact& contact, int version, const CardIdentity& id = {});  // 4 or 3
+// The same card appended to out (an export of many cards, without a
+// string for each).
+void AppendVCard(std::string& out, const Contact& contact, int version, const CardIdentity& id = {});
 
 // One property of a card as read: the name in capitals, the group
 // ("item1" of "item1.TEL") and the parameters (names in capitals; a bare
