@@ -172,6 +172,12 @@ Record BookFile::ReadCopy(std::int64_t record) const {
   return Record(file_.Read(record));
 }
 
+std::string BookFile::ReadRecords(std::int64_t first, std::int64_t count) const {
+  RequireOpen();
+  RequireRecordNumber(first);
+  return file_.ReadRecords(first, count);
+}
+
 void BookFile::WriteFrom(std::int64_t record, const Record& rec) {
   RequireOpen();
   RequireRecordNumber(record);

@@ -261,8 +261,9 @@ void Control::Behaviour::SetValue(Control& c, int v) {
 }
 
 void Control::Behaviour::Clear(Control& c) {
-  c.items_.clear();
-  c.item_data_.clear();
+  // Emptied with their room: a long list's memory is free afterwards.
+  std::vector<std::string>().swap(c.items_);
+  std::vector<long>().swap(c.item_data_);
   c.list_index_ = -1;
   c.top_index_ = 0;
   c.Invalidate();

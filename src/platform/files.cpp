@@ -684,15 +684,18 @@ std::int64_t RecordFile::Length() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::string RecordFile::Read(std::int64_t record) const {
+std::string RecordFile::Read(std::int64_t record) const { return ReadRecords(record, 1); }
+
+std::string RecordFile::ReadRecords(std::int64_t first, std::int64_t count) const {
   if (fd_ < 0) throw FileError("The file " + name_ + " is not open.");
-  if (record < 1) throw FileError("Bad record number " + std::to_string(record) + " in file " + name_ + ".");
-  std::string bytes(record_length_, '\0');
-  const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
+  if (first < 1) throw FileError("Bad record number " + std::to_string(first) + " in file " + name_ + ".");
+  if (count <= 0) return std::string();
+  const std::size_t length = static_cast<std::size_t>(count) * record_length_;
+  std::string bytes(length, '\0');
+  const off_t offset = static_cast<off_t>((first - 1) * static_cast<std::int64_t>(record_length_));
   std::size_t done = 0;
-  while (done < record_length_) {
-    const ssize_t n =
-        pread(fd_, bytes.data() + done, record_length_ - done, offset + static_cast<off_t>(done));
+  while (done < length) {
+    const ssize_t n = pread(fd_, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot read from file", name_, errno);

@@ -117,6 +117,9 @@ class RecordFile {
 
   std::int64_t Length() const;                  // bytes
   std::string Read(std::int64_t record) const;  // record_length bytes
+  // Records first .. first + count - 1 in one read (a record only partly
+  // present, or past the end, reads zero-padded).
+  std::string ReadRecords(std::int64_t first, std::int64_t count) const;
   // Padded or cut to the record length. A write that fails (a full disk)
   // leaves the file as it was before it.
   void Write(std::int64_t record, const std::string& bytes);
