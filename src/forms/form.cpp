@@ -224,7 +224,10 @@ void Form::ResetDesign() {
 
 void Form::Refresh() {
   Invalidate();
-  Runtime::Get().Redraw();
+  // A window not on the screen has nothing to show: drawing now would put
+  // up a frame without it (at start-up, the desktop between the splash and
+  // the main window); it is drawn when it is shown.
+  if (visible_) Runtime::Get().Redraw();
 }
 
 void Form::SetFocus() {

@@ -652,6 +652,10 @@ class Runtime {
   // Runs one round of the loop: waits for input or the next timer, then
   // dispatches. Used by Run and by modal showing.
   void RunOnce();
+  // Frees what windows unloaded since the last round left behind (their
+  // controls and menus), as the loop does before each round; nothing while
+  // a handler runs. A benchmark calls it so that none pays for another.
+  void Collect();
 
   // Called with the text of a run-time error that reached the loop.
   std::function<void(const std::string& what)> fatal_error_handler;
@@ -781,7 +785,6 @@ class Runtime {
   // when the key was one of them. A minimized window takes no other key.
   bool WindowStateKey(Form* form, const InputEvent& event);
   void ComeForward(Form* form);
-  void Collect();
   void ScreenResized();
 
   Terminal* terminal_ = nullptr;
