@@ -104,7 +104,7 @@ class TcpSipEngine : public SipEngine {
     std::vector<EngineMessage> messages;
     if (state_ == State::kConnecting) Connecting();
     if (state_ == State::kConnected) Flush();
-    if (state_ == State::kConnected) Read(&messages);
+    if (state_ == State::kConnected && Readable()) Read(&messages);
     return messages;
   }
 
@@ -228,6 +228,13 @@ class TcpSipEngine : public SipEngine {
       Fail("The connection to baresip at " + address_ + " was lost: " + std::strerror(err) + ".");
   }
 
+  // Something to read (or the end of the connection), asked without
+  // reading, so that a poll with nothing new costs no read.
+  bool Readable() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && p.revents != 0;
+  }
+
   void Read(std::vector<EngineMessage>* messages) {
     char buffer[4096];
     for (;;) {
@@ -253,6 +260,8 @@ class TcpSipEngine : public SipEngine {
         Fail("The connection to baresip at " + address_ + " was given up: " + reader_.Error());
         return;
       }
+      // A read that did not fill the buffer took all there was.
+      if (static_cast<std::size_t>(n) < sizeof buffer) return;
     }
   }
 
