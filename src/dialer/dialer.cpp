@@ -282,6 +282,11 @@ Line* CurrentLine(common::Session& session, std::string* error) {
   return lines.line.get();
 }
 
+int LinePollDescriptor(common::Session& session) {
+  const Lines* lines = session.Peek<Lines>();
+  return lines && lines->line ? lines->line->PollDescriptor() : -1;
+}
+
 bool ConnectShown(common::Session& session) {
   ConnectForm* form = session.Peek<ConnectForm>();
   return form && form->Loaded() && form->Visible();

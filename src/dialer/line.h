@@ -53,6 +53,9 @@ class Line {
   virtual void Rescue(common::Session& session) = 0;
   // The modem status label's text while no dial runs.
   virtual std::string IdleStatus() const = 0;
+  // A descriptor that becomes readable when the line has something to
+  // report (the engine's connection); -1 when there is none to wait on.
+  virtual int PollDescriptor() const { return -1; }
   // Why the line cannot be used now (baresip cannot be reached); empty
   // when nothing is known against it.
   virtual std::string Trouble() const { return ""; }

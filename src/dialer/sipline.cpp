@@ -77,6 +77,7 @@ class SipLine : public Line {
   void Rescue(common::Session& session) override;
   std::string IdleStatus() const override;
   std::string Trouble() const override { return engine_ ? engine_->Error() : ""; }
+  int PollDescriptor() const override { return engine_ ? engine_->PollDescriptor() : -1; }
 
  private:
   enum class Phase {
@@ -151,7 +152,7 @@ std::string SipLine::IdleStatus() const {
 
 void SipLine::ShowIdle(common::Session& session) const {
   // The label says more while a dial runs.
-  if (common::CallRunning(session) || !session.HasMain()) return;
+  if (!session.HasMain() || (session.call.DialActive && !session.call.TimingOn)) return;
   session.Main().ModemStatus().SetCaption(IdleStatus());
 }
 
@@ -389,6 +390,7 @@ void SipLine::Lost(common::Session& session) {
   const Phase was = phase_;
   phase_ = Phase::kIdle;
   tones_.clear();
+  ShowIdle(session);
   switch (was) {
     case Phase::kDialing:
       ReportFailed(session, ProblemText(PortName()) + platform::CR + error);
@@ -406,7 +408,6 @@ void SipLine::Lost(common::Session& session) {
     case Phase::kIdle:
       break;
   }
-  ShowIdle(session);
 }
 
 void SipLine::SendDue() {

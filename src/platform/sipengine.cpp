@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -153,6 +154,9 @@ class TcpSipEngine : public SipEngine {
         last_errno_ = errno;
         continue;
       }
+      // Commands are small and each wants its answer now.
+      const int one = 1;
+      setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       if (connect(fd_, reinterpret_cast<const sockaddr*>(&c.address), c.length) == 0) {
         state_ = State::kConnected;
         return;
