@@ -4,6 +4,8 @@
 // the engine gone or not there, a special number as tones, incoming calls
 // answered, rejected and missed, callers matched by their digits, and the
 // set-up window saying what the port is.
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,23 @@ TEST_F(SipLine, StopHangsUpThroughTheEngine) {
   program.Until([] { return false; }, 4);
   EXPECT_EQ(program.LogLines().size(), 1u);
   EXPECT_EQ(program.Message(), "");
+}
+
+TEST_F(SipLine, ASignalEndingTheProgramHangsUpAndLogsTheCall) {
+  Start({kAlice});
+  AnswerAlice();
+  h.AdvanceSeconds(90);
+  const std::size_t before = engine.Commands().size();
+  h.Signal(SIGTERM);
+  EXPECT_FALSE(h.Running());
+  // The engine hears the hang-up though the program has ended.
+  ASSERT_TRUE(engine.WaitForCommand(before + 2));
+  const auto commands = engine.Commands();
+  ASSERT_GE(commands.size(), 2u);
+  EXPECT_EQ(commands.back().command, "hangup");
+  EXPECT_EQ(commands[commands.size() - 2].params, kCallId);
+  ASSERT_EQ(program.LogLines().size(), 1u);
+  EXPECT_EQ(program.LogLines()[0].substr(20, 43), "Alice Smith         555-1234              2");
 }
 
 TEST_F(SipLine, BusyRedialsAfterAPauseUntilTheCallIsAnswered) {
