@@ -336,8 +336,11 @@ TEST_F(SipIncoming, AnAnsweredCallIsTimedShowsTheEntryAndIsLoggedAsIncoming) {
   // Bob is in book 2, whose log is Extended.
   testsupport::BookSettings settings = SipSettings();
   settings.log_modes = 1;
+  std::string codes = "ACME        ";
+  codes += std::string("\x01\x00", 2);
+  h.Dir().Write("DialJbCd.Dat", codes);
   Start({kAlice}, {BookEntry{.name = "Bob Jones", .number = "(030) 98 76 54", .company = "Jones Ltd",
-                             .city = "Berlin"}},
+                             .city = "Berlin", .job_code = 1}},
         settings);
   ASSERT_TRUE(Ring("in1", "sip:+4930987654@127.0.0.1:5060", "Robert"));
   EXPECT_EQ(h.Form("Incoming").Caption(), "Incoming call");
@@ -365,15 +368,19 @@ TEST_F(SipIncoming, AnAnsweredCallIsTimedShowsTheEntryAndIsLoggedAsIncoming) {
 
   ASSERT_TRUE(Tell(EngineEvent("CALL_CLOSED", "in1", "sip:+4930987654@127.0.0.1:5060", "Connection reset by peer",
                                true),
-                   [&] { return !program.Message().empty() || program.ActiveName() == "MyInBoxForm"; }));
-  // Book 2's log asks the purpose; an incoming call's begins with "Incoming".
+                   [&] { return program.ActiveName() != "Phone"; }));
+  // The far end's hang-up asks what Stop asks: Bob's job code, then book
+  // 2's purpose (an incoming call's begins with "Incoming").
+  ASSERT_EQ(program.ActiveName(), "JobCodeList") << h.Screen();
+  h.Type("A");
+  h.Enter();
   ASSERT_EQ(program.ActiveName(), "MyInBoxForm") << h.Screen();
   h.Type("Order");
   h.Enter();
   EXPECT_TRUE(program.Idle());
   const std::vector<std::string> lines = program.LogLines(2);
   ASSERT_EQ(lines.size(), 1u) << program.Log(2);
-  EXPECT_EQ(lines[0].substr(20, 43), "Bob Jones           (030) 98 76 54        2");
+  EXPECT_EQ(lines[0].substr(20, 57), "Bob Jones           (030) 98 76 54        2  ACME        ");
   EXPECT_EQ(lines[0].substr(79, 9), "Jones Ltd");
   EXPECT_EQ(lines[0].substr(127), "Incoming: Order");
   EXPECT_EQ(program.Log(1), "");
