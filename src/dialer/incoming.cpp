@@ -145,6 +145,7 @@ void IncomingForm::Build() {
   answer_->SetDefault(true);
   answer_->OnClick = [this] {
     common::ResetIdle();
+    if (!answer_->Visible() || !answer_->Enabled()) return;
     if (Line* line = CurrentLine(session_)) line->Answer(session_);
     state_->SetCaption("Answering ...");
     answer_->SetEnabled(false);
@@ -177,6 +178,7 @@ void IncomingForm::ShowCaller(const std::string& who, const std::string& detail,
   if (!answerable) {
     // A data modem cannot take a voice call: the telephone can.
     answer_->SetVisible(false);
+    answer_->SetDefault(false);
     reject_->SetCaption("&Close");
     state_->SetCaption("Take the call on the telephone");
   } else if (state_->Caption().empty()) {

@@ -224,10 +224,13 @@ void SipLine::Reject(common::Session&) {
 }
 
 void SipLine::Rescue(common::Session&) {
-  if (phase_ != Phase::kIdle && Usable()) {
-    const std::string& id = phase_ == Phase::kRinging || phase_ == Phase::kAnswering ? incoming_id_ : call_id_;
-    if (phase_ != Phase::kDialing || dial_sent_) OnCall(id, "hangup", "");
-    engine_->Poll();  // sends it
+  // A dial or a call Telvox holds is hung up; a call still ringing is left
+  // to ring (nobody turned it away).
+  const bool holds = phase_ == Phase::kTalking || phase_ == Phase::kTalkingIn ||
+                     phase_ == Phase::kAnswering || (phase_ == Phase::kDialing && dial_sent_);
+  if (holds && Usable()) {
+    OnCall(phase_ == Phase::kAnswering ? incoming_id_ : call_id_, "hangup", "");
+    engine_->Poll();  // sends what still waits
   }
   phase_ = Phase::kIdle;
 }
