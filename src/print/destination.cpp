@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "help/helpfile.h"
 #include "platform/files.h"
 #include "platform/instance.h"
 #include "platform/printer.h"
@@ -84,6 +85,36 @@ const std::vector<std::string>& ProgramDataFiles() {
   return files;
 }
 
+bool IsProgramFile(const std::string& file, const std::string& data_dir) {
+  const std::string target = platform::ResolveName(file);
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  struct stat st {};
+  const bool exists = stat(target.c_str(), &st) == 0;
+  const std::string real_dir = RealPath(dir);
+  // Where each file is: the data directory, and for the help files also
+  // the directories the program finds its installed ones in.
+  std::vector<std::string> homes = {data_dir.empty() ? std::string(".") : data_dir};
+  for (const std::string& d : help::HelpDataDirectories())
+    if (!d.empty()) homes.push_back(d);
+  for (const std::string& own : ProgramDataFiles()) {
+    const bool help_file = own.size() > 4 && SameNoCase(own.substr(own.size() - 4), ".hlp");
+    for (std::size_t h = 0; h < (help_file ? homes.size() : 1); ++h) {
+      // By name in that directory, and by identity wherever the name
+      // leads (a link to a book is a book).
+      const std::string home = RealPath(homes[h]);
+      if (!home.empty() && home == real_dir && SameNoCase(base, own)) return true;
+      if (!exists) continue;
+      struct stat own_st {};
+      const std::string own_path = platform::ResolveName(homes[h] + "/" + own);
+      if (stat(own_path.c_str(), &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino)
+        return true;
+    }
+  }
+  return false;
+}
+
 std::string RefusedTarget(const std::string& file, bool replace) {
   if (file.find_first_not_of(' ') == std::string::npos) return "Please give the name of a file.";
   const std::string target = platform::ResolveName(file);
@@ -101,19 +132,7 @@ std::string RefusedTarget(const std::string& file, bool replace) {
     return file + " is a directory, not a file.";
   if (exists && !S_ISREG(st.st_mode)) return file + " is not a regular file.";
 
-  // The program's own files, by name in its working directory and by
-  // identity wherever the name leads (a link to a book is a book).
-  const std::string cwd = RealPath(".");
-  const bool in_cwd = !cwd.empty() && RealPath(dir) == cwd;
-  for (const std::string& own : ProgramDataFiles()) {
-    bool same = in_cwd && SameNoCase(base, own);
-    if (!same && exists) {
-      struct stat own_st {};
-      const std::string own_path = platform::ResolveName(own);
-      same = stat(own_path.c_str(), &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino;
-    }
-    if (same) return file + " is one of Telvox's own files. Please choose another name.";
-  }
+  if (IsProgramFile(file)) return file + " is one of Telvox's own files. Please choose another name.";
 
   if (exists && access(target.c_str(), W_OK) != 0)
     return "Cannot write to " + file + ": " + std::strerror(errno) + ".";

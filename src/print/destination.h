@@ -38,12 +38,18 @@ void ResetDestination();
 // help files and the accessories' settings files.
 const std::vector<std::string>& ProgramDataFiles();
 
+// Whether a file is one of the program's own files: ProgramDataFiles in
+// the data directory, the help files also in the directories the program
+// finds its installed help in; matched by name in those directories
+// (whatever its case or the path that leads there) and, for a file that
+// exists, by identity (a link to a book is a book).
+bool IsProgramFile(const std::string& file, const std::string& data_dir = ".");
+
 // Why a file may not be printed or saved to: empty when it may, else a
 // sentence for the user. Refused are an empty name, a name in a directory
 // that does not exist or cannot be written, something that is not a
-// regular file, a file that cannot be written, and the program's own data
-// files in its working directory (found whatever the case or path of the
-// name). `replace` asks for the rights of a rewrite through a temporary
+// regular file, a file that cannot be written, and the program's own files
+// (IsProgramFile). `replace` asks for the rights of a rewrite through a temporary
 // file in the directory; otherwise those of an append.
 std::string RefusedTarget(const std::string& file, bool replace);
 

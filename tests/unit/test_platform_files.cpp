@@ -28,34 +28,8 @@ std::vector<std::string> DirEntries(const std::string& dir = "") {
   return all;
 }
 
-// Runs fn in a child process (whose end cannot take the test with it) and
-// returns what it returned, or how the child ended.
-std::string InChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string result;
-    try {
-      result = fn();
-    } catch (const std::exception& e) {
-      result = std::string("exception: ") + e.what();
-    }
-    (void)!write(fds[1], result.data(), result.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) out += "(the child ended with status " + std::to_string(status) + ")";
-  return out;
-}
+using testsupport::InChild;
+using testsupport::LimitFileSize;
 
 // The message of the FileError fn throws, or a note that it threw none.
 std::string ErrorOf(const std::function<void()>& fn) {
@@ -65,14 +39,6 @@ std::string ErrorOf(const std::function<void()>& fn) {
     return e.what();
   }
   return "(no error)";
-}
-
-// Lowers the file-size limit for the rest of a child's life.
-void LimitFileSize(rlim_t bytes) {
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = bytes;
-  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
@@ -523,25 +489,17 @@ TEST_F(FilesTest, AppendRenameDeleteAndTheirErrors) {
 }
 
 // A disk that fills up half-way through an append, made with a file-size
-// limit: the append fails and the file keeps its old length.
+// limit (SIGXFSZ as the program has it): the append fails and the file
+// keeps its old length.
 TEST_F(FilesTest, AppendThatFailsHalfWayLeavesNoTail) {
   WriteBytes("Telvox1.txt", std::string(100, 'a'));
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 150;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  try {
-    platform::AppendToFile("Telvox1.txt", std::string(100, 'b'));
-  } catch (const FileError& e) {
-    threw = true;
-    EXPECT_NE(std::string(e.what()).find("Cannot write to file Telvox1.txt"), std::string::npos);
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_TRUE(threw);
+  EXPECT_EQ(InChild([] {
+              if (!LimitFileSize(150)) return std::string("no file size limit");
+              const std::string error = ErrorOf([] { platform::AppendToFile("Telvox1.txt", std::string(100, 'b')); });
+              return Expect(error == "Cannot write to file Telvox1.txt: No space left on device.",
+                            "the append was not refused as a full disk: " + error);
+            }),
+            "");
   EXPECT_EQ(ReadBytes("Telvox1.txt"), std::string(100, 'a'));
 }
 
