@@ -52,9 +52,25 @@ void Runtime::Attach(Terminal* terminal) {
   if (terminal_) grid_.Resize(terminal_->Width(), terminal_->Height());
   screen_width_ = ScreenWidth();
   screen_height_ = ScreenHeight();
+  // The platform's slow writes and waits keep the program going.
+  if (terminal_) {
+    platform::SetDescriptorWaiter([this](int fd, short events, std::optional<platform::Nanos> deadline) {
+      return WaitOnDescriptor(fd, events, deadline);
+    });
+  } else {
+    platform::SetDescriptorWaiter(nullptr);
+  }
 }
 
-void Runtime::Detach() { terminal_ = nullptr; }
+void Runtime::Detach() {
+  terminal_ = nullptr;
+  platform::SetDescriptorWaiter(nullptr);
+}
+
+Terminal::Wake Terminal::WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  return platform::PollDescriptor(fd, events, deadline) == platform::Readiness::kReady ? Wake::kReady
+                                                                                       : Wake::kDeadline;
+}
 
 int Runtime::ScreenWidth() const { return terminal_ ? terminal_->Width() : 80; }
 int Runtime::ScreenHeight() const { return terminal_ ? terminal_->Height() : 25; }
@@ -273,6 +289,25 @@ void Runtime::RunOnce() {
   bool got = terminal_->WaitInput(ev, NextTimerDue());
   if (got) Dispatch(ev);
   FireDueTimers();
+}
+
+platform::Readiness Runtime::WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  for (;;) {
+    if (!terminal_) return platform::PollDescriptor(fd, events, deadline);
+    FireDueTimers();
+    if (dirty_) Redraw();
+    std::optional<platform::Nanos> until = deadline;
+    if (const auto next = NextTimerDue(); next && (!until || *next < *until)) until = next;
+    switch (terminal_->WaitDescriptor(fd, events, until)) {
+      case Terminal::Wake::kReady:
+        return platform::Readiness::kReady;
+      case Terminal::Wake::kStop:
+        return platform::Readiness::kStopped;
+      case Terminal::Wake::kDeadline:
+        if (deadline && Now() >= *deadline) return platform::Readiness::kTimedOut;
+        break;
+    }
+  }
 }
 
 void Runtime::DoEvents() {
