@@ -55,6 +55,11 @@ books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, in
   return rec;
 }
 
+bool BlankName(const std::string& utf8) {
+  const std::string cp437 = ToCp437(utf8);
+  return std::all_of(cp437.begin(), cp437.end(), [](char c) { return c == ' ' || c == '\xFF'; });
+}
+
 bool LooksLikeEmail(const std::string& text) {
   const std::size_t at = text.find('@');
   if (at == std::string::npos || at == 0 || text.find('@', at + 1) != std::string::npos) return false;

@@ -23,6 +23,10 @@ namespace {
 
 const std::string kLockHolder = "telvox-books";
 
+// The most records a book may have: each carries its position in RecNum,
+// a 16-bit number.
+constexpr std::int64_t kMostBookRecords = 32767;
+
 std::string BookText(int book) { return "book " + std::to_string(book); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -67,6 +71,11 @@ class Collector {
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
            const std::vector<std::string>& notes) {
+    // More than a book can number: its records carry their own position
+    // in 16 bits.
+    if (pending_.Size() >= static_cast<std::size_t>(kMostBookRecords))
+      throw ToolError(file + " holds more than " + std::to_string(kMostBookRecords) +
+                      " entries, more than a book can hold.");
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
@@ -315,6 +324,9 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     ++added;
   }
   std::string().swap(pending.bytes);
+  if (position - 1 > kMostBookRecords)
+    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " + std::to_string(position - 1) +
+                    " records, more than the " + std::to_string(kMostBookRecords) + " a book can hold.");
 
   if (!o.dry_run && added > 0) {
     try {

@@ -208,18 +208,34 @@ Answer Ask(const std::string& caption, const std::string& label, bool cancel_ena
   return answer;
 }
 
-bool Matches(const PasswordText& typed) {
+PasswordVerdict Check(const PasswordText& typed) {
   const StoredPassword& stored = S().stored;
-  if (stored.state != SlotState::Checkable) return false;
+  if (stored.state != SlotState::Checkable) return PasswordVerdict{};
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Busy);
   rt.Redraw();
-  const bool right = VerifyPassword(stored.hash, typed);
+  const PasswordVerdict verdict = CheckPassword(stored.hash, typed);
   rt.SetMousePointer(forms::MousePointer::Default);
-  return right;
+  return verdict;
 }
 
-bool RightAnswer(const Answer& answer) { return answer.kind == AnswerKind::Typed && Matches(answer.text); }
+// "Invalid Password" for a wrong one; for one that could not be checked,
+// why not (a right password must never read as wrong).
+void TellWrong(const PasswordVerdict& verdict) {
+  if (verdict.result == PasswordVerdict::Result::kNotChecked)
+    common::ShowMessage("The password could not be checked: " + verdict.why + platform::CR +
+                            "Close other programs, then type it again.",
+                        0, "");
+  else
+    common::ShowMessage("Invalid Password", 0, "");
+}
+
+bool Matches(const PasswordText& typed) {
+  const PasswordVerdict verdict = Check(typed);
+  if (verdict.result == PasswordVerdict::Result::kRight) return true;
+  TellWrong(verdict);
+  return false;
+}
 
 // Leaving is no way in: the program ends.
 void OfferToLeave(const std::string& why, int mode) {
@@ -261,6 +277,14 @@ bool Store(const PasswordText* password) {
 void Lock(bool may_leave) {
   PasswordState& s = S();
   if (s.stored.state == SlotState::None) return;
+  // The screen saver may not start on top of the lock: not over the
+  // password question, nor over the messages between two tries.
+  struct SaverHeld {
+    bool held = SuspendIdleTimer();
+    ~SaverHeld() {
+      if (held) ResumeIdleTimer();
+    }
+  } saver;
   for (;;) {
     if (s.stored.state == SlotState::Uncheckable) OfferToLeave(kUncheckable, 4);
     const Answer answer = Ask("Password Protected", "Enter Password", false, may_leave);
@@ -268,9 +292,11 @@ void Lock(bool may_leave) {
       OfferToLeave("Telvox stays locked until the right password is typed.", 260);
       continue;
     }
-    if (RightAnswer(answer)) break;
     if (s.stored.state == SlotState::Uncheckable) continue;
-    common::ShowMessage("Invalid Password", 0, "");
+    // Closing the form counts as a wrong answer.
+    const PasswordVerdict verdict = answer.kind == AnswerKind::Typed ? Check(answer.text) : PasswordVerdict{};
+    if (verdict.result == PasswordVerdict::Result::kRight) break;
+    TellWrong(verdict);
   }
   common::FocusNumberDisplay();
 }
@@ -294,11 +320,7 @@ bool AskPresentPassword() {
   }
   const Answer answer = Ask("Password Protected", "Enter present Password", true, false);
   if (answer.kind != AnswerKind::Typed) return false;
-  if (!Matches(answer.text)) {
-    common::ShowMessage("Invalid Password", 0, "");
-    return false;
-  }
-  return true;
+  return Matches(answer.text);
 }
 
 void SetPassword() {
@@ -350,7 +372,13 @@ bool PasswordAtSaverEnd() {
     OfferToLeave(kUncheckable, 4);
     return false;
   }
-  return RightAnswer(Ask("Password Protected", "Enter Password", false, false));
+  const Answer answer = Ask("Password Protected", "Enter Password", false, false);
+  if (answer.kind != AnswerKind::Typed) return false;
+  const PasswordVerdict verdict = Check(answer.text);
+  // A wrong password brings the saver back without a word; one that could
+  // not be checked is said.
+  if (verdict.result == PasswordVerdict::Result::kNotChecked) TellWrong(verdict);
+  return verdict.result == PasswordVerdict::Result::kRight;
 }
 
 void ResetPassword() { S() = PasswordState{}; }

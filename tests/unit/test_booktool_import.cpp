@@ -6,13 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "books/bookfile.h"
 #include "booktool/cli.h"
+#include "booktool/csv.h"
+#include "platform/files.h"
+#include "platform/install.h"
 #include "platform/instance.h"
+#include "print/destination.h"
 #include "support/book_builder.h"
 #include "unit/platform_fixture.h"
 
@@ -205,6 +210,28 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
        "open.csv: row 2 has a quoted field that is never closed."},
       {"wide.csv", "Name,Number\r\nEve,555,extra\r\n",
        "wide.csv: row 2 has 3 fields, more than the 2 columns"},
+      // A name that is blank once its control characters are blanks is
+      // no name: the pickers would show a blank line.
+      {"blank.csv", "Name,Number\r\n\x0e,5559999\r\n", "blank.csv: row 2 has no name."},
+      {"blankown.csv", booktool::CsvHeader() + "\x0b \x7f,1,,,,,,,,,,,,0,0,3,0,0\r\n",
+       "blankown.csv: row 2 has no name."},
+      {"blankfn.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\x0b\x0b\r\nTEL:1\r\nEND:VCARD\r\n",
+       "blankfn.vcf: the card that begins on line 1 has no name (no FN, N or ORG)."},
+      {"blankn.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\x01;\x02;;;\r\nORG:\t\r\nEND:VCARD\r\n",
+       "blankn.vcf: the card that begins on line 1 has no name (no FN, N or ORG)."},
+      // A card is bounded: in its properties and in its bytes.
+      {"endless.vcf", [] {
+         std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
+         for (int i = 0; i < 1200; ++i) text += "TEL:5551234\r\n";
+         return text;
+       }(),
+       "endless.vcf: the card that begins on line 1 has more than 1000 properties: it is not a contact card."},
+      {"huge.vcf", [] {
+         std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
+         for (int i = 0; i < 3; ++i) text += "X-PICTURE:" + std::string(6u << 20, 'A') + "\r\n";
+         return text + "END:VCARD\r\n";
+       }(),
+       "huge.vcf: the card that begins on line 1 is longer than 16 MB: it is not a contact card."},
   };
   for (const Case& c : cases) {
     WriteBytes(c.name, c.content);
@@ -245,6 +272,64 @@ TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {
   telvox.reset();
   EXPECT_EQ(Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"}).status, 0);
   EXPECT_EQ(Book(2).size(), 3u * books::kRecordLength);
+}
+
+// Export never writes over a file the program uses, found where it really
+// is: in the data directory (named in any case, through any path or a
+// link), and the help files also where the program finds its installed
+// ones. Each stays as it was, and the export ends with an error.
+TEST_F(BookToolImport, ExportNeverWritesOverTheProgramsOwnFiles) {
+  ASSERT_EQ(mkdir("data", 0777), 0);
+  ASSERT_EQ(mkdir("share", 0777), 0);
+  const std::vector<std::string> installed = {dir_ + "/share"};
+  platform::SetDataDirectories(&installed);
+  WriteBytes("data/" + books::BookFileName(1), testsupport::Book1File({}, {{"Jane Doe", "555-7777"}}));
+  WriteBytes("share/FoneHlp1.hlp", ".TOPIC:\r\nInstalled\r\n");
+  ASSERT_EQ(symlink("data/DialLst1.Dat", "book-link.vcf"), 0);
+  std::vector<std::string> targets;
+  for (const std::string& own : print::ProgramDataFiles()) {
+    if (own != books::BookFileName(1)) WriteBytes("data/" + own, "kept " + own);
+    targets.push_back("data/" + own);
+  }
+  targets.push_back("data/diallst1.dat");             // another case
+  targets.push_back("data/../data/DIALLST2.DAT");     // another path
+  targets.push_back(dir_ + "/data/Telvox1.txt");     // a whole path
+  targets.push_back("book-link.vcf");                // a link to a book
+  targets.push_back("share/FoneHlp1.hlp");           // the installed help
+  targets.push_back("share/fonehelp.hlp");           // installed help not there yet
+  std::map<std::string, std::string> before;
+  for (const std::string& name : platform::ListDirectory("data", "*", false, true))
+    before["data/" + name] = ReadBytes("data/" + name);
+  before["data/.telvox.lock"] = ReadBytes("data/.telvox.lock");
+  before["share/FoneHlp1.hlp"] = ReadBytes("share/FoneHlp1.hlp");
+  for (const std::string& target : targets) {
+    const Result r = Tool({"export", "--book", "1", "--dir", "data", "-o", target});
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_EQ(r.err, "telvox-books: Cannot export to " + target +
+                         ": it is one of Telvox's own files. Please choose another name.\n")
+        << target;
+  }
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(name), bytes) << name;
+  EXPECT_FALSE(Exists("share/fonehelp.hlp"));
+  // Any other file is written.
+  EXPECT_EQ(Tool({"export", "--book", "1", "--dir", "data", "-o", "data/book1.vcf"}).status, 0);
+  EXPECT_NE(ReadBytes("data/book1.vcf").find("FN:Jane Doe"), std::string::npos);
+  platform::SetDataDirectories(nullptr);
+}
+
+// Export reads the book only while nothing changes it: not while Telvox
+// runs in the directory.
+TEST_F(BookToolImport, ExportIsRefusedWhileTelvoxRuns) {
+  WriteBytes(books::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
+  std::string why;
+  auto telvox = platform::LockDirectory(".", "Telvox", &why);
+  ASSERT_TRUE(telvox);
+  const Result r = Tool({"export", "--book", "2", "-o", "out.vcf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cannot export book 2: Telvox (process "), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists("out.vcf"));
+  telvox.reset();
+  EXPECT_EQ(Tool({"export", "--book", "2", "-o", "out.vcf"}).status, 0);
 }
 
 TEST_F(BookToolImport, BookOfAnOlderFormatIsNotWritten) {
