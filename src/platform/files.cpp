@@ -576,6 +576,8 @@ void ReplaceFile(const std::string& name, const std::string& content) {
 
 void AppendToFile(const std::string& name, const std::string& content) {
   const std::string resolved = ResolveName(name);
+  struct stat there {};
+  const bool existed = lstat(resolved.c_str(), &there) == 0;
   // Opened without blocking, and only a regular file is written: a FIFO
   // or a device named in its place cannot hold the program or swallow
   // the text.
@@ -610,6 +612,9 @@ void AppendToFile(const std::string& name, const std::string& content) {
     err = errno;
     ok = false;
   }
+  // A file this append made goes again: an empty file is not a new one
+  // (a log made later would miss its header block).
+  if (!ok && !existed) unlink(resolved.c_str());
   if (!ok) Fail("Cannot write to file", name, err);
 }
 

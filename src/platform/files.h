@@ -73,7 +73,7 @@ std::vector<std::string> ReadLines(const std::string& name);  // throws FileErro
 void ReplaceFile(const std::string& name, const std::string& content);
 // Appends to a regular file (a FIFO or a device is refused without
 // waiting on it), flushed to disk; a failed append is cut back to the old
-// length. Throws FileError.
+// length (a file it made is removed again). Throws FileError.
 void AppendToFile(const std::string& name, const std::string& content);
 
 // Removes, from a directory ("" for the current one), the temporary files

@@ -42,7 +42,8 @@ std::string PrinterWriteProblem(const std::string& port, const std::string& what
     return "The printer on " + port + " (" + what + ") took no output for " + Seconds(kPrinterPatience) +
            " seconds: it may be off line, out of paper or not switched on.";
   if (err == ECANCELED) return "The printing on " + port + " was given up: Telvox was asked to end.";
-  return "Cannot print on " + port + " (" + what + "): " + std::strerror(err) + ".";
+  // A file-size limit is a full disk to the user, as for every file.
+  return "Cannot print on " + port + " (" + what + "): " + std::strerror(err == EFBIG ? ENOSPC : err) + ".";
 }
 
 WriteOptions PrinterWrite() {
@@ -55,14 +56,21 @@ WriteOptions PrinterWrite() {
 class FileJob : public PrinterJob {
  public:
   FileJob(int fd, std::string port, std::string path)
-      : fd_(fd), port_(std::move(port)), path_(std::move(path)) {}
+      : fd_(fd), port_(std::move(port)), path_(std::move(path)) {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) start_ = st.st_size;
+  }
   ~FileJob() override {
     if (fd_ >= 0) close(fd_);
   }
   void Write(const std::string& bytes) override {
     if (fd_ < 0) throw std::runtime_error("The print job on " + port_ + " has already ended.");
-    if (const int err = WriteAll(fd_, bytes, PrinterWrite()); err != 0)
+    if (const int err = WriteAll(fd_, bytes, PrinterWrite()); err != 0) {
+      // A port that is a file keeps no half printout.
+      if (start_ >= 0 && ftruncate(fd_, start_) != 0) {
+      }
       throw std::runtime_error(PrinterWriteProblem(port_, path_, err));
+    }
   }
   void Finish() override {
     if (fd_ < 0) return;
@@ -76,6 +84,7 @@ class FileJob : public PrinterJob {
  private:
   int fd_;
   std::string port_, path_;
+  off_t start_ = -1;  // the length of a file the job adds to
 };
 
 // A descriptor that becomes readable when the child ends (-1 where the
@@ -297,7 +306,9 @@ class RealPrinter : public PrinterService {
 std::atomic<PrinterService*> installed{nullptr};
 
 [[noreturn]] void FailFile(const std::string& path, int err) {
-  throw std::runtime_error("Cannot print to the file " + path + ": " + std::strerror(err) + ".");
+  // A file-size limit is a full disk to the user, as for every file.
+  throw std::runtime_error("Cannot print to the file " + path + ": " + std::strerror(err == EFBIG ? ENOSPC : err) +
+                           ".");
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {

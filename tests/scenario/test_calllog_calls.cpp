@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "calllog_fixture.h"
+#include "support/unprivileged.h"
 #include "platform/datetime.h"
 
 namespace {
@@ -234,6 +235,42 @@ TEST_F(LoggedCalls, ALogThatIsNoRegularFileIsRefusedWithoutHoldingTheProgram) {
     EXPECT_FALSE(run.Running()) << c.what;
     EXPECT_EQ(run.ExitStatus(), 143) << c.what;
   }
+}
+
+// The log under a file-size limit (in a child; SIGXFSZ as the program has
+// it): a full disk is said, nothing is left of the failed write, and once
+// there is room the log is made whole, its header block first.
+TEST_F(LoggedCalls, ALogUnderAFileSizeLimitIsAFullDisk) {
+  const std::string problems = testsupport::InChild([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    c.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "", "", ""}}));
+    c.StartTelvox();
+    if (!testsupport::LimitFileSize(300)) return "no file size limit";
+    c.F10();
+    c.Type("1");
+    c.Type("J");
+    c.Enter();
+    c.ClickControl("Phone", "DialKey", 14);
+    c.ClickControl("Connect", "ConnectKey");
+    c.AdvanceSeconds(61);
+    c.ClickControl("Phone", "DialKey", 16);  // Stop
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message == "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: No space "
+                     "left on device.\r\rTry again?",
+          "message [" + message + "]");
+    check(!c.Dir().Exists("Telvox1.txt"), "a log was left");
+    if (!testsupport::LimitFileSize(RLIM_INFINITY)) return out + "the limit stays";
+    c.Enter();  // Yes
+    const std::string log = c.Dir().Read("Telvox1.txt");
+    check(log.rfind(std::string(29, ' ') + "Phone Log for Book 1\r\n", 0) == 0, "no header block: " + log);
+    check(c.Running(), "the program ended");
+    return out;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 TEST_F(LoggedCalls, GivingUpShowsTheLineToNoteByHand) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/phone.h"
+#include "platform/files.h"
 #include "print/printtext.h"
 #include "scenario/test_editor_fixture.h"
+#include "support/book_builder.h"
 #include "support/unprivileged.h"
 
 namespace editortest {
@@ -413,6 +415,45 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     check(c.Dir().Read("b.txt") == "new old", "Save As failed");
     check(!ed.Changed() && ed.CurrentName() == "b.txt", "not saved as b.txt");
     chmod("locked", 0755);
+    return out;
+  });
+  EXPECT_EQ(problems, "");
+}
+
+// Saving over a file under a file-size limit (in a child; SIGXFSZ as the
+// program has it): a full disk is said, the file and its old backup stay,
+// no temporary file is left, and the program goes on with the text kept.
+TEST_F(EditorScenario, ASaveUnderAFileSizeLimitIsAFullDisk) {
+  const std::string problems = testsupport::InChild([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    c.Dir().Write("DialLst1.Dat", testsupport::Book1File({}));
+    c.Dir().Write("a.txt", "old");
+    c.Dir().Write("a.bak", "older");
+    c.StartTelvox();
+    if (!testsupport::LimitFileSize(16)) return "no file size limit";
+    c.Alt('E');
+    c.Alt('F');
+    c.Type("o");
+    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
+    name.SetSelStart(0);
+    name.SetSelLength(static_cast<int>(name.Text().size()));
+    c.Type("a.txt");
+    c.Enter();
+    c.Type("a line longer than the limit ");
+    c.Ctrl('S');
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message == "Cannot write to file " + c.Dir().Path() + "/a.txt: No space left on device.\r\r"
+                     "Can't save current file.",
+          "message [" + message + "]");
+    c.Enter();
+    check(c.Running() && editor::NotePad().Changed(), "the text was not kept");
+    check(c.Dir().Read("a.txt") == "old" && c.Dir().Read("a.bak") == "older", "a file changed");
+    for (const std::string& entry : platform::ListDirectory("", ".*", false, false))
+      check(entry.find(".tmp") == std::string::npos, "left behind: " + entry);
     return out;
   });
   EXPECT_EQ(problems, "");

@@ -76,7 +76,9 @@ std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
 std::string InChild(const std::function<std::string()>& fn) { return RunInChild(fn, false); }
 
 bool LimitFileSize(rlim_t bytes) {
-  const rlimit limit{bytes, bytes};
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = bytes;  // the hard limit stays, so that it may be lifted again
   return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 

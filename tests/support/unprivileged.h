@@ -21,9 +21,9 @@ std::string AsOrdinaryUser(const std::function<std::string()>& fn);
 // fn returned, or how the child ended.
 std::string InChild(const std::function<std::string()>& fn);
 
-// In such a child: the file-size limit (RLIMIT_FSIZE) for the rest of its
-// life. SIGXFSZ keeps the handling the program gives it. False when the
-// limit cannot be set.
+// In such a child: the file-size limit (RLIMIT_FSIZE, its soft limit, so
+// that RLIM_INFINITY lifts it again). SIGXFSZ keeps the handling the
+// program gives it. False when the limit cannot be set.
 bool LimitFileSize(rlim_t bytes);
 
 }  // namespace testsupport

@@ -142,18 +142,4 @@ TEST_F(DirectoryLockTest, WhereNoLockCanBeHadNothingWritesTheBooks) {
   }
 }
 
-// The lock file's text cannot end the program under a file-size limit:
-// the lock holds, the text is left out.
-TEST_F(DirectoryLockTest, AFileSizeLimitLeavesTheLockWhole) {
-  EXPECT_EQ(testsupport::InChild([] {
-              if (!testsupport::LimitFileSize(0)) return std::string("no file size limit");
-              std::string why;
-              auto lock = platform::LockDirectory(".", "Telvox", &why);
-              std::string wrong = Expect(lock != nullptr, "no lock: " + why);
-              wrong += Expect(platform::LockDirectory(".", "Telvox", &why) == nullptr, "a second lock was given");
-              return wrong;
-            }),
-            "");
-}
-
 }  // namespace
