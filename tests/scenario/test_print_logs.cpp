@@ -10,6 +10,7 @@
 #include "calllog/logline.h"
 #include "calllog/logutils.h"
 #include "platform/files.h"
+#include "platform/install.h"
 #include "platform/printer.h"
 #include "scenario/print_fixture.h"
 #include "support/book_builder.h"
@@ -275,6 +276,38 @@ TEST_F(LogUtilities, APrintCommandAtWorkLeavesTheProgramGoing) {
   h.Signal(SIGTERM);
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 143);
+}
+
+// The help files are the program's own wherever it finds them: installed
+// in "../share/telvox" beside the program as well as in the working
+// directory. Neither Print nor Save Log goes over them.
+TEST_F(LogUtilities, TheInstalledHelpIsNeverPrintedOrSavedOver) {
+  const std::string share = h.Dir().Path() + "/share/telvox";
+  ASSERT_EQ(system(("mkdir -p '" + share + "'").c_str()), 0);
+  const std::vector<std::string> installed = {share};
+  platform::SetDataDirectories(&installed);
+  for (const char* name : {"FoneHelp.hlp", "FoneRead.hlp", "FoneHlp1.hlp"})
+    h.Dir().Write(std::string("share/telvox/") + name, std::string(".TOPIC:\r\n") + name + "\r\n");
+  h.Dir().Write("Telvox1.txt", Log(false, 3, 77));
+  StartWithLogModes(0);
+  for (const std::string& target :
+       {std::string("share/telvox/FoneHelp.hlp"), share + "/FONEREAD.HLP", std::string("share/../share/telvox/fonehlp1.hlp")}) {
+    Utils("1");
+    PrintTo(4, target, true);
+    EXPECT_EQ(Message(), target + " is one of Telvox's own files. Please choose another name.") << target;
+    h.Enter();
+    ASSERT_EQ(Active(), "frmCmnDlg") << target;
+    h.Esc();
+    Utils("S");
+    ASSERT_EQ(Active(), "MyInBoxForm");
+    h.Type(target);
+    h.Enter();
+    ExpectMessage(target + " is one of Telvox's own files. Please choose another name.\r\rFile NOT saved");
+    EXPECT_EQ(Active(), "Phone") << target;
+  }
+  for (const char* name : {"FoneHelp.hlp", "FoneRead.hlp", "FoneHlp1.hlp"})
+    EXPECT_EQ(h.Dir().Read(std::string("share/telvox/") + name), std::string(".TOPIC:\r\n") + name + "\r\n");
+  platform::SetDataDirectories(nullptr);
 }
 
 TEST_F(LogUtilities, MissingLogsAreSaidSoByEveryUtility) {
