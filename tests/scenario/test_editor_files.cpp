@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,11 +346,29 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
   EXPECT_EQ(Text().SelStart(), 15);
   EXPECT_TRUE(Ed().Changed());
 
-  // A paste that would pass 32767 characters changes nothing.
-  forms::Runtime::Get().SetClipboardText(std::string(32767, 'z'));
-  Menu('E', 'p');
-  ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
-  EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+  // A paste that would pass 32767 characters changes nothing, by the menu,
+  // Ctrl+V or Shift+Ins; one that makes exactly 32767 is taken.
+  forms::Runtime::Get().SetClipboardText(std::string(32767 - 14, 'z'));
+  struct PasteKey {
+    const char* what;
+    std::function<void()> press;
+  } pastes[] = {
+      {"the menu", [this] { Menu('E', 'p'); }},
+      {"Ctrl+V", [this] { h.Ctrl('V'); }},
+      {"Shift+Ins", [this] { h.Key(forms::kKeyInsert, forms::kShift); }},
+  };
+  for (const PasteKey& p : pastes) {
+    Select(15, 0);
+    p.press();
+    ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
+    EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ") << p.what;
+    Select(0, 1);  // a character less: exactly 32767
+    p.press();
+    EXPECT_EQ(Active(), "frmSDINotePad") << p.what << ": " << Message();
+    EXPECT_EQ(Text().Text().size(), 32767u) << p.what;
+    EXPECT_EQ(Text().SelStart(), 32767 - 14) << p.what;
+    Text().SetText("3:05PM  7/4/24 ");
+  }
 
   // The Edit menu as it opens: Cut, Copy and Delete need a selection,
   // Paste text on the clipboard.

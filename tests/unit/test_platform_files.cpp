@@ -184,7 +184,7 @@ TEST_F(FilesTest, ReadOnlyRecordFileReadsButRefusesWrites) {
 }
 
 // A disk that fills up under a record write, made with a file-size limit
-// (and SIGXFSZ left to its default, which would end the program): the
+// (SIGXFSZ as the program has it: its default would end the program): the
 // write fails as a full disk and the file is as it was.
 TEST_F(FilesTest, RecordWriteThatFailsLeavesTheFileAsItWas) {
   const std::string before = std::string(309, 'a') + std::string(309, 'b');
@@ -205,6 +205,16 @@ TEST_F(FilesTest, RecordWriteThatFailsLeavesTheFileAsItWas) {
             }),
             "");
   EXPECT_EQ(ReadBytes("DialLst1.Dat"), std::string(309, 'a') + std::string(309, 'B'));
+  // A record partly there: the bytes the failed write went over are put
+  // back, and what it added is cut off again.
+  WriteBytes("DialLst1.Dat", before + std::string(32, 'p'));
+  EXPECT_EQ(InChild([] {
+              LimitFileSize(700);
+              RecordFile file("DialLst1.Dat", 309);
+              return ErrorOf([&] { file.Write(3, std::string(309, 'c')); });
+            }),
+            "Cannot write to file DialLst1.Dat: No space left on device.");
+  EXPECT_EQ(ReadBytes("DialLst1.Dat"), before + std::string(32, 'p'));
 }
 
 TEST_F(FilesTest, ReplaceFileSwapsTheContentAndKeepsThePermissions) {
@@ -383,13 +393,27 @@ TEST_F(FilesTest, ReplaceFileKilledBetweenItsStepsLeavesTheOldFile) {
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
   const std::string dead = "." + std::to_string(gone) + ".0.tmp";
-  const std::string alive = "." + std::to_string(getpid()) + ".3.tmp";
+  // Another program's rewrite still at work (a second process, alive),
+  // and one of this process: neither is touched.
+  const pid_t working = fork();
+  if (working == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string alive = "." + std::to_string(working) + ".3.tmp";
+  const std::string ours = "." + std::to_string(getpid()) + ".4.tmp";
   for (const std::string& name : {".DialNote.txt" + dead, ".DialLst2.Dat" + dead, ".DialJbCd.Dat" + alive,
-                                  std::string(".hidden.tmp"), "." + dead.substr(1)})
+                                  ".FonEdit.ini" + ours, std::string(".hidden.tmp"), "." + dead.substr(1)})
     WriteBytes(name, "x");
   EXPECT_EQ(platform::RemoveStaleTemporaryFiles(""), 2);
-  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"DialLst1.Dat", "." + dead.substr(1),
-                                                    ".DialJbCd.Dat" + alive, ".hidden.tmp"}));
+  kill(working, SIGKILL);
+  waitpid(working, nullptr, 0);
+  std::vector<std::string> left = {"DialLst1.Dat", "." + dead.substr(1), ".DialJbCd.Dat" + alive,
+                                   ".FonEdit.ini" + ours, ".hidden.tmp"};
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> entries = DirEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, left);
 }
 
 // Files read by size: only regular files, opened without waiting on them,
