@@ -56,7 +56,8 @@ books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, in
 }
 
 bool BlankName(const std::string& utf8) {
-  const std::string cp437 = ToCp437(utf8);
+  // What the record keeps: the first characters, as many as the field holds.
+  const std::string cp437 = ToCp437(utf8).substr(0, static_cast<std::size_t>(books::kName.width));
   return std::all_of(cp437.begin(), cp437.end(), [](char c) { return c == ' ' || c == '\xFF'; });
 }
 

@@ -76,9 +76,9 @@ books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts = n
                               int* unknown = nullptr);
 
 // Whether a name is blank as the book would hold it: nothing but blanks
-// (or no-break spaces) left once it is in the code page, where control
-// characters become blanks. Such a name is no name: the pickers would show
-// a blank line.
+// (or no-break spaces) in the characters its field keeps once it is in the
+// code page, where control characters become blanks. Such a name is no
+// name: the pickers would show a blank line.
 bool BlankName(const std::string& utf8);
 
 // Whether text looks like a mail address: one "@" with something on

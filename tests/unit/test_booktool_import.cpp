@@ -213,6 +213,8 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
       // A name that is blank once its control characters are blanks is
       // no name: the pickers would show a blank line.
       {"blank.csv", "Name,Number\r\n\x0e,5559999\r\n", "blank.csv: row 2 has no name."},
+      {"late.csv", "Name,Number\r\n" + std::string(25, '\x01') + "Ann,1\r\n",  // blank in its 25 characters
+       "late.csv: row 2 has no name."},
       {"blankown.csv", booktool::CsvHeader() + "\x0b \x7f,1,,,,,,,,,,,,0,0,3,0,0\r\n",
        "blankown.csv: row 2 has no name."},
       {"blankfn.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\x0b\x0b\r\nTEL:1\r\nEND:VCARD\r\n",
