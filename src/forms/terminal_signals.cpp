@@ -62,6 +62,8 @@ void EmergencyRestore() {
   g_screen_active = 0;
   const int out = g_out_fd;
   if (out >= 0 && g_reset_length > 0) {
+    // In a signal handler: one plain write (WriteAll is not
+    // async-signal-safe); a terminal takes these few bytes whole.
     ssize_t r = write(out, g_reset, static_cast<std::size_t>(g_reset_length));
     (void)r;
   }

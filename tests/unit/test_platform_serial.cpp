@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "support/fake_clock.h"
@@ -57,7 +58,7 @@ class SerialTest : public platformtest::ScratchDirTest {
     if (pid == 0) {
       close(ready[0]);
       run();
-      (void)!write(ready[1], "x", 1);
+      platform::WriteAll(ready[1], "x");
       for (;;) pause();
     }
     close(ready[1]);
