@@ -82,8 +82,9 @@ int WriteAll(int fd, std::string_view bytes, const WriteOptions& options) {
       if (options.stall_limit) last_progress = clock.Monotonic();
       continue;
     }
-    if (n < 0 && err == EINTR) continue;
-    if (n < 0 && err != EAGAIN && err != EWOULDBLOCK) return err;
+    if (n == 0) return EIO;  // nothing taken and no reason given: no end to waiting for it
+    if (err == EINTR) continue;
+    if (err != EAGAIN && err != EWOULDBLOCK) return err;
     // Nothing taken (a full pipe, a device that is not ready): wait until
     // the other end takes data again.
     std::optional<Nanos> deadline;
