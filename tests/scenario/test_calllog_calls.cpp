@@ -213,13 +213,7 @@ TEST_F(LoggedCalls, ALogThatIsNoRegularFileIsRefusedWithoutHoldingTheProgram) {
     run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "", "", ""}}));
     c.make(run.Dir().Path() + "/Telvox1.txt");
     run.StartTelvox();
-    run.F10();
-    run.Type("1");
-    run.Type("J");
-    run.Enter();
-    run.ClickControl("Phone", "DialKey", 14);
-    run.ClickControl("Connect", "ConnectKey");
-    run.AdvanceSeconds(61);
+    TimeACall(run, "J", 61);
     run.ClickControl("Phone", "DialKey", 16);  // Stop
     ASSERT_TRUE(run.Running()) << c.what;
     forms::Form* top = run.ActiveForm();
@@ -250,13 +244,7 @@ TEST_F(LoggedCalls, ALogUnderAFileSizeLimitIsAFullDisk) {
     c.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "", "", ""}}));
     c.StartTelvox();
     if (!testsupport::LimitFileSize(300)) return "no file size limit";
-    c.F10();
-    c.Type("1");
-    c.Type("J");
-    c.Enter();
-    c.ClickControl("Phone", "DialKey", 14);
-    c.ClickControl("Connect", "ConnectKey");
-    c.AdvanceSeconds(61);
+    TimeACall(c, "J", 61);
     c.ClickControl("Phone", "DialKey", 16);  // Stop
     const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
     check(message == "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: No space "

@@ -384,6 +384,19 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
     EXPECT_TRUE(ed.MenuNamed(item).Enabled()) << item;
 }
 
+// On a program of a child's own: the editor from the menu bar, and a file
+// opened by its name.
+void OpenInTheEditor(testsupport::Harness& c, const std::string& file) {
+  c.Alt('E');
+  c.Alt('F');
+  c.Type("o");
+  forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
+  name.SetSelStart(0);
+  name.SetSelLength(static_cast<int>(name.Text().size()));
+  c.Type(file);
+  c.Enter();
+}
+
 TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
   // Root may write anywhere: the program runs as an ordinary user in a
   // child, in a directory of its own that it may not write.
@@ -397,14 +410,7 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     c.Dir().Write("locked/a.txt", "old");
     chmod("locked", 0555);
     c.StartTelvox();
-    c.Alt('E');
-    c.Alt('F');
-    c.Type("o");
-    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
-    name.SetSelStart(0);
-    name.SetSelLength(static_cast<int>(name.Text().size()));
-    c.Type("locked/a.txt");
-    c.Enter();
+    OpenInTheEditor(c, "locked/a.txt");
     editor::NotePadForm& ed = editor::NotePad();
     check(ed.TextBox().Text() == "old", "not opened");
     c.Type("new ");
@@ -454,14 +460,7 @@ TEST_F(EditorScenario, ASaveUnderAFileSizeLimitIsAFullDisk) {
     c.Dir().Write("a.bak", "older");
     c.StartTelvox();
     if (!testsupport::LimitFileSize(16)) return "no file size limit";
-    c.Alt('E');
-    c.Alt('F');
-    c.Type("o");
-    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
-    name.SetSelStart(0);
-    name.SetSelLength(static_cast<int>(name.Text().size()));
-    c.Type("a.txt");
-    c.Enter();
+    OpenInTheEditor(c, "a.txt");
     c.Type("a line longer than the limit ");
     c.Ctrl('S');
     const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
