@@ -28,6 +28,16 @@ Result Tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+// A call of two minutes to Jane, on 5 March 2024 at 2:05 PM.
+calllog::LineData JaneCall() {
+  calllog::LineData d;
+  d.start = testsupport::At(2024, 3, 5, 14, 5);
+  d.name = "Jane";
+  d.number = "555";
+  d.elapsed_seconds = 119;
+  return d;
+}
+
 class BookToolReport : public platformtest::ScratchDirTest {
  protected:
   void SetUp() override {
@@ -85,11 +95,7 @@ TEST_F(BookToolReport, DamagedLinesAreCountedAndNotGuessed) {
 // Minutes no call can have (more than seven digits: 19 years) mark a
 // damaged line: it is not counted, and the sum cannot run over.
 TEST_F(BookToolReport, AbsurdMinutesAreDamagedLinesNotNumbersToAdd) {
-  calllog::LineData d;
-  d.start = testsupport::At(2024, 3, 5, 14, 5);
-  d.name = "Jane";
-  d.number = "555";
-  d.elapsed_seconds = 119;
+  const calllog::LineData d = JaneCall();
   const std::string good = calllog::NormalLine(d);
   std::string log;
   for (const char* minutes : {"999999999999999", "99999999"}) {
@@ -114,11 +120,7 @@ TEST_F(BookToolReport, AbsurdMinutesAreDamagedLinesNotNumbersToAdd) {
 // Without its header block a log is still read: each line's own length
 // tells Normal from Extended.
 TEST_F(BookToolReport, ALogWithoutItsHeaderTellsEachLineByItsLength) {
-  calllog::LineData d;
-  d.start = testsupport::At(2024, 3, 5, 14, 5);
-  d.name = "Jane";
-  d.number = "555";
-  d.elapsed_seconds = 119;
+  calllog::LineData d = JaneCall();
   d.company = "Acme";
   d.purpose = "A purpose";
   WriteBytes("Telvox1.txt", calllog::NormalLine(d) + "\r\n" + calllog::ExtendedLine(d) + "\r\n" +
