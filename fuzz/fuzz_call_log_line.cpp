@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bool extended : {false, true}) {
     calllog::ReadCall call;
     if (!calllog::ParseCallLine(line, extended, &call)) continue;
-    if (call.month < 1 || call.month > 12 || call.day < 1 || call.day > 31 || call.hour < 0 || call.hour > 23 ||
-        call.minute < 0 || call.minute > 59 || call.minutes < 0 || call.minutes > 9999999)
+    if (call.month < 1 || call.month > 12 || call.day < 1 || call.day > 31 || call.hour < 0 ||
+        call.hour > 23 || call.minute < 0 || call.minute > 59 || call.minutes < 0 || call.minutes > 9999999)
       __builtin_trap();
     if (call.minutes == 0) continue;  // the program never writes 0: a minute is always added
     calllog::LineData d;

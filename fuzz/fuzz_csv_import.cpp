@@ -16,8 +16,8 @@
 namespace {
 
 std::string Fields(const books::Record& rec) {
-  return rec.Bytes().substr(0, books::kRecordLength - 10) + std::to_string(rec.GetInt(books::kLogItOffset)) + "/" +
-         std::to_string(rec.GetInt(books::kJobCodeOffset));
+  return rec.Bytes().substr(0, books::kRecordLength - 10) + std::to_string(rec.GetInt(books::kLogItOffset)) +
+         "/" + std::to_string(rec.GetInt(books::kJobCodeOffset));
 }
 
 std::vector<std::vector<std::string>> Rows(std::string_view text, std::size_t split) {
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::vector<std::string>> back = Rows(own, own.size() / 2);
     booktool::ColumnMap own_map;
     booktool::Contact again;
-    if (back.size() != 2 || !own_map.Build(back[0], &error) || !own_map.ContactOfRow(back[1], &again, nullptr))
+    if (back.size() != 2 || !own_map.Build(back[0], &error) ||
+        !own_map.ContactOfRow(back[1], &again, nullptr))
       __builtin_trap();
     if (Fields(booktool::RecordOfContact(again)) != Fields(rec)) __builtin_trap();
   }

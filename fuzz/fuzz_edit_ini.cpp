@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       editor::ParseEditorSettings(editor::EditorSettingsText(settings.recent, settings.format));
   if (!settings.recent.empty() && (again.recent != settings.recent || !again.format_read)) __builtin_trap();
   if (again.format.chars_per_line != settings.format.chars_per_line ||
-      again.format.lines_per_page != settings.format.lines_per_page || again.format.margin != settings.format.margin)
+      again.format.lines_per_page != settings.format.lines_per_page ||
+      again.format.margin != settings.format.margin)
     __builtin_trap();
   return 0;
 }

@@ -16,8 +16,8 @@ namespace {
 
 // The record's texts and the two check boxes: what a round trip keeps.
 std::string Fields(const books::Record& rec) {
-  return rec.Bytes().substr(0, books::kRecordLength - 10) + std::to_string(rec.GetInt(books::kLogItOffset)) + "/" +
-         std::to_string(rec.GetInt(books::kJobCodeOffset));
+  return rec.Bytes().substr(0, books::kRecordLength - 10) + std::to_string(rec.GetInt(books::kLogItOffset)) +
+         "/" + std::to_string(rec.GetInt(books::kJobCodeOffset));
 }
 
 std::vector<booktool::Card> Cards(const std::string& text) {

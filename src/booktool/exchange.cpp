@@ -208,7 +208,8 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   // neither of them can run there, and the book is read as it is.
   std::string why;
   platform::LockProblem problem = platform::LockProblem::kNone;
-  const std::unique_ptr<platform::DirectoryLock> lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
   if (!lock && problem == platform::LockProblem::kHeld)
     throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
                     " Leave Telvox there first: the book is exported only while nothing changes it.");
@@ -262,9 +263,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     platform::LockProblem problem = platform::LockProblem::kNone;
     lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
     if (!lock && problem == platform::LockProblem::kImpossible) {
-      throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
-                      " Without it Telvox could change the book at the same time, and one would overwrite what "
-                      "the other wrote.");
+      throw ToolError(
+          "Cannot import into " + BookText(o.book) + ": " + why +
+          " Without it Telvox could change the book at the same time, and one would overwrite what "
+          "the other wrote.");
     }
     if (!lock) {
       throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
@@ -325,8 +327,9 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::string().swap(pending.bytes);
   if (position - 1 > kMostBookRecords)
-    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " + std::to_string(position - 1) +
-                    " records, more than the " + std::to_string(kMostBookRecords) + " a book can hold.");
+    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +
+                    std::to_string(position - 1) + " records, more than the " +
+                    std::to_string(kMostBookRecords) + " a book can hold.");
 
   if (!o.dry_run && added > 0) {
     try {

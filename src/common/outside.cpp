@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <functional>

@@ -74,7 +74,8 @@ bool HeadlessTerminal::WaitInput(InputEvent& event, std::optional<platform::Nano
   }
 }
 
-Terminal::Wake HeadlessTerminal::WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+Terminal::Wake HeadlessTerminal::WaitDescriptor(int fd, short events,
+                                                std::optional<platform::Nanos> deadline) {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     if (killed_) {
@@ -128,8 +129,8 @@ void HeadlessTerminal::Push(const InputEvent& event) {
 
 void HeadlessTerminal::Stop(const std::vector<int>& signals) {
   std::lock_guard<std::mutex> lock(mu_);
-  const long now =
-      static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(platform::GetClock().Monotonic()).count());
+  const long now = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::seconds>(platform::GetClock().Monotonic()).count());
   for (const int sig : signals) {
     switch (stops_.Request(sig, now)) {
       case StopRequests::Action::kHandOver: {

@@ -81,7 +81,7 @@ class HeadlessTerminal : public Terminal {
   bool cursor_visible_ = false;
   bool idle_ = false, ended_ = false, killed_ = false;
   bool descriptor_wait_ = false;
-  int end_status_ = -9;             // the status a kill ends the program with
+  int end_status_ = -9;            // the status a kill ends the program with
   bool end_at_next_wait_ = false;  // a repeated request to end while ending
   StopRequests stops_;
   std::optional<platform::Nanos> idle_deadline_;

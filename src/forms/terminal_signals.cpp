@@ -127,7 +127,8 @@ bool WasDefault(int sig) {
          g_before[sig].sa_handler == SIG_DFL;
 }
 
-void Take(int sig, void (*handler)(int), int flags, const int* also_blocked = nullptr, int blocked_count = 0) {
+void Take(int sig, void (*handler)(int), int flags, const int* also_blocked = nullptr,
+          int blocked_count = 0) {
   if (sig <= 0 || sig >= kMaxSignal || !g_noted[sig]) return;
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);

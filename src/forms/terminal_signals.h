@@ -29,7 +29,7 @@ namespace forms {
 // the signal handler sees them; plain values only, so that the handler can
 // keep them. The first is handed to the event loop, which keeps what would
 // be lost (the call being timed, unsaved text) and ends the program. A
-// request of the same kind within kStopGrace of the first is the same
+// request of the same kind within kStopGraceSeconds of the first is the same
 // request again (closing a terminal window sends SIGHUP twice): it changes
 // nothing, so the rescue is never cut short. Any other request means the
 // program does not hear or takes too long: before the loop has taken the

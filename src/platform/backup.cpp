@@ -148,7 +148,8 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
       // No second names here (or the link points elsewhere): the old file
       // is moved, or for a link copied, to the backup name.
       if (!is_link) {
-        if (const int err = MoveIntoPlace(real, kept); err != 0) give_up("Cannot write the backup file", backup, err);
+        if (const int err = MoveIntoPlace(real, kept); err != 0)
+          give_up("Cannot write the backup file", backup, err);
         moved_aside = true;
       } else {
         try {

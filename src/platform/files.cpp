@@ -581,7 +581,8 @@ void AppendToFile(const std::string& name, const std::string& content) {
   // Opened without blocking, and only a regular file is written: a FIFO
   // or a device named in its place cannot hold the program or swallow
   // the text.
-  const int fd = open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  const int fd =
+      open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     if (errno == ENXIO) throw FileError("Cannot write to file " + name + ": it is not a regular file.");
     Fail("Cannot write to file", name, errno);

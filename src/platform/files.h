@@ -93,9 +93,9 @@ void SetReplaceFileHooks(const ReplaceFileHooks* hooks);
 // The calls that make a rewrite durable go through these, so that a test
 // can see them in their order (the new content on disk before the rename
 // that puts it in place). Each returns 0 or the error.
-int SyncFile(int fd, const std::string& what);                     // fsync
+int SyncFile(int fd, const std::string& what);                      // fsync
 int MoveIntoPlace(const std::string& from, const std::string& to);  // rename
-void SyncDirectoryOf(const std::string& path);  // fsync of the directory holding path
+void SyncDirectoryOf(const std::string& path);                      // fsync of the directory holding path
 // For tests: sees "fsync WHAT", "rename FROM TO" as they are made;
 // an empty function takes it away.
 void SetFileCallObserver(std::function<void(const std::string& call)> observer);

@@ -81,15 +81,15 @@ std::unique_ptr<DirectoryLock> LockDirectory(const std::string& dir, const std::
   if (fd < 0) {
     struct stat there {};
     const bool exists = lstat(path.c_str(), &there) == 0;
-    return fail(LockProblem::kImpossible, "no lock can be taken in " + Absolute(dir) + ": " + kDirectoryLockName +
-                                              " cannot be " + (exists ? "opened" : "created") + " (" +
-                                              std::strerror(open_error) + ").");
+    return fail(LockProblem::kImpossible,
+                "no lock can be taken in " + Absolute(dir) + ": " + kDirectoryLockName + " cannot be " +
+                    (exists ? "opened" : "created") + " (" + std::strerror(open_error) + ").");
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return fail(LockProblem::kImpossible,
-                "no lock can be taken in " + Absolute(dir) + ": " + kDirectoryLockName + " is not a regular file.");
+    return fail(LockProblem::kImpossible, "no lock can be taken in " + Absolute(dir) + ": " +
+                                              kDirectoryLockName + " is not a regular file.");
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;

@@ -151,8 +151,9 @@ class CommandJob : public PrinterJob {
     while (!(ended = EndedChild(pid_))) {
       const Nanos now = GetClock().Monotonic();
       if (now >= until)
-        throw std::runtime_error("The printer command " + command_ + " for " + port_ + " did not end within " +
-                                 Seconds(kPrinterPatience) + " seconds after it had all the output.");
+        throw std::runtime_error("The printer command " + command_ + " for " + port_ +
+                                 " did not end within " + Seconds(kPrinterPatience) +
+                                 " seconds after it had all the output.");
       const Nanos next = end_fd_ >= 0 ? until : std::min(until, now + std::chrono::milliseconds(50));
       if (WaitForDescriptor(end_fd_, POLLIN, next) == Readiness::kStopped)
         throw std::runtime_error("The printing on " + port_ + " was given up: Telvox was asked to end.");
@@ -277,8 +278,9 @@ class RealPrinter : public PrinterService {
       // A pipe is no printer: opening one waits for a reader, and what
       // it takes is nobody's printout.
       auto refuse_pipe = [&] {
-        return std::runtime_error("Cannot print on " + port + " (" + target + "): it is a pipe (FIFO), not a " +
-                                  "printer. Set " + variable + " to a file, a device or |command.");
+        return std::runtime_error("Cannot print on " + port + " (" + target +
+                                  "): it is a pipe (FIFO), not a " + "printer. Set " + variable +
+                                  " to a file, a device or |command.");
       };
       struct stat st {};
       if (stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) throw refuse_pipe();
@@ -307,8 +309,8 @@ std::atomic<PrinterService*> installed{nullptr};
 
 [[noreturn]] void FailFile(const std::string& path, int err) {
   // A file-size limit is a full disk to the user, as for every file.
-  throw std::runtime_error("Cannot print to the file " + path + ": " + std::strerror(err == EFBIG ? ENOSPC : err) +
-                           ".");
+  throw std::runtime_error("Cannot print to the file " + path + ": " +
+                           std::strerror(err == EFBIG ? ENOSPC : err) + ".");
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {

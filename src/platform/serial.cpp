@@ -193,9 +193,11 @@ class DeviceSerialPort : public SerialPort {
     options.stall_limit = std::chrono::milliseconds(kWriteStallMillis);
     const int err = WriteAll(fd_, bytes, options);
     if (err == ETIMEDOUT)
-      throw std::runtime_error("Cannot write to the serial device " + path_ + ": the device does not accept data.");
+      throw std::runtime_error("Cannot write to the serial device " + path_ +
+                               ": the device does not accept data.");
     if (err != 0)
-      throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(err) + ".");
+      throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(err) +
+                               ".");
   }
 
   std::string ReadAvailable() override {

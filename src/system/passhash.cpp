@@ -200,8 +200,8 @@ PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& passw
                                             : std::string(std::strerror(err)) + need + ".";
     return verdict;
   }
-  verdict.result =
-      sodium_memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight : PasswordVerdict::Result::kWrong;
+  verdict.result = sodium_memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight
+                                                                 : PasswordVerdict::Result::kWrong;
   sodium_memzero(made, sizeof made);
   return verdict;
 }

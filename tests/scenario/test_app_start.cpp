@@ -213,9 +213,11 @@ TEST_F(AppTest, ABookThatCannotBeWrittenReachesTheFatalErrorHandler) {
               const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
               const std::string first_line = message.substr(0, message.find('\r'));
               std::string wrong;
-              if (first_line.find("DialLst1.Dat") == std::string::npos || first_line.find("space") == std::string::npos)
+              if (first_line.find("DialLst1.Dat") == std::string::npos ||
+                  first_line.find("space") == std::string::npos)
                 wrong += "the message reads " + message + "; ";
-              if (message.substr(first_line.size()) != app::FatalErrorMessage("")) wrong += "not the fatal error; ";
+              if (message.substr(first_line.size()) != app::FatalErrorMessage(""))
+                wrong += "not the fatal error; ";
               h.Enter();
               if (h.Running() || h.ExitStatus() != 1) wrong += "the program did not end with status 1; ";
               return wrong;

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "calllog_fixture.h"
-#include "support/unprivileged.h"
 #include "platform/datetime.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -247,8 +247,9 @@ TEST_F(LoggedCalls, ALogUnderAFileSizeLimitIsAFullDisk) {
     TimeACall(c, "J", 61);
     c.ClickControl("Phone", "DialKey", 16);  // Stop
     const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
-    check(message == "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: No space "
-                     "left on device.\r\rTry again?",
+    check(message ==
+              "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: No space "
+              "left on device.\r\rTry again?",
           "message [" + message + "]");
     check(!c.Dir().Exists("Telvox1.txt"), "a log was left");
     if (!testsupport::LimitFileSize(RLIM_INFINITY)) return out + "the limit stays";

@@ -464,8 +464,9 @@ TEST_F(EditorScenario, ASaveUnderAFileSizeLimitIsAFullDisk) {
     c.Type("a line longer than the limit ");
     c.Ctrl('S');
     const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
-    check(message == "Cannot write to file " + c.Dir().Path() + "/a.txt: No space left on device.\r\r"
-                     "Can't save current file.",
+    check(message == "Cannot write to file " + c.Dir().Path() +
+                         "/a.txt: No space left on device.\r\r"
+                         "Can't save current file.",
           "message [" + message + "]");
     c.Enter();
     check(c.Running() && editor::NotePad().Changed(), "the text was not kept");

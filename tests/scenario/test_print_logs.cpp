@@ -207,12 +207,14 @@ TEST_F(LogUtilities, APrinterPortThatTakesNothingNeverHoldsTheProgram) {
     double wait;  // seconds the test lets pass before the question
   } cases[] = {
       {"a FIFO", h.Dir().Path() + "/fifo",
-       "Cannot print on LPT1: (" + h.Dir().Path() + "/fifo): it is a pipe (FIFO), not a printer. Set TELVOX_LPT1 to "
-       "a file, a device or |command.",
+       "Cannot print on LPT1: (" + h.Dir().Path() +
+           "/fifo): it is a pipe (FIFO), not a printer. Set TELVOX_LPT1 to "
+           "a file, a device or |command.",
        0},
       {"a device that takes nothing", pty,
-       "The printer on LPT1: (" + pty + ") took no output for 30 seconds: it may be off line, out of paper or not "
-       "switched on.",
+       "The printer on LPT1: (" + pty +
+           ") took no output for 30 seconds: it may be off line, out of paper or not "
+           "switched on.",
        31},
       {"/dev/zero", "/dev/zero", "", 0},
   };
@@ -290,8 +292,8 @@ TEST_F(LogUtilities, TheInstalledHelpIsNeverPrintedOrSavedOver) {
     h.Dir().Write(std::string("share/telvox/") + name, std::string(".TOPIC:\r\n") + name + "\r\n");
   h.Dir().Write("Telvox1.txt", Log(false, 3, 77));
   StartWithLogModes(0);
-  for (const std::string& target :
-       {std::string("share/telvox/FoneHelp.hlp"), share + "/FONEREAD.HLP", std::string("share/../share/telvox/fonehlp1.hlp")}) {
+  for (const std::string& target : {std::string("share/telvox/FoneHelp.hlp"), share + "/FONEREAD.HLP",
+                                    std::string("share/../share/telvox/fonehlp1.hlp")}) {
     Utils("1");
     PrintTo(4, target, true);
     EXPECT_EQ(Message(), target + " is one of Telvox's own files. Please choose another name.") << target;

@@ -369,7 +369,8 @@ TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
                 books::StartUpBooks();
               } catch (const platform::FileError& e) {
                 const std::string what = e.what();
-                return what.find("DialLst1.Dat") != std::string::npos && what.find("space") != std::string::npos
+                return what.find("DialLst1.Dat") != std::string::npos &&
+                               what.find("space") != std::string::npos
                            ? std::string()
                            : "the error reads " + what;
               }
@@ -386,7 +387,8 @@ TEST_F(BookFileTest, ABookThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
       platform::RecordFile file(name, books::kRecordLength);
       ADD_FAILURE() << name << " was opened";
     } catch (const platform::FileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + std::string(name) + ": it is not a regular file.");
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot open file " + std::string(name) + ": it is not a regular file.");
     }
   }
 }

@@ -229,11 +229,13 @@ TEST(BooksPrintout, ControlBytesOfTheFieldsPrintAsBlanks) {
   for (int b = 0; b < 32; ++b) controls += static_cast<char>(b);
   controls += '\x7f';
   books::Record rec;
-  for (const books::Field& field : {books::kName, books::kNumber, books::kCompany, books::kStreet, books::kCity,
-                                    books::kState, books::kZip, books::kCountry, books::kFax, books::kCServe,
-                                    books::kSpecial, books::kRemarks})
+  for (const books::Field& field :
+       {books::kName, books::kNumber, books::kCompany, books::kStreet, books::kCity, books::kState,
+        books::kZip, books::kCountry, books::kFax, books::kCServe, books::kSpecial, books::kRemarks})
     rec.Set(field, "x" + controls.substr(0, static_cast<std::size_t>(field.width) - 2) + "y");
-  rec.Set(books::kRemarks, "DEL\x7f" "end");
+  rec.Set(books::kRemarks,
+          "DEL\x7f"
+          "end");
   for (const bool to_printer : {false, true}) {
     const std::string out = books::BookPrintout(2, {rec}, to_printer);
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -222,13 +222,16 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
       {"blankn.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\x01;\x02;;;\r\nORG:\t\r\nEND:VCARD\r\n",
        "blankn.vcf: the card that begins on line 1 has no name (no FN, N or ORG)."},
       // A card is bounded: in its properties and in its bytes.
-      {"endless.vcf", [] {
+      {"endless.vcf",
+       [] {
          std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
          for (int i = 0; i < 1200; ++i) text += "TEL:5551234\r\n";
          return text;
        }(),
-       "endless.vcf: the card that begins on line 1 has more than 1000 properties: it is not a contact card."},
-      {"huge.vcf", [] {
+       "endless.vcf: the card that begins on line 1 has more than 1000 properties: it is not a contact "
+       "card."},
+      {"huge.vcf",
+       [] {
          std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
          for (int i = 0; i < 3; ++i) text += "X-PICTURE:" + std::string(6u << 20, 'A') + "\r\n";
          return text + "END:VCARD\r\n";
@@ -293,12 +296,12 @@ TEST_F(BookToolImport, ExportNeverWritesOverTheProgramsOwnFiles) {
     if (own != books::BookFileName(1)) WriteBytes("data/" + own, "kept " + own);
     targets.push_back("data/" + own);
   }
-  targets.push_back("data/diallst1.dat");             // another case
-  targets.push_back("data/../data/DIALLST2.DAT");     // another path
-  targets.push_back(dir_ + "/data/Telvox1.txt");     // a whole path
-  targets.push_back("book-link.vcf");                // a link to a book
-  targets.push_back("share/FoneHlp1.hlp");           // the installed help
-  targets.push_back("share/fonehelp.hlp");           // installed help not there yet
+  targets.push_back("data/diallst1.dat");          // another case
+  targets.push_back("data/../data/DIALLST2.DAT");  // another path
+  targets.push_back(dir_ + "/data/Telvox1.txt");   // a whole path
+  targets.push_back("book-link.vcf");              // a link to a book
+  targets.push_back("share/FoneHlp1.hlp");         // the installed help
+  targets.push_back("share/fonehelp.hlp");         // installed help not there yet
   std::map<std::string, std::string> before;
   for (const std::string& name : platform::ListDirectory("data", "*", false, true))
     before["data/" + name] = ReadBytes("data/" + name);

@@ -211,19 +211,23 @@ TEST(BookToolVCard, ReadsFoldingEscapesQuotedPrintableAndCharsets) {
 // overlong UTF-8 form (a "/" in two, three or four bytes) is no UTF-8 and
 // is read byte for byte as Windows-1252, never as the character it hides.
 TEST(BookToolVCard, TabFoldingAndOverlongUtf8) {
-  EXPECT_EQ(FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:one\r\n\ttwo\r\n\t three\r\nEND:VCARD\r\n")[Text::kRemarks],
-            "onetwo three");
-  for (const std::string& overlong : {std::string("\xC0\xAF"), std::string("\xE0\x80\xAF"),
-                                     std::string("\xF0\x80\x80\xAF")}) {
+  EXPECT_EQ(
+      FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:one\r\n\ttwo\r\n\t three\r\nEND:VCARD\r\n")
+          [Text::kRemarks],
+      "onetwo three");
+  for (const std::string& overlong :
+       {std::string("\xC0\xAF"), std::string("\xE0\x80\xAF"), std::string("\xF0\x80\x80\xAF")}) {
     EXPECT_FALSE(booktool::IsUtf8(overlong));
     std::string as_1252;
     for (const char c : overlong) {
       const auto b = static_cast<unsigned char>(c);
       // Latin-1 bytes as UTF-8; 0x80 is the euro sign in Windows-1252.
-      as_1252 += b == 0x80 ? std::string("\xE2\x82\xAC")
-                           : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+      as_1252 += b == 0x80
+                     ? std::string("\xE2\x82\xAC")
+                     : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
     }
-    const std::string name = FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a" + overlong + "b\r\nEND:VCARD\r\n")[Text::kName];
+    const std::string name =
+        FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a" + overlong + "b\r\nEND:VCARD\r\n")[Text::kName];
     EXPECT_EQ(booktool::ToCp437(name), booktool::ToCp437("a" + as_1252 + "b")) << name;
     EXPECT_EQ(name.find('/'), std::string::npos) << name;
   }
@@ -261,12 +265,8 @@ TEST(BookToolCsv, FieldsThatNeedQuotesGetThem) {
   struct Case {
     std::string field, written;
   } cases[] = {
-      {"plain", "plain"},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"\"", "\"\"\"\""},
-      {"a,b", "\"a,b\""},
-      {"two\r\nlines", "\"two\r\nlines\""},
-      {" lead", "\" lead\""},
+      {"plain", "plain"}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"\"", "\"\"\"\""},
+      {"a,b", "\"a,b\""}, {"two\r\nlines", "\"two\r\nlines\""}, {" lead", "\" lead\""},
       {"", "\"\""},
   };
   for (const Case& c : cases) {

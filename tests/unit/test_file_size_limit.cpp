@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cannot write to file DialNote.txt: No space left on device."},
         WriterCase{"the editor's save over a file, keeping a backup", "LETTER.TXT",
                    [] {
-                     return Thrown([] { platform::ReplaceFileKeepingBackup("LETTER.TXT", kNew, "LETTER.bak"); });
+                     return Thrown(
+                         [] { platform::ReplaceFileKeepingBackup("LETTER.TXT", kNew, "LETTER.bak"); });
                    },
                    "Cannot write to file LETTER.TXT: No space left on device."},
         WriterCase{"the call log's append", "Telvox1.txt",
@@ -111,10 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Cannot print on LPT1: (lpt1.prn): No space left on device."},
         WriterCase{"telvox-books import (the book rewritten)", "DialLst2.Dat",
-                   [] { return Tool({"import", "--book", "2", "card.vcf"}); },
+                   [] {
+                     return Tool({"import", "--book", "2", "card.vcf"});
+                   },
                    "status 1: telvox-books: Cannot write to file DialLst2.Dat: No space left on device.\n"},
         WriterCase{"telvox-books export into a file", "book.vcf",
-                   [] { return Tool({"export", "--book", "2", "-o", "book.vcf"}); },
+                   [] {
+                     return Tool({"export", "--book", "2", "-o", "book.vcf"});
+                   },
                    "status 1: telvox-books: Cannot write to file book.vcf: No space left on device.\n"}),
     testsupport::ByWhat());
 
@@ -126,7 +131,8 @@ TEST(EveryWriterLock, TheLockFileUnderAFileSizeLimitOfNothing) {
               std::string why;
               auto lock = platform::LockDirectory(".", "Telvox", &why);
               if (!lock) return "no lock: " + why;
-              return platform::LockDirectory(".", "Telvox", &why) ? std::string("a second lock") : std::string();
+              return platform::LockDirectory(".", "Telvox", &why) ? std::string("a second lock")
+                                                                  : std::string();
             }),
             "");
 }

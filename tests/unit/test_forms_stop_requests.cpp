@@ -37,7 +37,8 @@ TEST_P(StopRequestRules, EachRequestDoesWhatTheOnesBeforeItLeave) {
       stops.Taken();
       continue;
     }
-    EXPECT_EQ(static_cast<int>(stops.Request(step.sig, step.at)), static_cast<int>(step.want)) << "step " << n;
+    EXPECT_EQ(static_cast<int>(stops.Request(step.sig, step.at)), static_cast<int>(step.want))
+        << "step " << n;
   }
 }
 
@@ -47,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StopRequestRules,
     ::testing::Values(
         StopCase{"a lone request is handed over", {{SIGTERM, 100, Action::kHandOver}}},
-        StopCase{"SIGHUP twice at once is one request",
-                 {{SIGHUP, 100, Action::kHandOver}, {SIGHUP, 100, Action::kSame}, {SIGHUP, 101, Action::kSame}}},
+        StopCase{
+            "SIGHUP twice at once is one request",
+            {{SIGHUP, 100, Action::kHandOver}, {SIGHUP, 100, Action::kSame}, {SIGHUP, 101, Action::kSame}}},
         StopCase{"the same again after the grace, not yet taken: the program does not hear",
                  {{SIGHUP, 100, Action::kHandOver}, {SIGHUP, 100 + kGrace, Action::kEndNow}}},
         StopCase{"another kind before the first was taken ends it at once",
@@ -61,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {SIGHUP, 101, Action::kEndAtNextWait},
                   {SIGHUP, 101, Action::kEndNow}}},
         StopCase{"the same while ending after the grace: at the next wait",
-                 {{SIGHUP, 100, Action::kHandOver}, {0, 100, Action::kSame}, {SIGHUP, 100 + kGrace, Action::kEndAtNextWait}}}),
+                 {{SIGHUP, 100, Action::kHandOver},
+                  {0, 100, Action::kSame},
+                  {SIGHUP, 100 + kGrace, Action::kEndAtNextWait}}}),
     testsupport::ByWhat());
 
 }  // namespace

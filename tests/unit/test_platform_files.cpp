@@ -519,7 +519,8 @@ TEST_F(FilesTest, AppendThatFailsHalfWayLeavesNoTail) {
   WriteBytes("Telvox1.txt", std::string(100, 'a'));
   EXPECT_EQ(InChild([] {
               if (!LimitFileSize(150)) return std::string("no file size limit");
-              const std::string error = ErrorOf([] { platform::AppendToFile("Telvox1.txt", std::string(100, 'b')); });
+              const std::string error =
+                  ErrorOf([] { platform::AppendToFile("Telvox1.txt", std::string(100, 'b')); });
               return Expect(error == "Cannot write to file Telvox1.txt: No space left on device.",
                             "the append was not refused as a full disk: " + error);
             }),

@@ -74,7 +74,8 @@ TEST_F(DirectoryLockTest, ALockFileLeftByRootLocksForAnOrdinaryUser) {
               wrong += Expect(status == 1 && err.find("Leave Telvox there first") != std::string::npos,
                               "the import was not refused: " + err);
               first.reset();
-              wrong += Expect(platform::LockDirectory(".", "Telvox", &why) != nullptr, "the lock was not freed");
+              wrong +=
+                  Expect(platform::LockDirectory(".", "Telvox", &why) != nullptr, "the lock was not freed");
               return wrong;
             }),
             "");
@@ -92,8 +93,7 @@ struct NoLockCase {
 // not start and says why, the import is refused, the export still reads.
 TEST_F(DirectoryLockTest, WhereNoLockCanBeHadNothingWritesTheBooks) {
   const std::vector<NoLockCase> cases = {
-      {"a directory that may not be written, without a lock file",
-       [] {},
+      {"a directory that may not be written, without a lock file", [] {},
        ": .telvox.lock cannot be created (Permission denied)."},
       {"a lock file that may not even be read",
        [] {
@@ -115,26 +115,28 @@ TEST_F(DirectoryLockTest, WhereNoLockCanBeHadNothingWritesTheBooks) {
     ASSERT_EQ(chmod("ro", 0555), 0);
     const std::string before = ReadBytes("ro/" + books::BookFileName(2));
     const std::string place = dir_ + "/ro";
-    EXPECT_EQ(testsupport::AsOrdinaryUser([&] {
-                std::string why;
-                LockProblem problem = LockProblem::kNone;
-                std::string wrong = Expect(platform::LockDirectory("ro", "Telvox", &why, &problem) == nullptr &&
-                                               problem == LockProblem::kImpossible,
-                                           "a lock was given");
-                wrong += Expect(why == "no lock can be taken in " + place + c.why, "the reason reads: " + why);
-                const auto [status, err] = Tool({"import", "--book", "2", "--dir", "ro", "new.vcf"});
-                wrong += Expect(status == 1 && err.find("Cannot import into book 2: no lock can be taken in " +
-                                                        place) != std::string::npos,
-                                "the import was not refused: " + err);
-                wrong += Expect(Tool({"export", "--book", "2", "--dir", "ro"}).first == 0, "the export failed");
-                if (chdir("ro") != 0) return wrong + "no way into ro";
-                const std::string start = TelvoxRefuses();
-                wrong += Expect(start.find("status 1: Telvox cannot start: no lock can be taken in " + place) == 0 &&
-                                    start.find("a second Telvox could change the same books") != std::string::npos,
-                                "Telvox started or said: " + start);
-                return wrong;
-              }),
-              "")
+    EXPECT_EQ(
+        testsupport::AsOrdinaryUser([&] {
+          std::string why;
+          LockProblem problem = LockProblem::kNone;
+          std::string wrong = Expect(platform::LockDirectory("ro", "Telvox", &why, &problem) == nullptr &&
+                                         problem == LockProblem::kImpossible,
+                                     "a lock was given");
+          wrong += Expect(why == "no lock can be taken in " + place + c.why, "the reason reads: " + why);
+          const auto [status, err] = Tool({"import", "--book", "2", "--dir", "ro", "new.vcf"});
+          wrong += Expect(status == 1 && err.find("Cannot import into book 2: no lock can be taken in " +
+                                                  place) != std::string::npos,
+                          "the import was not refused: " + err);
+          wrong += Expect(Tool({"export", "--book", "2", "--dir", "ro"}).first == 0, "the export failed");
+          if (chdir("ro") != 0) return wrong + "no way into ro";
+          const std::string start = TelvoxRefuses();
+          wrong +=
+              Expect(start.find("status 1: Telvox cannot start: no lock can be taken in " + place) == 0 &&
+                         start.find("a second Telvox could change the same books") != std::string::npos,
+                     "Telvox started or said: " + start);
+          return wrong;
+        }),
+        "")
         << c.what;
     EXPECT_EQ(ReadBytes("ro/" + books::BookFileName(2)), before) << c.what;
     ASSERT_EQ(chmod("ro", 0755), 0);

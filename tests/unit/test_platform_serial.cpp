@@ -321,7 +321,8 @@ TEST_F(SerialTest, AShortTextLockIsTextAndOnlyItsOwnerRemovesALock) {
   PtyModem modem;
   WriteBytes(LockFile(modem), "  1\n");
   const std::string error = OpenError(modem.SlavePath());
-  EXPECT_EQ(error.rfind("The serial device " + modem.SlavePath() + " is in use by process 1", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("The serial device " + modem.SlavePath() + " is in use by process 1", 0), 0u)
+      << error;
   EXPECT_EQ(ReadBytes(LockFile(modem)), "  1\n");
 
   ASSERT_EQ(unlink(LockFile(modem).c_str()), 0);

@@ -1,7 +1,6 @@
 // What of a typed password counts, and the one-way form it is kept in,
 // in settings record 1.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -215,8 +214,10 @@ TEST(StoredPassword, APasswordThatCannotBeCheckedIsNotAWrongOne) {
   sys::PasswordHashCost() = {1, 32u << 20};
   const std::string hash = sys::HashPassword(sys::PasswordText("Secret"));
   sys::PasswordHashCost() = saved;
-  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("secret")).result, sys::PasswordVerdict::Result::kRight);
-  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("other")).result, sys::PasswordVerdict::Result::kWrong);
+  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("secret")).result,
+            sys::PasswordVerdict::Result::kRight);
+  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("other")).result,
+            sys::PasswordVerdict::Result::kWrong);
   const std::string result = testsupport::InChild([&] {
     std::ifstream status("/proc/self/status");
     unsigned long long kib = 0;
