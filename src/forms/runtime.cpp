@@ -2,6 +2,7 @@
 // timers and the drawing of the whole screen. The menus, the text screen
 // and the plain boxes have files of their own.
 #include <algorithm>
+#include <thread>
 
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
@@ -52,9 +53,12 @@ void Runtime::Attach(Terminal* terminal) {
   if (terminal_) grid_.Resize(terminal_->Width(), terminal_->Height());
   screen_width_ = ScreenWidth();
   screen_height_ = ScreenHeight();
-  // The platform's slow writes and waits keep the program going.
+  // The platform's slow writes and waits keep the program going: those of
+  // the thread the run time runs on (another thread waits plainly).
   if (terminal_) {
-    platform::SetDescriptorWaiter([this](int fd, short events, std::optional<platform::Nanos> deadline) {
+    const std::thread::id owner = std::this_thread::get_id();
+    platform::SetDescriptorWaiter([this, owner](int fd, short events, std::optional<platform::Nanos> deadline) {
+      if (std::this_thread::get_id() != owner) return platform::PollDescriptor(fd, events, deadline);
       return WaitOnDescriptor(fd, events, deadline);
     });
   } else {
