@@ -184,7 +184,8 @@ std::string HelpText() {
          "  --help, --version\n"
          "\n"
          "DIR is the directory Telvox keeps its files in (default: the current one). A book is not\n"
-         "written while Telvox runs there. Exit status: 0 done, 1 an error, 2 a wrong command line.\n"
+         "written or exported while Telvox runs there, and no export goes over Telvox's own files.\n"
+         "Exit status: 0 done, 1 an error, 2 a wrong command line.\n"
          "See telvox-books(1).\n";
 }
 

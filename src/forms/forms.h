@@ -23,6 +23,7 @@
 
 #include "forms/keys.h"
 #include "forms/terminal.h"
+#include "platform/descriptor.h"
 
 namespace forms {
 
@@ -652,6 +653,13 @@ class Runtime {
   // Runs one round of the loop: waits for input or the next timer, then
   // dispatches. Used by Run and by modal showing.
   void RunOnce();
+  // A handler waiting on an outside program or a device: timers fire and
+  // the screen is redrawn meanwhile, input waits for later. Returns when
+  // the descriptor is ready for the poll events, the deadline passed, or
+  // the program was asked to end (the request stays for the loop, which
+  // ends the program in its own way once the handler has given up). The
+  // platform's writers and waits come here while a terminal is attached.
+  platform::Readiness WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
 
   // Called with the text of a run-time error that reached the loop.
   std::function<void(const std::string& what)> fatal_error_handler;

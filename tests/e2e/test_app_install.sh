@@ -31,6 +31,12 @@ set -e
 grep -q "unknown option '--bogus'" "$E2E_CTL/bad.err" || e2e_fail "a bad option gave no usage error"
 [[ -z "$(ls -A "$E2E_DIR")" ]] || e2e_fail "the options created files: $(ls -A "$E2E_DIR")"
 
+# A call log, to print and save (after the check that the options made no file).
+printf '%s\r\n' "                             Phone Log for Book 1" "" "$(printf '=%.0s' {1..78})" \
+  "Date      Time      Name                Number          Minutes  Job Code" "$(printf '=%.0s' {1..78})" "" \
+  "01/15/24  09:00 AM  John Smith          555-1234              2              " >"$E2E_DIR/Telvox1.txt"
+md5sum "$prefix"/share/telvox/*.hlp >"$E2E_CTL/help.md5"
+
 # The installed program shows help from its share/telvox: Help > Overview
 # (FoneHelp.hlp), Help > ReadMe (FoneRead.hlp), Help > Special Features >
 # Calculator (FoneHlp1.hlp).
@@ -69,9 +75,45 @@ e2e_send_keys Escape
 e2e_wait_gone "Special Features Help"
 if e2e_screen_has "Can't find help file"; then e2e_fail "a help file was not found"; fi
 
+# The installed help is the program's own where it lies: Save Log1 and
+# Print Log1 do not go over it.
+e2e_send_keys M-f
+e2e_wait_for "Exit Telvox"
+e2e_send_keys u s
+e2e_wait_for "Enter filename with ext"
+e2e_send_keys C-u
+e2e_type "$prefix/share/telvox/FoneHlp1.hlp"
+e2e_send_keys Enter
+e2e_wait_for "is one of Telvox's own files"
+e2e_send_keys Enter
+e2e_wait_gone "is one of Telvox's own files"
+e2e_send_keys M-f
+e2e_wait_for "Exit Telvox"
+e2e_send_keys u 1
+e2e_wait_for "Print Target"
+e2e_send_keys M-f
+e2e_wait_for "If file exists"
+e2e_type "$prefix/share/telvox/FoneHelp.hlp"
+e2e_send_keys M-r Enter
+e2e_wait_for "is one of Telvox's own files"
+e2e_send_keys Enter
+e2e_wait_gone "is one of Telvox's own files"
+e2e_send_keys Escape
+e2e_wait_gone "Print Target"
+
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys x
 e2e_wait_exit 10
 [[ "$E2E_STATUS" == 0 ]] || e2e_fail "the program ended with status $E2E_STATUS"
+
+# Nor does telvox-books export.
+set +e
+(cd "$E2E_DIR" && "$prefix/bin/telvox-books" export --book 1 -o "$prefix/share/telvox/FoneRead.hlp" \
+  2>"$E2E_CTL/export.err")
+status=$?
+set -e
+[[ "$status" == 1 ]] || e2e_fail "the export onto the installed help ended with $status"
+grep -q "it is one of Telvox's own files" "$E2E_CTL/export.err" || e2e_fail "the export said: $(cat "$E2E_CTL/export.err")"
+md5sum -c --quiet "$E2E_CTL/help.md5" || e2e_fail "an installed help file changed"
 echo "PASS"
