@@ -336,7 +336,7 @@ bool CmnDlgForm::SetDirectory(const std::string& path) {
   std::string shown = dir_;
   const std::size_t room = static_cast<std::size_t>((*this)("lblOpenPath").Width());
   if (shown.size() > room && room > 3) shown = "..." + shown.substr(shown.size() - (room - 3));
-  (*this)("lblOpenPath").SetCaption(shown);
+  (*this)("lblOpenPath").SetCaption(forms::LiteralCaption(shown));
   (*this)("txtOpenFile").SetText((*this)("filOpenList").Pattern());
   return true;
 }
