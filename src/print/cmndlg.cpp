@@ -13,6 +13,7 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/destination.h"
@@ -133,7 +134,9 @@ void CmnDlgForm::Build() {
   SetCaption("Common Dialog");
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, kFilePageWidth + 2, kFilePageHeight + 2);
-  dir_ = platform::CurrentDirectory();
+  // The file page starts where the user started Telvox, not in its data
+  // directory: the editor's files are the user's own.
+  dir_ = platform::StartDirectory();
 
   // File page.
   forms::Control& file_page = Add(Kind::PictureBox, "pctFileOpen", 0, 0, kFilePageWidth, kFilePageHeight);
