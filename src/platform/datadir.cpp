@@ -130,7 +130,7 @@ std::string DataDirectoryText(const DataDirectoryChoice& choice, const std::stri
   return text;
 }
 
-std::string MakeDataDirectory(const std::string& path, std::string* error) {
+std::string MakeDataDirectory(const std::string& path, const std::string& book, std::string* error) {
   if (const int made = MakeDirectories(path); made != 0) {
     struct stat st {};
     if (error)
@@ -139,7 +139,9 @@ std::string MakeDataDirectory(const std::string& path, std::string* error) {
                    : "The data directory " + path + " cannot be made: " + std::strerror(made) + ".";
     return "";
   }
-  if (access(path.c_str(), R_OK | W_OK | X_OK) != 0) {
+  const bool usable = access(path.c_str(), R_OK | X_OK) == 0 &&
+                      (!ListDirectory(path, book, false, true).empty() || access(path.c_str(), W_OK) == 0);
+  if (!usable) {
     if (error) *error = "The data directory " + path + " cannot be used: " + std::strerror(errno) + ".";
     return "";
   }
@@ -153,7 +155,7 @@ std::string FindDataDirectory(const std::string& option, const std::string& book
     if (error) *error = choice.error;
     return "";
   }
-  if (make) return MakeDataDirectory(choice.path, error);
+  if (make) return MakeDataDirectory(choice.path, book, error);
   struct stat st {};
   if (stat(choice.path.c_str(), &st) != 0) return choice.path;
   if (!S_ISDIR(st.st_mode)) {

@@ -40,9 +40,11 @@ std::string DataDirectoryText(const DataDirectoryChoice& choice, const std::stri
 
 // Makes the directory (and the parents it lacks) when it does not exist,
 // each one it makes with mode 0700, and checks that it is a directory the
-// user may read, write and enter. Returns its real path (symbolic links
-// resolved), or an empty string with a sentence in *error.
-std::string MakeDataDirectory(const std::string& path, std::string* error);
+// user may read and enter, and write unless it holds the book already (a
+// directory of books kept read-only may still be looked at). Returns its
+// real path (symbolic links resolved), or an empty string with a sentence
+// in *error.
+std::string MakeDataDirectory(const std::string& path, const std::string& book, std::string* error);
 
 // The rule and the making together, as both programs use it: the data
 // directory's real path, or an empty string with a sentence in *error.

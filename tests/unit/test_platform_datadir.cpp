@@ -138,17 +138,25 @@ TEST_F(DataDirectory, ADirectoryThatCannotBeMadeOrUsedIsSaid) {
     EXPECT_EQ(error, "The data directory " + dir_ + "/" + c.dir + c.error) << c.dir;
   }
   // An ordinary user may neither make a directory in one that is not
-  // theirs nor keep the data in it.
+  // theirs nor begin a book there, nor use one they may not read; books
+  // kept read-only may still be looked at.
   ASSERT_EQ(mkdir("locked", 0555), 0);
-  const std::string locked = dir_ + "/locked";
+  ASSERT_EQ(mkdir("unreadable", 0311), 0);
+  ASSERT_EQ(mkdir("kept", 0755), 0);
+  WriteBytes("kept/" + kBook, testsupport::Book1File({}));
+  ASSERT_EQ(chmod("kept", 0555), 0);
+  const std::string at = dir_ + "/";
   EXPECT_EQ(testsupport::AsOrdinaryUser([&]() -> std::string {
               std::string error;
-              if (!Find(locked + "/sub", true, &error).empty()) return "locked/sub was made";
-              if (error != "The data directory " + locked + "/sub cannot be made: Permission denied.")
+              if (!Find(at + "locked/sub", true, &error).empty()) return "locked/sub was made";
+              if (error != "The data directory " + at + "locked/sub cannot be made: Permission denied.")
                 return error;
-              if (!Find(locked, true, &error).empty()) return "locked was taken";
-              if (error != "The data directory " + locked + " cannot be used: Permission denied.")
-                return error;
+              for (const std::string refused : {"locked", "unreadable"}) {
+                if (!Find(at + refused, true, &error).empty()) return refused + " was taken";
+                if (error != "The data directory " + at + refused + " cannot be used: Permission denied.")
+                  return error;
+              }
+              if (Find(at + "kept", true, &error) != at + "kept") return "kept was refused: " + error;
               return "";
             }),
             "");
