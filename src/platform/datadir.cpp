@@ -30,9 +30,12 @@ std::string Clean(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
-// A path the user named, taken from the current directory when relative.
+// A path the user named, taken from the current directory when relative
+// (and left relative when the current directory has no name any more).
 std::string Absolute(const std::string& path) {
-  return Clean(path[0] == '/' ? path : CurrentDirectory() + "/" + path);
+  if (path[0] == '/') return Clean(path);
+  const std::string here = CurrentDirectory();
+  return here.empty() || here[0] != '/' ? path : Clean(here + "/" + path);
 }
 
 std::string Variable(const char* name) {
@@ -99,7 +102,7 @@ DataDirectoryChoice ChooseDataDirectory(const std::string& option, const std::st
   const std::string home = HomeDirectory();
   if (home.empty())
     return {"", DataDirectorySource::kHome,
-            "No home directory is known (HOME is not set), so there is no usual place for the data: name "
+            "No home directory is known (HOME names none), so there is no usual place for the data: name "
             "the data directory with --dir or " +
                 kDataDirectoryVariable + "."};
   return {Clean(home + "/.local/share/telvox"), DataDirectorySource::kHome, ""};
