@@ -13,9 +13,9 @@
 # names as its data directory; HOME is the test's own too, and
 # XDG_DATA_HOME is not set, so that nothing reaches the home of whoever
 # runs the tests. Everything, the tmux server's socket included, is in one
-# temporary directory, removed when the script exits. Every wait has a deadline; when one passes, or the
-# whole script takes longer than E2E_TEST_SECONDS (default 150), the test
-# fails and shows the screen.
+# temporary directory, removed when the script exits. Every wait has a
+# deadline; when one passes, or the whole script takes longer than
+# E2E_TEST_SECONDS (default 150), the test fails and shows the screen.
 
 set -euo pipefail
 
