@@ -10,6 +10,7 @@
 
 #include "forms/forms.h"
 #include "platform/descriptor.h"
+#include "platform/datadir.h"
 #include "platform/process.h"
 
 namespace common {
@@ -130,7 +131,18 @@ OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string
 }
 
 OutsideRun RunShellOnTerminal(const std::string& banner) {
-  return Run(banner, false, [](std::string* error) { return platform::GetProcesses().RunShell(error); });
+  return Run(banner, false, [](std::string* error) {
+    // The shell starts where the user started Telvox, and the program
+    // comes back to its data directory; a start directory gone since
+    // leaves the shell in the data directory.
+    const int back = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool moved = back >= 0 && chdir(platform::StartDirectory().c_str()) == 0;
+    const int status = platform::GetProcesses().RunShell(error);
+    if (moved && fchdir(back) != 0) {
+    }
+    if (back >= 0) close(back);
+    return status;
+  });
 }
 
 }  // namespace common

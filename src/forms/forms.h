@@ -76,6 +76,9 @@ class FormsError : public std::logic_error {
 
 // Removes the "&" markers of a caption ("&&" becomes "&").
 std::string StripAccess(const std::string& caption);
+// A text to be shown as it is in a caption (a file name, what the user
+// typed): each "&" doubled, so that it marks no access key.
+std::string LiteralCaption(const std::string& text);
 // The access key of a caption in upper case, 0 when it has none.
 char AccessKey(const std::string& caption);
 // The rows a label of this width shows its caption in when it wraps:

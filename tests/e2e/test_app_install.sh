@@ -1,18 +1,31 @@
 #!/bin/bash
-# Telvox as a user installs it: `cmake --install` into a prefix of its own,
-# started there from an empty directory, away from the build tree and its
-# data/: every help file is found beside the installed program, and the man
-# page is installed. --help, --version and a bad option touch no file, and
-# a second Telvox in the same directory says so and ends.
+# Telvox as a user installs it: the README's configuration of the programs
+# alone needs neither GoogleTest nor Google Benchmark; `cmake --install`
+# into a prefix of its own, started there from an empty directory, away
+# from the build tree and its data/: every help file is found beside the
+# installed program, and the man pages are installed, with one date and
+# the version both programs print. --help, --version and a bad option
+# touch no file, and a second Telvox in the same directory says so and ends.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 build="$(dirname "$E2E_TELVOX")"
 prefix="$E2E_ROOT/prefix"
+source_dir="$(dirname "$E2E_DATA")"
+
+# The README's install builds the programs only: configured as it says,
+# with GoogleTest and Google Benchmark out of reach, CMake asks for neither.
+cmake -S "$source_dir" -B "$E2E_ROOT/programs" -DCMAKE_BUILD_TYPE=Release -DTELVOX_TESTS=OFF \
+  -DTELVOX_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  >"$E2E_CTL/programs.log" 2>&1 ||
+  e2e_fail "the programs alone could not be configured: $(tail -n 5 "$E2E_CTL/programs.log")"
+grep -q -- '-DTELVOX_TESTS=OFF -DTELVOX_BENCH=OFF' "$source_dir/README.md" ||
+  e2e_fail "the README's install does not build the programs alone"
+
 cmake --install "$build" --prefix "$prefix" >"$E2E_CTL/install.log" 2>&1 ||
   e2e_fail "cmake --install failed: $(tail -n 5 "$E2E_CTL/install.log")"
-for f in bin/telvox share/telvox/FoneHelp.hlp share/telvox/FoneRead.hlp share/telvox/FoneHlp1.hlp \
-  share/man/man1/telvox.1; do
+for f in bin/telvox bin/telvox-books share/telvox/FoneHelp.hlp share/telvox/FoneRead.hlp \
+  share/telvox/FoneHlp1.hlp share/man/man1/telvox.1 share/man/man1/telvox-books.1; do
   [[ -e "$prefix/$f" ]] || e2e_fail "the install has no $f"
 done
 [[ ! -e "$prefix/share/telvox/.gitattributes" ]] || e2e_fail "the install carries data/.gitattributes"
@@ -22,7 +35,18 @@ grep -q '^\.TH TELVOX 1' "$prefix/share/man/man1/telvox.1" || e2e_fail "the man 
 (cd "$E2E_DIR" && "$prefix/bin/telvox" --help >"$E2E_CTL/help.out") || e2e_fail "--help did not end with 0"
 grep -q '^Usage: telvox' "$E2E_CTL/help.out" || e2e_fail "--help printed no usage line"
 (cd "$E2E_DIR" && "$prefix/bin/telvox" --version >"$E2E_CTL/version.out") || e2e_fail "--version did not end with 0"
-grep -q 'Version 2.12' "$E2E_CTL/version.out" || e2e_fail "--version printed no version"
+version="$(cat "$E2E_CTL/version.out")"
+[[ "$version" =~ ^telvox\ [0-9]+\.[0-9]+$ ]] || e2e_fail "--version printed \"$version\""
+release="${version#telvox }"
+[[ "$("$prefix/bin/telvox-books" --version)" == "telvox-books $release" ]] ||
+  e2e_fail "telvox-books --version does not print \"telvox-books $release\""
+# Both man pages: the same date, and the release the programs print.
+for page in telvox.1 telvox-books.1; do
+  th="$(grep '^\.TH' "$prefix/share/man/man1/$page")"
+  [[ "$(awk -F'"' '{print $4}' <<<"$th")" == "Telvox $release" ]] || e2e_fail "$page is not of Telvox $release: $th"
+  awk -F'"' '{print $2}' <<<"$th" >>"$E2E_CTL/dates"
+done
+[[ "$(sort -u "$E2E_CTL/dates" | wc -l)" == 1 ]] || e2e_fail "the man pages' dates differ: $(tr '\n' ' ' <"$E2E_CTL/dates")"
 set +e
 (cd "$E2E_DIR" && "$prefix/bin/telvox" --bogus 2>"$E2E_CTL/bad.err")
 status=$?

@@ -429,6 +429,37 @@ TEST_F(LogViewer, ViewingEditingAndSaving) {
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt.save"));
 }
 
+// Esc closes the viewer as Exit does: at once when nothing was typed,
+// else through the same question, whose Esc keeps the viewer open.
+TEST_F(LogViewer, EscClosesThroughTheSaveQuestionLikeExit) {
+  const std::string log = "Phone Log\r\n\r\nline one\r\n";
+  h.Dir().Write("Telvox1.txt", log);
+  StartWithLogModes(0);
+  ViewLog(1);
+  h.Esc();
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), log);
+
+  ViewLog(1);
+  h.Type("x");
+  h.Esc();
+  ASSERT_EQ(Message(), "You made changes to this file.\rDo you wish to save them?");
+  h.Esc();
+  ASSERT_EQ(Active(), "Editform");
+  EXPECT_EQ(Text().Text(), "x" + log);
+  h.Esc();
+  Answer("NoBut");
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), log);
+
+  ViewLog(1);
+  h.Type("y");
+  h.Esc();
+  h.Enter();  // Yes
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), "y" + log);
+}
+
 TEST_F(LogViewer, UnsavedChangesAreKeptWhenASignalEndsTheProgram) {
   const std::string log = logdata::HeaderBlock("Phone Log for Book 1", false);
   h.Dir().Write("Telvox1.txt", log);

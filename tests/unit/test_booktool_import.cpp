@@ -44,8 +44,14 @@ bookdata::Record RecordOf(const std::string& file, int k) {
 
 bool Exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
+// The scratch directory is the data directory, named as TELVOX_DIR names
+// it (an empty directory would not be taken otherwise).
 class BookToolImport : public platformtest::ScratchDirTest {
  protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    Env("TELVOX_DIR", dir_.c_str());
+  }
   std::string Book(int n) { return ReadBytes(bookdata::BookFileName(n)); }
 };
 
@@ -89,15 +95,18 @@ TEST_F(BookToolImport, CardsOfPhonesAndMailProgramsBecomeEntriesOfBook2) {
       << r.out;
   EXPECT_NE(r.out.find("\"Frank Dawson\": CServe cut to 12 characters: \"Frank_Dawson\"."),
             std::string::npos);
-  EXPECT_NE(r.out.find("Imported 6 entries into book 2 (DialLst2.Dat, created), records 1 to 6."),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find("Imported 6 entries into book 2 (" + dir_ + "/DialLst2.Dat, created), records 1 to 6."),
+      std::string::npos)
+      << r.out;
 
   // The same files again: every entry is there already.
   const Result again = Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf", kFixtures + "mailprog.vcf"});
   EXPECT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("\"Tim Howes\" (+1-415-937-3419) is already in book 2: skipped."),
             std::string::npos);
-  EXPECT_NE(again.out.find("Imported 0 entries into book 2 (DialLst2.Dat); 3 skipped as already there."),
+  EXPECT_NE(again.out.find("Imported 0 entries into book 2 (" + dir_ +
+                           "/DialLst2.Dat); 3 skipped as already there."),
             std::string::npos)
       << again.out;
   EXPECT_EQ(Book(2), book);
@@ -282,7 +291,7 @@ TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
       std::string::npos)
       << r.out;
   EXPECT_NE(
-      r.out.find("Imported 4 entries into book 2 (DialLst2.Dat, created), records 1 to 4; 1 card without a "
+      r.out.find("Imported 4 entries into book 2 (" + dir_ + "/DialLst2.Dat, created), records 1 to 4; 1 card without a "
                  "name, mail address or number skipped."),
       std::string::npos)
       << r.out;
@@ -446,7 +455,8 @@ TEST_F(BookToolImport, ExportAndFind) {
   ASSERT_EQ(unlink(bookdata::BookFileName(2).c_str()), 0);
   const Result none = Tool({"export", "--book", "2"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("There is no book 2: DialLst2.Dat does not exist."), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("There is no book 2: " + dir_ + "/DialLst2.Dat does not exist."), std::string::npos)
+      << none.err;
 }
 
 }  // namespace

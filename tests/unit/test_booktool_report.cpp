@@ -42,6 +42,7 @@ class BookToolReport : public platformtest::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
+    Env("TELVOX_DIR", dir_.c_str());  // the scratch directory holds no book
     WriteBytes("Telvox1.txt", ReadBytes(kFixtures + "log_normal.txt"));
     WriteBytes("Telvox2.txt", ReadBytes(kFixtures + "log_extended.txt"));
   }
@@ -89,7 +90,8 @@ TEST_F(BookToolReport, DamagedLinesAreCountedAndNotGuessed) {
   const Result r = Tool({"report", "--log", "1", "--csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\nACME,2,10\r\nTotal,2,10\r\n");
-  EXPECT_EQ(r.err, "4 lines of Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+  EXPECT_EQ(r.err, "4 lines of " + dir_ +
+                       "/Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
 }
 
 // Minutes no call can have (more than seven digits: 19 years) mark a
@@ -108,7 +110,7 @@ TEST_F(BookToolReport, AbsurdMinutesAreDamagedLinesNotNumbersToAdd) {
   const Result r = Tool({"report", "--log", "1", "--csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\n(no job code),1,2\r\nTotal,1,2\r\n");
-  EXPECT_NE(r.err.find("10000 lines of Telvox1.txt could not be read"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("10000 lines of " + dir_ + "/Telvox1.txt could not be read"), std::string::npos) << r.err;
   // Seven digits are read.
   std::string long_call = good;
   long_call.replace(60, 3, "9999999");
@@ -151,7 +153,7 @@ TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
       {{"report"}, 2, "--log must be 1 or 2."},
       {{"report", "--log", "2", "--dir", "nowhere"},
        1,
-       "There is no call log of book 2: nowhere/Telvox2.txt"},
+       "There is no call log of book 2: " + dir_ + "/nowhere/Telvox2.txt"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\"."},
       {{}, 2, "no command given."},
   };

@@ -66,7 +66,10 @@ TEST_P(EveryWriter, AFileSizeLimitIsAFullDiskAndKeepsTheOldContent) {
     if (!testsupport::LimitFileSize(kLimit)) return std::string("no file size limit");
     return c.write();
   });
-  EXPECT_EQ(said, c.said);
+  // The tool names its books with the data directory's path.
+  std::string expected = c.said;
+  if (const std::size_t at = expected.find("@DIR@"); at != std::string::npos) expected.replace(at, 5, dir_);
+  EXPECT_EQ(said, expected);
   EXPECT_EQ(ReadBytes(c.file), before);
   for (const std::string& entry : platform::ListDirectory("", ".*", false, false))
     EXPECT_EQ(entry.find(".tmp"), std::string::npos) << "left behind: " << entry;
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                      return Tool({"import", "--book", "2", "card.vcf"});
                    },
-                   "status 1: telvox-books: Cannot write to file DialLst2.Dat: No space left on device.\n"},
+                   "status 1: telvox-books: Cannot write to file @DIR@/DialLst2.Dat: No space left on device.\n"},
         WriterCase{"telvox-books export into a file", "book.vcf",
                    [] {
                      return Tool({"export", "--book", "2", "-o", "book.vcf"});

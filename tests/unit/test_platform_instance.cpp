@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -34,8 +35,8 @@ std::pair<int, std::string> Tool(const std::vector<std::string>& args) {
 // What app::RunTelvox says on its error output, and its status, for a
 // start that does not get as far as the terminal.
 std::string TelvoxRefuses() {
-  char name[] = "/tmp/telvox-stderr-XXXXXX";
-  const int fd = mkstemp(name);
+  std::string name = (std::filesystem::temp_directory_path() / "telvox-stderr-XXXXXX").string();
+  const int fd = mkstemp(name.data());
   if (fd < 0) return "no file for the error output";
   const int saved = dup(2);
   dup2(fd, 2);
@@ -45,7 +46,7 @@ std::string TelvoxRefuses() {
   std::string text(4096, '\0');
   text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, pread(fd, text.data(), text.size(), 0))));
   close(fd);
-  unlink(name);
+  unlink(name.c_str());
   return "status " + std::to_string(status) + ": " + text;
 }
 
