@@ -140,6 +140,8 @@ pick() {
   e2e_wait_for "$2"
 }
 log_lines() { grep -c "$1" "$E2E_DIR/Telvox1.txt" 2>/dev/null || true; }
+# The call's timer has counted a second or more.
+timer_runs() { e2e_screen_has " Timer  00:" && e2e_screen_lacks " Timer  00:00:00"; }
 
 # 1. Alice is dialed; the far end answers by itself: the timer starts on
 # its own, the Connect window goes. The far end hangs up: the call ends.
@@ -147,7 +149,7 @@ pick A "Alice Smith"
 e2e_send_keys Enter
 e2e_wait_for "Call in Progress" 15
 e2e_wait_gone "Connect"
-e2e_wait_for "00:00:02" 10
+e2e_wait_until 10 "the timer did not run" timer_runs
 far hangup
 e2e_wait_for "No Call in Progress" 10
 e2e_wait_until 5 "the call to Alice was not logged" test "$(log_lines "Alice Smith")" -ge 1
@@ -162,7 +164,7 @@ e2e_wait_for "Busy - redialing" 10
 e2e_wait_until 20 "the busy line was not dialed again" far_heard CALL_INCOMING 2
 far accept
 e2e_wait_for "Call in Progress" 10
-e2e_wait_for "00:00:01" 10
+e2e_wait_until 10 "the timer did not run" timer_runs
 e2e_send_keys M-t
 e2e_wait_for "No Call in Progress"
 e2e_wait_until 5 "the call to the busy line was not logged" test "$(log_lines "Busy Line")" -ge 1
