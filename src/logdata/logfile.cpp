@@ -17,7 +17,13 @@ LineData LineDataOf(const CallInfo& call) {
   d.city = call.city;
   d.state = call.state;
   d.job_code_asked = call.job_code;
+  d.purpose = PurposeOf(call, "");
   return d;
+}
+
+std::string PurposeOf(const CallInfo& call, const std::string& typed) {
+  if (!call.incoming) return typed;
+  return typed.empty() ? "Incoming" : "Incoming: " + typed;
 }
 
 CallLogFile::CallLogFile(int book, std::string title, bool extended)

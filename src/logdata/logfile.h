@@ -22,9 +22,15 @@ struct CallInfo {
   bool job_code = false;       // EntryJobCode of the entry
   std::string city;            // the entry's City and State (Extended log)
   std::string state;
+  bool incoming = false;  // the call came in: its purpose begins with "Incoming"
 };
 
-// The line's data of a call, the job code and the purpose still blank.
+// The purpose written for a call: an incoming call's begins with
+// "Incoming" (then ": " and what the user typed, when anything).
+std::string PurposeOf(const CallInfo& call, const std::string& typed);
+
+// The line's data of a call, the job code blank, the purpose only what an
+// incoming call's begins with.
 LineData LineDataOf(const CallInfo& call);
 
 // 1 or 2: a book number other than 2 is book 1's log.

@@ -25,6 +25,9 @@
 #include <stdexcept>
 
 #include "platform/descriptor.h"
+#include "platform/files.h"
+#include "platform/lineport.h"
+#include "platform/sipengine.h"
 
 namespace platform {
 
@@ -240,18 +243,9 @@ DeviceSerialPorts& TheDevicePorts() {
 }  // namespace
 
 std::string SerialDevicePath(const std::string& port_name) {
-  std::string name = port_name;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  if (name.size() != 4) return "";
-  for (int i = 0; i < 3; ++i) {
-    if ((name[i] | 0x20) != "com"[i]) return "";
-  }
-  const char digit = name[3];
-  if (digit < '1' || digit > '4') return "";
-  const std::string variable = std::string("TELVOX_COM") + digit;
-  if (const char* value = std::getenv(variable.c_str()); value && *value) return value;
-  return std::string("/dev/ttyS") + static_cast<char>(digit - 1);
+  // The port's variable may name a SIP line instead, or nothing usable.
+  const PortLine line = PortLineOf(port_name);
+  return line.kind == PortLine::Kind::kSerial ? line.device : std::string();
 }
 
 SerialPorts& GetSerialPorts() {
@@ -262,9 +256,18 @@ SerialPorts& GetSerialPorts() {
 void SetSerialPorts(SerialPorts* ports) { installed_ports.store(ports); }
 
 std::unique_ptr<SerialPort> OpenSerialPort(const std::string& port_name) {
-  const std::string path = SerialDevicePath(port_name);
-  if (path.empty()) throw std::runtime_error(port_name + " is not a serial port name (COM1: to COM4:).");
-  return GetSerialPorts().Open(path);
+  const PortLine line = PortLineOf(port_name);
+  if (line.kind == PortLine::Kind::kSipEngine)
+    throw std::runtime_error(platform::RTrim(port_name) + " is a SIP line (baresip at " +
+                             EngineAddressText(line.host, line.port) + "), not a serial port.");
+  if (line.kind != PortLine::Kind::kSerial) {
+    // A name that is no port keeps the old sentence; a port whose variable
+    // names nothing usable says what is wrong with it.
+    if (line.error.find(" is not a port name") != std::string::npos)
+      throw std::runtime_error(port_name + " is not a serial port name (COM1: to COM4:).");
+    throw std::runtime_error(line.error);
+  }
+  return GetSerialPorts().Open(line.device);
 }
 
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device_path) {

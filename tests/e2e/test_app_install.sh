@@ -100,7 +100,9 @@ e2e_wait_gone "Special Features Help"
 if e2e_screen_has "Can't find help file"; then e2e_fail "a help file was not found"; fi
 
 # The installed help is the program's own where it lies: Save Log1 and
-# Print Log1 do not go over it.
+# Print Log1 do not go over it. The message ("PATH is one of Telvox's own
+# files. ...") wraps where the path's length puts it, so one word of it is
+# looked for.
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys u s
@@ -108,9 +110,9 @@ e2e_wait_for "Enter filename with ext"
 e2e_send_keys C-u
 e2e_type "$prefix/share/telvox/FoneHlp1.hlp"
 e2e_send_keys Enter
-e2e_wait_for "is one of Telvox's own files"
+e2e_wait_for "Telvox's"
 e2e_send_keys Enter
-e2e_wait_gone "is one of Telvox's own files"
+e2e_wait_gone "Telvox's"
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys u 1
@@ -119,9 +121,9 @@ e2e_send_keys M-f
 e2e_wait_for "If file exists"
 e2e_type "$prefix/share/telvox/FoneHelp.hlp"
 e2e_send_keys M-r Enter
-e2e_wait_for "is one of Telvox's own files"
+e2e_wait_for "Telvox's"
 e2e_send_keys Enter
-e2e_wait_gone "is one of Telvox's own files"
+e2e_wait_gone "Telvox's"
 e2e_send_keys Escape
 e2e_wait_gone "Print Target"
 

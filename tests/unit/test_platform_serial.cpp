@@ -112,7 +112,7 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
   Env("TELVOX_COM1", "/dev/pts/77");
   Env("TELVOX_COM2", nullptr);
   Env("TELVOX_COM3", "");
-  Env("TELVOX_COM4", nullptr);
+  Env("TELVOX_COM4", "baresip:127.0.0.1:4444");
   struct Case {
     const char* name;
     const char* path;
@@ -121,7 +121,7 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
       {"com1", "/dev/pts/77"},
       {"COM2:", "/dev/ttyS1"},
       {"Com3", "/dev/ttyS2"},
-      {"COM4:  ", "/dev/ttyS3"},
+      {"COM4:  ", ""},  // a SIP line, no device
       {"COM5:", ""},
       {"COM0:", ""},
       {"LPT1:", ""},
@@ -131,6 +131,12 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(platform::SerialDevicePath(c.name), c.path) << c.name;
   EXPECT_EQ(OpenError("COM7:"), "COM7: is not a serial port name (COM1: to COM4:).");
+  EXPECT_EQ(OpenError("COM4:"), "COM4: is a SIP line (baresip at 127.0.0.1:4444), not a serial port.");
+  Env("TELVOX_COM4", "baresip");
+  EXPECT_EQ(platform::SerialDevicePath("COM4:"), "");
+  EXPECT_NE(OpenError("COM4:").find("TELVOX_COM4=baresip names no SIP line"), std::string::npos);
+  Env("TELVOX_COM4", nullptr);
+  EXPECT_EQ(platform::SerialDevicePath("COM4:"), "/dev/ttyS3");
 }
 
 TEST_F(SerialTest, OpensRawAt2400WithoutFlowControl) {
