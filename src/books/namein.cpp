@@ -3,6 +3,8 @@
 #include "books/namein.h"
 
 #include "bookdata/bookfile.h"
+#include "bookdata/bookread.h"
+#include "bookdata/identity.h"
 #include "books/entryform.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
@@ -22,6 +24,7 @@ class NameInForm : public forms::Form {
 
   int book_ = 0;
   std::int64_t next_record_ = 0;
+  std::uint32_t next_serial_ = 1;  // of the entry's identity, at least
 
  private:
   bool Valid();
@@ -96,7 +99,8 @@ bool NameInForm::Valid() {
 }
 
 // The form into the record buffer. A new entry starts from a blank record,
-// so nothing of an earlier record (OldState, the spares) comes along.
+// so nothing of an earlier record (OldState, the spares) comes along; its
+// identity is given when it is stored.
 void NameInForm::FormToRecord() {
   bookdata::Record rec = bookdata::RecordOfTexts(TextsOfForm(fields_), bookdata::Record());
   rec.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(next_record_));
@@ -106,6 +110,15 @@ void NameInForm::FormToRecord() {
 bool NameInForm::Store() {
   FormToRecord();
   bookdata::BookFile& file = session_.book;
+  // The identity is recorded before the entry is written, so that no
+  // entry carries a serial its UID is not known for.
+  std::string no_identity;
+  const std::string identities = platform::ResolveName(bookdata::IdentityFileName(book_));
+  try {
+    next_serial_ = bookdata::GiveNewEntryIdentity(identities, next_serial_, file.Buffer()) + 1;
+  } catch (const platform::FileError& e) {
+    no_identity = e.what();
+  }
   try {
     if (file.OpenNumber() != book_) file.Open(book_);
     file.Write(next_record_);
@@ -118,6 +131,13 @@ bool NameInForm::Store() {
                         common::kMsgOk, "");
     fields_.Name().SetFocus();
     return false;
+  }
+  if (!no_identity.empty()) {
+    // The entry is stored all the same; telvox-books gives it an identity
+    // when it next writes the book.
+    common::ShowMessage("The name was added, but its identity could not be kept in " + identities + "." +
+                            platform::CR + no_identity,
+                        common::kMsgOk, "");
   }
   return true;
 }
@@ -145,9 +165,11 @@ void AddName(common::Session& session, int book) {
   bookdata::BookFile& file = session.book;
   form.Unload();
   std::int64_t next = 0;
+  std::uint32_t serial = 1;
   try {
     file.Open(book);
     next = NewEntryPosition(file, book, file.NextRecordNumber(book));
+    serial = bookdata::NextSerial(bookdata::ReadBookImage(file, file.RecordCount(book)), book, {});
   } catch (const platform::FileError& e) {
     if (file.OpenNumber() == book) file.Close();
     common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "No name can be added now.",
@@ -157,6 +179,7 @@ void AddName(common::Session& session, int book) {
   form.Load();
   form.book_ = book;
   form.next_record_ = next;
+  form.next_serial_ = serial;
   form.Show(true);
   if (file.OpenNumber() == book) file.Close();
 }

@@ -20,6 +20,8 @@ void BookImage::Put(std::int64_t record, const bookdata::Record& rec) {
   }
 }
 
+std::string BookImage::Beside(const std::string& name) const { return platform::ResolveName(InDir(dir, name)); }
+
 std::string InDir(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -28,6 +30,7 @@ std::string InDir(const std::string& dir, const std::string& name) {
 BookImage ReadBook(const std::string& dir, int book) {
   BookImage image;
   image.book = book;
+  image.dir = dir;
   image.path = platform::ResolveName(InDir(dir, bookdata::BookFileName(book)));
   if (!platform::FileLength(image.path)) return image;
   image.exists = true;

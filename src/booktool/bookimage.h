@@ -11,6 +11,7 @@ namespace booktool {
 
 struct BookImage {
   int book = 0;
+  std::string dir;      // the data directory, as given
   std::string path;     // "DIR/DialLst2.Dat" as found on disk (any case)
   bool exists = false;  // the file was there
   std::string bytes;    // count * 309 bytes
@@ -19,6 +20,8 @@ struct BookImage {
   std::int64_t FirstEntry() const { return bookdata::FirstEntryRecord(book); }
   bookdata::Record At(std::int64_t record) const;              // 1-based
   void Put(std::int64_t record, const bookdata::Record& rec);  // record <= Count() + 1
+  // A file beside the book ("DialLst2.uid"), as found on disk (any case).
+  std::string Beside(const std::string& name) const;
 };
 
 // "DIR/NAME" ("NAME" when dir is empty or ".").

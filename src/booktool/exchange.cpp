@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/bookimage.h"
 #include "booktool/commands.h"
 #include "booktool/contact.h"
@@ -50,6 +51,7 @@ struct Pending {
     bool row;
   };
   std::vector<Origin> origins;
+  std::vector<std::string> uids;  // each card's own UID; empty for none
 
   std::size_t Size() const { return origins.size(); }
   bookdata::Record At(std::size_t i) const {
@@ -66,7 +68,7 @@ class Collector {
   Collector(std::ostream& out, Pending& pending) : out_(out), pending_(pending) {}
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
-           const std::vector<std::string>& notes) {
+           const std::vector<std::string>& notes, const std::string& uid = "") {
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
@@ -83,6 +85,7 @@ class Collector {
       out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
            << " without a form in the program's character set written as \"?\".\n";
     pending_.bytes += rec.Bytes();
+    pending_.uids.push_back(uid);
   }
 
  private:
@@ -110,7 +113,7 @@ void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* ski
       ++*skipped;
       return;
     }
-    collector.Add(contact, in.Name(), card.line, false, notes);
+    collector.Add(contact, in.Name(), card.line, false, notes, CardUid(card));
   });
   try {
     in.Lines([&](const std::string& line) { reader.Line(line); });
@@ -200,7 +203,16 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
   std::string text = o.csv ? CsvHeader() : "";
   int entries = 0;
-  const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
+  std::vector<CardIdentity> ids;
+  if (!o.csv) {
+    bookdata::IdentityFile known;
+    try {
+      known = ReadBookIdentities(image);
+    } catch (const ToolError& e) {
+      err << e.what() << " The cards carry UIDs made from the entries' names and numbers instead.\n";
+    }
+    ids = BookIdentities(image, known);
+  }
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
     const bookdata::Record rec = image.At(k);
     if (bookdata::IsVacantRecord(rec)) continue;
@@ -272,6 +284,16 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
 
+  // Entries of an older program get their identities now, so that the
+  // new ones are told apart from them; a new entry keeps its card's UID
+  // unless another entry has it already.
+  bookdata::IdentityFile identities = ReadBookIdentities(book);
+  bookdata::GiveIdentities(book.bytes, book.book, identities);
+  std::unordered_set<std::string> uids;
+  for (std::string& uid : bookdata::EntryUids(book.bytes, book.book, identities))
+    if (!uid.empty()) uids.insert(std::move(uid));
+  std::uint32_t serial = bookdata::NextSerial(book.bytes, book.book, identities);
+
   std::unordered_set<std::string> keys;
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
@@ -299,6 +321,17 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
       continue;
     }
     record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
+    std::string uid = pending.uids[i];
+    if (!uid.empty() && uids.count(uid)) {
+      out << pending.Where(i) << ": " << Describe(record)
+          << " has the UID of an entry already in the book: it is given a new one.\n";
+      uid.clear();
+    }
+    if (uid.empty()) uid = bookdata::NewUid();
+    uids.insert(uid);
+    bookdata::SetEntrySerial(record, serial);
+    identities.uids[serial] = uid;
+    identities.last = serial++;
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
@@ -308,6 +341,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
 
   if (!o.dry_run && added > 0) {
     try {
+      // The identities first: a book written without them would give its
+      // new entries other UIDs than their cards'.
+      bookdata::KeepIdentitiesOf(identities, {&book.bytes}, book.book);
+      bookdata::WriteIdentities(book.Beside(bookdata::IdentityFileName(book.book)), identities);
       platform::ReplaceFile(book.path, book.bytes);
     } catch (const platform::FileError& e) {
       throw ToolError(e.what());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/cli.h"
 #include "platform/instance.h"
 #include "support/book_builder.h"
@@ -179,8 +180,17 @@ TEST_F(BookToolImport, RoundTripsThroughTheToolKeepEveryField) {
     ASSERT_EQ(r.status, 0) << r.err;
     bookdata::Record back(ReadBytes(dir + "/" + bookdata::BookFileName(2)));
     back.SetInt(bookdata::kRecNumOffset, 3);
+    // The spares are the new entry's serial number, given afresh.
+    EXPECT_EQ(bookdata::EntrySerial(back), 1u) << format;
+    bookdata::SetEntrySerial(back, 0);
     EXPECT_EQ(back.Bytes(), rec.Bytes()) << format;
   }
+  // The card's UID came along; CSV has none, so the entry got a new one.
+  const std::string card = ReadBytes("out.vcard");
+  const std::size_t at = card.find("\r\nUID:") + 6;
+  const std::string uid = card.substr(at, card.find('\r', at) - at);
+  EXPECT_EQ(bookdata::ReadIdentities("copy-vcard/DialLst2.uid").uids.at(1), uid);
+  EXPECT_NE(bookdata::ReadIdentities("copy-csv/DialLst2.uid").uids.at(1), uid);
 }
 
 TEST_F(BookToolImport, BadInputChangesNothing) {
