@@ -243,11 +243,11 @@ std::vector<std::string> EntryUids(const std::string& image, int book, const Ide
   return uids;
 }
 
-bool GiveIdentities(std::string& image, int book, IdentityFile& ids) {
+int GiveIdentities(std::string& image, int book, IdentityFile& ids) {
   const std::vector<Found> found = FindUids(image, book, ids);
   const std::int64_t first = FirstEntryRecord(book);
   std::uint32_t next = 0;  // taken only when a serial is given
-  bool changed = false;
+  int given = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Found& f = found[i];
     if (f.own || f.uid.empty()) continue;
@@ -263,9 +263,9 @@ bool GiveIdentities(std::string& image, int book, IdentityFile& ids) {
     }
     ids.uids[serial] = f.uid;
     ids.last = std::max(ids.last, serial);
-    changed = true;
+    ++given;
   }
-  return changed;
+  return given;
 }
 
 std::uint32_t NextSerial(const std::string& image, int book, const IdentityFile& ids) {

@@ -58,9 +58,9 @@ std::vector<std::string> EntryUids(const std::string& image, int book, const Ide
 
 // Gives every entry of the image that has no identity of its own the one
 // EntryUids gives it, with a new serial where it has none or shares one:
-// the records' serials are set and the file learns their UIDs. True when
-// anything changed.
-bool GiveIdentities(std::string& image, int book, IdentityFile& ids);
+// the records' serials are set and the file learns their UIDs. Returns
+// how many entries were given one.
+int GiveIdentities(std::string& image, int book, IdentityFile& ids);
 
 // The serial a new entry takes: one more than any entry of the image has
 // and than the file's last.

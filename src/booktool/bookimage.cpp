@@ -20,6 +20,13 @@ void BookImage::Put(std::int64_t record, const bookdata::Record& rec) {
   }
 }
 
+std::int64_t BookImage::NewEntryPosition() const {
+  const std::int64_t count = Count();
+  if (count < FirstEntry()) return FirstEntry();
+  const bookdata::Record last = At(count);
+  return last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last) ? count : count + 1;
+}
+
 std::string BookImage::Beside(const std::string& name) const { return platform::ResolveName(InDir(dir, name)); }
 
 std::string InDir(const std::string& dir, const std::string& name) {
@@ -52,6 +59,26 @@ BookImage ReadBook(const std::string& dir, int book) {
 double DataVersion(const BookImage& book1) {
   if (book1.Count() < 1) return 0;
   return platform::Val(book1.At(1).Raw(bookdata::kDataVersionField));
+}
+
+BookImage ReadBookToWrite(const std::string& dir, int book, const std::string& verb) {
+  const BookImage book1 = ReadBook(dir, 1);
+  if (book1.exists && book1.Count() >= 2 && DataVersion(book1) < 2.1) {
+    throw ToolError(book1.path + " is in the format of an older version of Telvox. Start Telvox once in " +
+                    (dir.empty() ? std::string(".") : dir) + " so that it brings the books up to date, then " +
+                    verb + ".");
+  }
+  BookImage image = book == 1 ? book1 : ReadBook(dir, 2);
+  if (book == 1) {
+    if (!image.exists) {
+      image.bytes = bookdata::NewSettingsRecords();
+    } else if (image.Count() < 2) {
+      throw ToolError(image.path +
+                      " has no settings records (it is shorter than two records); start Telvox once " +
+                      "in that directory so that it sets the book up, then " + verb + ".");
+    }
+  }
+  return image;
 }
 
 }  // namespace booktool

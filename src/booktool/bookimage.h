@@ -20,6 +20,9 @@ struct BookImage {
   std::int64_t FirstEntry() const { return bookdata::FirstEntryRecord(book); }
   bookdata::Record At(std::int64_t record) const;              // 1-based
   void Put(std::int64_t record, const bookdata::Record& rec);  // record <= Count() + 1
+  // Where a new entry goes: after the last record, or in its place when
+  // the last record is numbered 0 and holds no entry.
+  std::int64_t NewEntryPosition() const;
   // A file beside the book ("DialLst2.uid"), as found on disk (any case).
   std::string Beside(const std::string& name) const;
 };
@@ -33,5 +36,12 @@ BookImage ReadBook(const std::string& dir, int book);
 
 // The data version of book 1's settings record 1, as the program reads it.
 double DataVersion(const BookImage& book1);
+
+// Book n of the directory as a command that writes it reads it (`verb`:
+// "import", "sync" tells the user what to do afterwards): a book 1 of an
+// older data version is refused (Telvox brings it up to date), a missing
+// book 1 starts as the settings records of a new one, and a book 1
+// shorter than its settings records is refused. Throws ToolError.
+BookImage ReadBookToWrite(const std::string& dir, int book, const std::string& verb);
 
 }  // namespace booktool

@@ -267,22 +267,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     out << why << " The import itself will be refused until Telvox is left.\n";
   }
 
-  const BookImage book1 = ReadBook(o.dir, 1);
-  if (book1.exists && book1.Count() >= 2 && DataVersion(book1) < 2.1) {
-    throw ToolError(book1.path + " is in the format of an older version of Telvox. Start Telvox once in " +
-                    (o.dir.empty() ? std::string(".") : o.dir) +
-                    " so that it brings the books up to date, then import.");
-  }
-  BookImage book = o.book == 1 ? book1 : ReadBook(o.dir, 2);
-  if (o.book == 1) {
-    if (!book.exists) {
-      book.bytes = bookdata::NewSettingsRecords();
-    } else if (book.Count() < 2) {
-      throw ToolError(book.path +
-                      " has no settings records (it is shorter than two records); start Telvox once " +
-                      "in that directory so that it sets the book up, then import.");
-    }
-  }
+  BookImage book = ReadBookToWrite(o.dir, o.book, "import");
 
   // Entries of an older program get their identities now, so that the
   // new ones are told apart from them; a new entry keeps its card's UID
@@ -299,15 +284,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     const bookdata::Record rec = book.At(k);
     if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
   }
-  // Where the first new entry goes: after the last record, or in its
-  // place when the last record is numbered 0 and holds no entry.
-  const std::int64_t count = book.Count();
-  std::int64_t position = book.FirstEntry();
-  if (count >= book.FirstEntry()) {
-    position = count + 1;
-    const bookdata::Record last = book.At(count);
-    if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
-  }
+  std::int64_t position = book.NewEntryPosition();
   const std::int64_t first_new = position;
   book.bytes.reserve(book.bytes.size() + pending.bytes.size());
 

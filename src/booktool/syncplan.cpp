@@ -327,7 +327,7 @@ std::string Column(const std::string& verb) { return "  " + verb + std::string(1
 
 }  // namespace
 
-std::string DescribePlan(const SyncPlan& plan) {
+std::string DescribePlan(const SyncPlan& plan, bool done) {
   std::ostringstream out;
   int unchanged = 0;
   for (const SyncStep& s : plan.steps) {
@@ -376,11 +376,12 @@ std::string DescribePlan(const SyncPlan& plan) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   const int conflicts = plan.Count(SyncAction::kConflict);
-  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards") << " to write, "
-      << count(plan.Count(SyncAction::kDeleteCard), "card", "cards") << " to delete, "
-      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries") << " to add, "
-      << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries") << " to change, "
-      << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries") << " to delete; "
+  auto verb = [&](const char* future, const char* past) { return done ? past : future; };
+  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards") << verb(" to write, ", " written, ")
+      << count(plan.Count(SyncAction::kDeleteCard), "card", "cards") << verb(" to delete, ", " deleted, ")
+      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries") << verb(" to add, ", " added, ")
+      << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries") << verb(" to change, ", " changed, ")
+      << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries") << verb(" to delete; ", " deleted; ")
       << count(conflicts, "conflict", "conflicts") << ", "
       << count(plan.Count(SyncAction::kSkip), "contact or file", "contacts or files") << " left alone, "
       << unchanged << " unchanged.\n";
