@@ -23,6 +23,7 @@ std::string ReadBookImage(const BookFile& book, std::int64_t count);
 // keep their order; every record behind a deleted one takes its new
 // position as RecNum, and keeps the rest (its identity too); the records
 // before the first deleted one are left byte for byte as they were.
-std::string RebuildBook(const std::string& image, std::int64_t count, const std::vector<std::int64_t>& deleted);
+std::string RebuildBook(const std::string& image, std::int64_t count,
+                        const std::vector<std::int64_t>& deleted);
 
 }  // namespace bookdata

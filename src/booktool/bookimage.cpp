@@ -27,7 +27,9 @@ std::int64_t BookImage::NewEntryPosition() const {
   return last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last) ? count : count + 1;
 }
 
-std::string BookImage::Beside(const std::string& name) const { return platform::ResolveName(InDir(dir, name)); }
+std::string BookImage::Beside(const std::string& name) const {
+  return platform::ResolveName(InDir(dir, name));
+}
 
 std::string InDir(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
@@ -65,8 +67,8 @@ BookImage ReadBookToWrite(const std::string& dir, int book, const std::string& v
   const BookImage book1 = ReadBook(dir, 1);
   if (book1.exists && book1.Count() >= 2 && DataVersion(book1) < 2.1) {
     throw ToolError(book1.path + " is in the format of an older version of Telvox. Start Telvox once in " +
-                    (dir.empty() ? std::string(".") : dir) + " so that it brings the books up to date, then " +
-                    verb + ".");
+                    (dir.empty() ? std::string(".") : dir) +
+                    " so that it brings the books up to date, then " + verb + ".");
   }
   BookImage image = book == 1 ? book1 : ReadBook(dir, 2);
   if (book == 1) {

@@ -32,7 +32,8 @@ bookdata::IdentityFile ReadBookIdentities(const BookImage& book) {
 
 std::vector<CardIdentity> BookIdentities(const BookImage& book, const bookdata::IdentityFile& ids) {
   std::vector<CardIdentity> out;
-  for (std::string& uid : bookdata::EntryUids(book.bytes, book.book, ids)) out.push_back({std::move(uid), ""});
+  for (std::string& uid : bookdata::EntryUids(book.bytes, book.book, ids))
+    out.push_back({std::move(uid), ""});
   return out;
 }
 

@@ -236,7 +236,8 @@ int Sync(const SyncOptions& o, std::ostream& out, std::ostream& err) {
   for (const SyncStep& s : plan.steps) {
     if (s.action != SyncAction::kConflict) continue;
     try {
-      const std::string text = MergeCard(CardText(vdir, s.file), card_of.at(s.file)->contact, {s.copy_uid, rev});
+      const std::string text =
+          MergeCard(CardText(vdir, s.file), card_of.at(s.file)->contact, {s.copy_uid, rev});
       before("card " + s.copy_file);
       WriteVdirCard(vdir, s.copy_file, text, "");
     } catch (const ToolError& e) {

@@ -377,12 +377,13 @@ std::string DescribePlan(const SyncPlan& plan, bool done) {
   };
   const int conflicts = plan.Count(SyncAction::kConflict);
   auto verb = [&](const char* future, const char* past) { return done ? past : future; };
-  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards") << verb(" to write, ", " written, ")
-      << count(plan.Count(SyncAction::kDeleteCard), "card", "cards") << verb(" to delete, ", " deleted, ")
-      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries") << verb(" to add, ", " added, ")
-      << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries") << verb(" to change, ", " changed, ")
-      << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries") << verb(" to delete; ", " deleted; ")
-      << count(conflicts, "conflict", "conflicts") << ", "
+  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards")
+      << verb(" to write, ", " written, ") << count(plan.Count(SyncAction::kDeleteCard), "card", "cards")
+      << verb(" to delete, ", " deleted, ")
+      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries")
+      << verb(" to add, ", " added, ") << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries")
+      << verb(" to change, ", " changed, ") << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries")
+      << verb(" to delete; ", " deleted; ") << count(conflicts, "conflict", "conflicts") << ", "
       << count(plan.Count(SyncAction::kSkip), "contact or file", "contacts or files") << " left alone, "
       << unchanged << " unchanged.\n";
   return out.str();
@@ -399,8 +400,8 @@ std::string FormatSyncState(const SyncState& state) {
   out += std::string(kMagic) + "\n";
   out += "vdir " + EscapeWord(state.vdir) + "\n";
   for (const auto& [uid, item] : state.items)
-    out +=
-        "item " + EscapeWord(uid) + " " + item.book_hash + " " + item.card_hash + " " + EscapeWord(item.file) + "\n";
+    out += "item " + EscapeWord(uid) + " " + item.book_hash + " " + item.card_hash + " " +
+           EscapeWord(item.file) + "\n";
   return out;
 }
 

@@ -21,7 +21,8 @@ class BooksIdentity : public BooksTest {
   std::vector<std::uint32_t> Serials(int book) {
     std::vector<std::uint32_t> out;
     const auto records = Records(Book(book));
-    for (std::size_t i = static_cast<std::size_t>(bookdata::FirstEntryRecord(book) - 1); i < records.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(bookdata::FirstEntryRecord(book) - 1); i < records.size();
+         ++i)
       out.push_back(bookdata::EntrySerial(records[i]));
     return out;
   }
