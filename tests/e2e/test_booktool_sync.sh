@@ -17,9 +17,19 @@ source "$here/carddav.sh"
 carddav_init
 carddav_start_radicale
 carddav_make_addressbook book2
-vdir="$E2E_CTL/vdir"        # Telvox's side: telvox-books sync and vdirsyncer
+# Telvox's side: the vdirsyncer configuration of the man page's example,
+# with this server's address and a password of the test's own, and its
+# vdir in the test's HOME.
+man="$here/../../man/telvox-books.1"
+sed -n '/^\.\\" vdirsyncer example begins/,/^\.\\" vdirsyncer example ends/p' "$man" | grep -v '^\.' |
+  sed -e 's/\\-/-/g' -e "s|^url = .*|url = \"http://127.0.0.1:$CARDDAV_PORT/$CARDDAV_USER/book2/\"|" \
+    -e "s|^username = .*|username = \"$CARDDAV_USER\"|" -e "s|^password.fetch = .*|password = \"$CARDDAV_PASSWORD\"|" \
+    >"$CARDDAV_DIR/telvox_book2.conf"
+grep -q '^\[pair telvox_book2\]' "$CARDDAV_DIR/telvox_book2.conf" ||
+  e2e_fail "the man page holds no vdirsyncer example: $(cat "$CARDDAV_DIR/telvox_book2.conf")"
+vdir="$HOME/.local/share/telvox/book2.vdir"
+mkdir -p "$vdir"
 other="$E2E_CTL/other"      # another client of the same address book
-carddav_pair a "$vdir" book2
 carddav_pair b "$other" book2
 
 # The entries of book 2: "name|number|city" per record.
@@ -73,7 +83,7 @@ grep -c '^[0-9]* urn:uuid:' "$E2E_DIR/DialLst2.uid" | grep -qx 2 ||
 
 # They reach the server, with the UIDs Telvox gave them.
 sync_book
-carddav_sync a
+carddav_sync telvox_book2
 [[ "$(server_count)" == 2 ]] || e2e_fail "the server holds not two cards: $(carddav_server_cards book2)"
 while read -r serial uid; do
   [[ "$serial" =~ ^[0-9]+$ ]] || continue
@@ -95,7 +105,7 @@ gone="$(carddav_request DELETE "$bo_href")"
 [[ "$(head -1 <<<"$gone")" =~ ^20[04]$ ]] || e2e_fail "the server did not delete Bo's card: $gone"
 
 # ... reach the book after the two syncs the other way.
-carddav_sync a
+carddav_sync telvox_book2
 sync_book
 [[ "$(entries)" == $'Ann Lee|555-0101|Leeds\nCy Dee|555-0103|' ]] ||
   e2e_fail "book 2 holds after the sync: $(entries) ($(cat "$E2E_CTL/sync.out"))"
@@ -143,7 +153,7 @@ leave_telvox
 
 # ... reach the server, and another client's vdir.
 sync_book
-carddav_sync a
+carddav_sync telvox_book2
 [[ "$(server_count)" == 1 ]] || e2e_fail "the server holds not one card: $(carddav_server_cards book2)"
 carddav_server_card book2 "Ann Lee" | grep -qF 'ADR:;;;York;;;' || e2e_fail "Ann's change did not reach the server"
 on_server "Cy Dee" && e2e_fail "Cy's card is still on the server"
@@ -158,7 +168,7 @@ before="$(cat "$E2E_DIR/DialLst2.Dat" "$E2E_DIR/DialLst2.sync" "$vdir"/*.vcf | m
 sync_book
 grep -q '^0 cards written, 0 cards deleted, 0 entries added, 0 entries changed, 0 entries deleted' \
   "$E2E_CTL/sync.out" || e2e_fail "the second sync did something: $(cat "$E2E_CTL/sync.out")"
-carddav_sync a
+carddav_sync telvox_book2
 sync_book
 [[ "$(cat "$E2E_DIR/DialLst2.Dat" "$E2E_DIR/DialLst2.sync" "$vdir"/*.vcf | md5sum)" == "$before" ]] ||
   e2e_fail "a second run changed the book, the state or the vdir"
@@ -169,7 +179,7 @@ sync_book
 "$tool" import --book 2 --dir "$E2E_DIR" - >/dev/null <<<$'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Doe, Jane\r\nTEL:+1 (555) 0104\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Eve Fox\r\nTEL:1-800-FLOWERS,,22\r\nEND:VCARD\r' ||
   e2e_fail "the import of two more names failed"
 sync_book
-carddav_sync a
+carddav_sync telvox_book2
 [[ "$(server_count)" == 3 ]] || e2e_fail "the server holds not three cards: $(carddav_server_cards book2)"
 listed="$(carddav_khard "$vdir" list)" || e2e_fail "khard list failed: $(cat "$CARDDAV_DIR/khard.err")"
 grep -qi uid "$CARDDAV_DIR/khard.err" && e2e_fail "khard complains of UIDs: $(cat "$CARDDAV_DIR/khard.err")"
