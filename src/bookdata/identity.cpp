@@ -122,12 +122,6 @@ std::uint32_t HighestSerial(const std::string& image, int book) {
   return highest;
 }
 
-std::uint32_t After(std::uint32_t serial) {
-  if (serial == std::numeric_limits<std::uint32_t>::max())
-    throw platform::FileError("The book has given every serial number an entry can have.");
-  return serial + 1;
-}
-
 }  // namespace
 
 std::uint32_t EntrySerial(const Record& rec) {
@@ -246,7 +240,7 @@ std::vector<std::string> EntryUids(const std::string& image, int book, const Ide
 int GiveIdentities(std::string& image, int book, IdentityFile& ids) {
   const std::vector<Found> found = FindUids(image, book, ids);
   const std::int64_t first = FirstEntryRecord(book);
-  std::uint32_t next = 0;  // taken only when a serial is given
+  SerialSource serials(image, book, ids);
   int given = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Found& f = found[i];
@@ -255,9 +249,7 @@ int GiveIdentities(std::string& image, int book, IdentityFile& ids) {
     Record rec(image.substr(at, kRecordLength));
     std::uint32_t serial = EntrySerial(rec);
     if (!f.serial_free) {
-      if (next == 0) next = NextSerial(image, book, ids);
-      serial = next;
-      next = After(next);
+      serial = serials.Next();
       SetEntrySerial(rec, serial);
       image.replace(at, kRecordLength, rec.Bytes());
     }
@@ -268,8 +260,19 @@ int GiveIdentities(std::string& image, int book, IdentityFile& ids) {
   return given;
 }
 
-std::uint32_t NextSerial(const std::string& image, int book, const IdentityFile& ids) {
-  return After(std::max(HighestSerial(image, book), ids.last));
+SerialSource::SerialSource(const std::string& image, int book, const IdentityFile& ids)
+    : image_(image), book_(book), ids_(ids), highest_(std::max(HighestSerial(image, book), ids.last)) {}
+
+std::uint32_t SerialSource::Next() {
+  if (!used_up_ && highest_ < std::numeric_limits<std::uint32_t>::max()) return ++highest_;
+  if (!used_up_) {
+    used_up_ = true;
+    ForEachEntry(image_, book_, [&](std::int64_t, const Record& rec) { used_.insert(EntrySerial(rec)); });
+    for (const auto& [serial, uid] : ids_.uids) used_.insert(serial);
+  }
+  while (used_.count(lowest_)) ++lowest_;
+  used_.insert(lowest_);
+  return lowest_;
 }
 
 void KeepIdentitiesOf(IdentityFile& ids, const std::vector<const std::string*>& images, int book) {
@@ -285,12 +288,12 @@ void KeepIdentitiesOf(IdentityFile& ids, const std::vector<const std::string*>& 
   }
 }
 
-std::uint32_t GiveNewEntryIdentity(const std::string& path, std::uint32_t at_least, Record& rec,
+std::uint32_t GiveNewEntryIdentity(const std::string& path, const std::string& image, int book, Record& rec,
                                    const std::string& uid) {
   IdentityFile ids = ReadIdentities(path);
-  const std::uint32_t serial = std::max(at_least, After(ids.last));
+  const std::uint32_t serial = SerialSource(image, book, ids).Next();
   ids.uids[serial] = uid.empty() ? NewUid() : uid;
-  ids.last = serial;
+  ids.last = std::max(ids.last, serial);
   WriteIdentities(path, ids);
   SetEntrySerial(rec, serial);
   return serial;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bookdata/bookfile.h"
@@ -62,20 +63,37 @@ std::vector<std::string> EntryUids(const std::string& image, int book, const Ide
 // how many entries were given one.
 int GiveIdentities(std::string& image, int book, IdentityFile& ids);
 
-// The serial a new entry takes: one more than any entry of the image has
-// and than the file's last.
-std::uint32_t NextSerial(const std::string& image, int book, const IdentityFile& ids);
+// Serial numbers for new entries: one more than any entry of the image
+// has and than the file's last, then on from there; where the numbers are
+// used up (a record whose spares held -1 and -1), the lowest that neither
+// the image nor the file uses. The image and the file must outlive it, and
+// a serial given must be set in the image or named in the file before the
+// next is asked for.
+class SerialSource {
+ public:
+  SerialSource(const std::string& image, int book, const IdentityFile& ids);
+  std::uint32_t Next();
+
+ private:
+  const std::string& image_;
+  int book_;
+  const IdentityFile& ids_;
+  std::uint32_t highest_;
+  bool used_up_ = false;
+  std::unordered_set<std::uint32_t> used_;
+  std::uint32_t lowest_ = 1;
+};
 
 // Forgets the UIDs of serials that no entry of the images has (the
 // entries of deleted names); last stays.
 void KeepIdentitiesOf(IdentityFile& ids, const std::vector<const std::string*>& images, int book);
 
-// Gives a new entry its identity before it is written: the serial
-// at_least, or one more than the last the file at path has given if that
-// is higher, and uid (a new random one when empty), recorded in the file.
+// Gives a new entry of a book (image: its records as they are) its
+// identity before it is written: the next serial (SerialSource) and uid
+// (a new random one when empty), recorded in the identity file at path.
 // Returns the serial. Throws FileError when the file cannot be read or
 // written; rec is then left as it was.
-std::uint32_t GiveNewEntryIdentity(const std::string& path, std::uint32_t at_least, Record& rec,
+std::uint32_t GiveNewEntryIdentity(const std::string& path, const std::string& image, int book, Record& rec,
                                    const std::string& uid = "");
 
 // A new random UID ("urn:uuid:" and a version 4 UUID).

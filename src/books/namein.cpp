@@ -24,7 +24,6 @@ class NameInForm : public forms::Form {
 
   int book_ = 0;
   std::int64_t next_record_ = 0;
-  std::uint32_t next_serial_ = 1;  // of the entry's identity, at least
 
  private:
   bool Valid();
@@ -115,7 +114,10 @@ bool NameInForm::Store() {
   std::string no_identity;
   const std::string identities = platform::ResolveName(bookdata::IdentityFileName(book_));
   try {
-    next_serial_ = bookdata::GiveNewEntryIdentity(identities, next_serial_, file.Buffer()) + 1;
+    if (file.OpenNumber() != book_) file.Open(book_);
+    // The book as it is, the names this form added included.
+    const std::int64_t records = std::max<std::int64_t>(file.RecordCount(book_), next_record_ - 1);
+    bookdata::GiveNewEntryIdentity(identities, bookdata::ReadBookImage(file, records), book_, file.Buffer());
   } catch (const platform::FileError& e) {
     no_identity = e.what();
   }
@@ -165,11 +167,9 @@ void AddName(common::Session& session, int book) {
   bookdata::BookFile& file = session.book;
   form.Unload();
   std::int64_t next = 0;
-  std::uint32_t serial = 1;
   try {
     file.Open(book);
     next = NewEntryPosition(file, book, file.NextRecordNumber(book));
-    serial = bookdata::NextSerial(bookdata::ReadBookImage(file, file.RecordCount(book)), book, {});
   } catch (const platform::FileError& e) {
     if (file.OpenNumber() == book) file.Close();
     common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "No name can be added now.",
@@ -179,7 +179,6 @@ void AddName(common::Session& session, int book) {
   form.Load();
   form.book_ = book;
   form.next_record_ = next;
-  form.next_serial_ = serial;
   form.Show(true);
   if (file.OpenNumber() == book) file.Close();
 }

@@ -277,7 +277,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   std::unordered_set<std::string> uids;
   for (std::string& uid : bookdata::EntryUids(book.bytes, book.book, identities))
     if (!uid.empty()) uids.insert(std::move(uid));
-  std::uint32_t serial = bookdata::NextSerial(book.bytes, book.book, identities);
+  bookdata::SerialSource serials(book.bytes, book.book, identities);
 
   std::unordered_set<std::string> keys;
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
@@ -306,9 +306,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     }
     if (uid.empty()) uid = bookdata::NewUid();
     uids.insert(uid);
+    const std::uint32_t serial = serials.Next();
     bookdata::SetEntrySerial(record, serial);
     identities.uids[serial] = uid;
-    identities.last = serial++;
+    identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);

@@ -71,15 +71,16 @@ std::string CardText(const std::string& vdir, const std::string& file) {
 class BookChanges {
  public:
   BookChanges(const BookImage& book, bookdata::IdentityFile& ids)
-      : next_(book), ids_(ids), serial_(bookdata::NextSerial(book.bytes, book.book, ids)) {}
+      : next_(book), ids_(ids), serials_(book.bytes, book.book, ids) {}
 
   void Add(const Contact& contact, const std::string& uid) {
     const std::int64_t position = next_.NewEntryPosition();
     bookdata::Record rec = RecordOfContact(contact);
     rec.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
-    bookdata::SetEntrySerial(rec, serial_);
-    ids_.uids[serial_] = uid;
-    ids_.last = serial_++;
+    const std::uint32_t serial = serials_.Next();
+    bookdata::SetEntrySerial(rec, serial);
+    ids_.uids[serial] = uid;
+    ids_.last = std::max(ids_.last, serial);
     next_.Put(position, rec);
     changed_ = true;
   }
@@ -110,7 +111,7 @@ class BookChanges {
  private:
   BookImage next_;
   bookdata::IdentityFile& ids_;
-  std::uint32_t serial_;
+  bookdata::SerialSource serials_;
   std::vector<std::int64_t> deleted_;
   bool changed_ = false;
 };

@@ -114,7 +114,7 @@ TEST(EntryIdentity, EntriesWithoutOneOfTheirOwnGetDistinctUidsThatGivingKeeps) {
   EXPECT_EQ(serial(6), 0u);
   EXPECT_EQ(ids.uids.at(9), uids[3]);
   EXPECT_EQ(ids.last, 12u);
-  EXPECT_EQ(bookdata::NextSerial(image, 2, ids), 13u);
+  EXPECT_EQ(bookdata::SerialSource(image, 2, ids).Next(), 13u);
   EXPECT_EQ(bookdata::GiveIdentities(image, 2, ids), 0);
 
   // An entry keeps its UID through an edit of every field and through
@@ -139,6 +139,21 @@ TEST(EntryIdentity, EntriesWithoutOneOfTheirOwnGetDistinctUidsThatGivingKeeps) {
   EXPECT_EQ(all.uids.count(5), 1u);
 }
 
+TEST(EntryIdentity, SerialsUsedUpGoOnFromTheLowestFree) {
+  // A record whose spares held -1 and -1 has the highest serial there is.
+  bookdata::IdentityFile ids;
+  ids.uids[1] = "one";
+  std::string image = Image({Entry("A", "1", 1, 1), Entry("B", "2", 0xFFFFFFFFu, 2), Entry("C", "3", 3, 3),
+                             Entry("D", "4", 0, 4), Entry("E", "5", 0, 5)});
+  EXPECT_EQ(bookdata::GiveIdentities(image, 2, ids), 4);
+  auto serial = [&](int k) { return bookdata::EntrySerial(Record(image.substr((k - 1) * 309, 309))); };
+  EXPECT_EQ(serial(4), 2u);
+  EXPECT_EQ(serial(5), 4u);
+  bookdata::SerialSource more(image, 2, ids);
+  EXPECT_EQ(more.Next(), 5u);
+  EXPECT_EQ(more.Next(), 6u);
+}
+
 TEST(EntryIdentity, Book1SettingsRecordsHaveNone) {
   bookdata::IdentityFile ids;
   std::string image = std::string(618, ' ') + Entry("Ann", "1", 0, 3).Bytes();
@@ -153,11 +168,14 @@ class EntryIdentityFile : public platformtest::ScratchDirTest {};
 
 TEST_F(EntryIdentityFile, ANewEntryTakesTheNextSerialAndANewUid) {
   Record a, b;
-  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", 1, a), 1u);
-  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", 1, b), 2u);
+  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", "", 2, a), 1u);
+  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", "", 2, b), 2u);
   EXPECT_EQ(bookdata::EntrySerial(b), 2u);
+  // Above every serial of the book, too (an entry whose identity the file
+  // could not keep).
   Record c;
-  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", 40, c, "card-uid"), 40u);
+  EXPECT_EQ(bookdata::GiveNewEntryIdentity("DialLst2.uid", Image({Entry("X", "1", 39, 1)}), 2, c, "card-uid"),
+            40u);
   const bookdata::IdentityFile ids = bookdata::ReadIdentities("DialLst2.uid");
   ASSERT_EQ(ids.uids.size(), 3u);
   EXPECT_EQ(ids.uids.at(1).rfind("urn:uuid:", 0), 0u);
@@ -169,7 +187,7 @@ TEST_F(EntryIdentityFile, ANewEntryTakesTheNextSerialAndANewUid) {
   // A damaged file is never written over, and the entry stays without.
   WriteBytes("DialLst1.uid", "not an identity file\n");
   Record d;
-  EXPECT_THROW(bookdata::GiveNewEntryIdentity("DialLst1.uid", 1, d), platform::FileError);
+  EXPECT_THROW(bookdata::GiveNewEntryIdentity("DialLst1.uid", "", 1, d), platform::FileError);
   EXPECT_EQ(bookdata::EntrySerial(d), 0u);
   EXPECT_EQ(ReadBytes("DialLst1.uid"), "not an identity file\n");
 }
