@@ -63,14 +63,23 @@ bool ParseSerial(std::string_view text, std::uint32_t* serial) {
   return true;
 }
 
-// Calls f(record number, record) for every entry that is not vacant.
+// Calls f(record number, serial) for every entry that is not vacant,
+// reading the bytes in place (a book may have many thousand entries).
 template <typename F>
 void ForEachEntry(const std::string& image, int book, F f) {
   const std::int64_t count = static_cast<std::int64_t>(image.size()) / kRecordLength;
   for (std::int64_t k = FirstEntryRecord(book); k <= count; ++k) {
-    const Record rec(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
-    if (!IsVacantRecord(rec)) f(k, rec);
+    const std::size_t at = static_cast<std::size_t>(k - 1) * kRecordLength;
+    const char* name = image.data() + at + kName.offset;
+    if (std::all_of(name, name + kName.width, [](char c) { return c == ' ' || c == '\0'; })) continue;
+    const auto low = static_cast<std::uint16_t>(platform::GetInt16(image, at + kSpare1Offset));
+    const auto high = static_cast<std::uint16_t>(platform::GetInt16(image, at + kSpare2Offset));
+    f(k, static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16));
   }
+}
+
+Record RecordAt(const std::string& image, std::int64_t k) {
+  return Record(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
 }
 
 // What EntryUids finds for each entry: its UID, and whether it is the
@@ -88,9 +97,8 @@ std::vector<Found> FindUids(const std::string& image, int book, const IdentityFi
   std::unordered_set<std::uint32_t> serials;
   std::unordered_set<std::string> taken;
   std::vector<std::int64_t> without;  // entries given a UID made for them
-  ForEachEntry(image, book, [&](std::int64_t k, const Record& rec) {
+  ForEachEntry(image, book, [&](std::int64_t k, std::uint32_t serial) {
     Found& f = found[static_cast<std::size_t>(k - first)];
-    const std::uint32_t serial = EntrySerial(rec);
     f.serial_free = serial != 0 && serials.insert(serial).second;
     if (f.serial_free) {
       const auto it = ids.uids.find(serial);
@@ -104,7 +112,7 @@ std::vector<Found> FindUids(const std::string& image, int book, const IdentityFi
   });
   std::unordered_map<std::string, int> seen;
   for (std::int64_t k : without) {
-    const Record rec(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
+    const Record rec = RecordAt(image, k);
     const std::string key = std::to_string(book) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
     std::string uid;
     do {
@@ -117,8 +125,7 @@ std::vector<Found> FindUids(const std::string& image, int book, const IdentityFi
 
 std::uint32_t HighestSerial(const std::string& image, int book) {
   std::uint32_t highest = 0;
-  ForEachEntry(image, book,
-               [&](std::int64_t, const Record& rec) { highest = std::max(highest, EntrySerial(rec)); });
+  ForEachEntry(image, book, [&](std::int64_t, std::uint32_t serial) { highest = std::max(highest, serial); });
   return highest;
 }
 
@@ -137,10 +144,10 @@ void SetEntrySerial(Record& rec, std::uint32_t serial) {
 
 std::string IdentityFileName(int book) { return "DialLst" + std::to_string(book) + ".uid"; }
 
-std::string EscapeWord(const std::string& text) {
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& text) {
   static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
   for (unsigned char c : text) {
     if (c <= ' ' || c == 0x7F || c == '%') {
       out += '%';
@@ -150,6 +157,14 @@ std::string EscapeWord(const std::string& text) {
       out += static_cast<char>(c);
     }
   }
+}
+
+}  // namespace
+
+std::string EscapeWord(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -173,7 +188,13 @@ std::string FormatIdentities(const IdentityFile& ids) {
       "# serial number (kept in its Spare1 and Spare2) and its UID. Do not edit.\n";
   out += std::string(kMagic) + "\n";
   out += "last " + std::to_string(ids.last) + "\n";
-  for (const auto& [serial, uid] : ids.uids) out += std::to_string(serial) + " " + EscapeWord(uid) + "\n";
+  out.reserve(out.size() + ids.uids.size() * 56);
+  for (const auto& [serial, uid] : ids.uids) {
+    out += std::to_string(serial);
+    out += ' ';
+    AppendEscaped(out, uid);
+    out += '\n';
+  }
   return out;
 }
 
@@ -267,7 +288,7 @@ std::uint32_t SerialSource::Next() {
   if (!used_up_ && highest_ < std::numeric_limits<std::uint32_t>::max()) return ++highest_;
   if (!used_up_) {
     used_up_ = true;
-    ForEachEntry(image_, book_, [&](std::int64_t, const Record& rec) { used_.insert(EntrySerial(rec)); });
+    ForEachEntry(image_, book_, [&](std::int64_t, std::uint32_t serial) { used_.insert(serial); });
     for (const auto& [serial, uid] : ids_.uids) used_.insert(serial);
   }
   while (used_.count(lowest_)) ++lowest_;
@@ -276,11 +297,14 @@ std::uint32_t SerialSource::Next() {
 }
 
 void KeepIdentitiesOf(IdentityFile& ids, const std::vector<const std::string*>& images, int book) {
-  std::unordered_set<std::uint32_t> live;
+  std::vector<std::uint32_t> live;
   for (const std::string* image : images)
-    ForEachEntry(*image, book, [&](std::int64_t, const Record& rec) { live.insert(EntrySerial(rec)); });
+    ForEachEntry(*image, book, [&](std::int64_t, std::uint32_t serial) { live.push_back(serial); });
+  std::sort(live.begin(), live.end());
+  auto next = live.begin();
   for (auto it = ids.uids.begin(); it != ids.uids.end();) {
-    if (live.count(it->first)) {
+    next = std::lower_bound(next, live.end(), it->first);
+    if (next != live.end() && *next == it->first) {
       ++it;
     } else {
       it = ids.uids.erase(it);

@@ -51,11 +51,16 @@ struct Pending {
     bool row;
   };
   std::vector<Origin> origins;
-  std::vector<std::string> uids;  // each card's own UID; empty for none
+  std::string uids;                // each card's own UID (none: empty), one after the other
+  std::vector<std::size_t> uid_ends;  // where each ends in uids
 
   std::size_t Size() const { return origins.size(); }
   bookdata::Record At(std::size_t i) const {
     return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
+  }
+  std::string_view Uid(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : uid_ends[i - 1];
+    return std::string_view(uids).substr(start, uid_ends[i] - start);
   }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
@@ -85,7 +90,8 @@ class Collector {
       out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
            << " without a form in the program's character set written as \"?\".\n";
     pending_.bytes += rec.Bytes();
-    pending_.uids.push_back(uid);
+    pending_.uids += uid;
+    pending_.uid_ends.push_back(pending_.uids.size());
   }
 
  private:
@@ -274,9 +280,13 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   // unless another entry has it already.
   bookdata::IdentityFile identities = ReadBookIdentities(book);
   bookdata::GiveIdentities(book.bytes, book.book, identities);
-  std::unordered_set<std::string> uids;
-  for (std::string& uid : bookdata::EntryUids(book.bytes, book.book, identities))
-    if (!uid.empty()) uids.insert(std::move(uid));
+  // The UIDs taken, as views of the identities' own strings.
+  std::unordered_set<std::string_view> uids;
+  uids.reserve(identities.uids.size() + pending.Size());
+  for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
+    const auto it = identities.uids.find(bookdata::EntrySerial(book.At(k)));
+    if (it != identities.uids.end()) uids.insert(it->second);
+  }
   bookdata::SerialSource serials(book.bytes, book.book, identities);
 
   std::unordered_set<std::string> keys;
@@ -298,17 +308,16 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
       continue;
     }
     record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
-    std::string uid = pending.uids[i];
+    std::string uid(pending.Uid(i));
     if (!uid.empty() && uids.count(uid)) {
       out << pending.Where(i) << ": " << Describe(record)
           << " has the UID of an entry already in the book: it is given a new one.\n";
       uid.clear();
     }
     if (uid.empty()) uid = bookdata::NewUid();
-    uids.insert(uid);
     const std::uint32_t serial = serials.Next();
     bookdata::SetEntrySerial(record, serial);
-    identities.uids[serial] = uid;
+    uids.insert(identities.uids[serial] = std::move(uid));
     identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
@@ -316,6 +325,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
     ++added;
   }
   std::string().swap(pending.bytes);
+  std::string().swap(pending.uids);
 
   if (!o.dry_run && added > 0) {
     try {
