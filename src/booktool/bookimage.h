@@ -9,6 +9,10 @@
 
 namespace booktool {
 
+// The most records a book may have: each carries its position in RecNum,
+// a 16-bit number.
+inline constexpr std::int64_t kMostBookRecords = 32767;
+
 struct BookImage {
   int book = 0;
   std::string dir;      // the data directory, as given

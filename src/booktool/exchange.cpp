@@ -17,6 +17,7 @@
 #include "booktool/vcard.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 
 namespace booktool {
 
@@ -74,6 +75,11 @@ class Collector {
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
            const std::vector<std::string>& notes, const std::string& uid = "") {
+    // More than a book can number: its records carry their own position
+    // in 16 bits.
+    if (pending_.Size() >= static_cast<std::size_t>(kMostBookRecords))
+      throw ToolError(file + " holds more than " + std::to_string(kMostBookRecords) +
+                      " entries, more than a book can hold.");
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
@@ -204,6 +210,22 @@ void RequireBook(int book) {
 
 int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   RequireBook(o.book);
+  const bool to_file = !o.output.empty() && o.output != "-";
+  // Never over one of the program's own files (a book, a log, the lock,
+  // the help wherever it is installed), as Telvox itself refuses them.
+  if (to_file && platform::IsProgramFile(o.output, o.dir))
+    throw ToolError("Cannot export to " + o.output +
+                    ": it is one of Telvox's own files. Please choose another name.");
+  // The book is read while nothing changes it: not while Telvox runs in
+  // the directory or an import writes it. Where no lock can be had at all,
+  // neither of them can run there, and the book is read as it is.
+  std::string why;
+  platform::LockProblem problem = platform::LockProblem::kNone;
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+  if (!lock && problem == platform::LockProblem::kHeld)
+    throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
+                    " Leave Telvox there first: the book is exported only while nothing changes it.");
   const BookImage image = ReadBook(o.dir, o.book);
   if (!image.exists)
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
@@ -230,7 +252,7 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
                            BookText(o.book) + " exported";
-  if (o.output.empty() || o.output == "-") {
+  if (!to_file) {
     out << text;
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
@@ -264,7 +286,14 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<platform::DirectoryLock> lock;
   std::string why;
   if (!o.dry_run) {
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why);
+    platform::LockProblem problem = platform::LockProblem::kNone;
+    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+    if (!lock && problem == platform::LockProblem::kImpossible) {
+      throw ToolError(
+          "Cannot import into " + BookText(o.book) + ": " + why +
+          " Without it Telvox could change the book at the same time, and one would overwrite what "
+          "the other wrote.");
+    }
     if (!lock) {
       throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
                       " Leave Telvox there first: the book is not written while Telvox runs.");
@@ -326,6 +355,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::string().swap(pending.bytes);
   std::string().swap(pending.uids);
+  if (position - 1 > kMostBookRecords)
+    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +
+                    std::to_string(position - 1) + " records, more than the " +
+                    std::to_string(kMostBookRecords) + " a book can hold.");
 
   if (!o.dry_run && added > 0) {
     try {

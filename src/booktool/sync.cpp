@@ -148,7 +148,13 @@ int Sync(const SyncOptions& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<platform::DirectoryLock> lock;
   std::string why;
   if (!o.dry_run) {
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why);
+    platform::LockProblem problem = platform::LockProblem::kNone;
+    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+    if (!lock && problem == platform::LockProblem::kImpossible) {
+      throw ToolError("Cannot sync " + what + ": " + why +
+                      " Without it Telvox could change the book at the same time, and one would overwrite "
+                      "what the other wrote.");
+    }
     if (!lock) {
       throw ToolError("Cannot sync " + what + ": " + why +
                       " Leave Telvox there first: the book is not written while Telvox runs.");
@@ -272,6 +278,10 @@ int Sync(const SyncOptions& o, std::ostream& out, std::ostream& err) {
   if (changes.IsChanged()) {
     const bool deletes = changes.Deletes();
     BookImage& next = changes.Finish();
+    if (next.Count() > kMostBookRecords)
+      throw ToolError("Cannot sync " + what + ": it would have " + std::to_string(next.Count()) +
+                      " records, more than the " + std::to_string(kMostBookRecords) +
+                      " a book can hold. Nothing of it was changed.");
     try {
       bookdata::KeepIdentitiesOf(ids, {&on_disk, &next.bytes}, o.book);
       before("identities");

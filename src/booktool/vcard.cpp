@@ -283,6 +283,17 @@ void VCardReader::Finish() {
 }
 
 void VCardReader::Logical(const std::string& line, int number) {
+  if (depth_ > 0) {
+    // A card is bounded, so that one without an end (or a stream of
+    // properties that never ends) cannot take all the memory.
+    card_bytes_ += line.size() + 2;
+    if (card_bytes_ > kLongestCard)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " is longer than " +
+                      std::to_string(kLongestCard >> 20) + " MB: it is not a contact card.");
+    if (++card_lines_ > kMostCardProperties)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " has more than " +
+                      std::to_string(kMostCardProperties) + " properties: it is not a contact card.");
+  }
   if (Trim(line).empty()) return;
   const std::size_t colon = ValueColon(line);
   if (colon == std::string::npos) {
@@ -296,6 +307,8 @@ void VCardReader::Logical(const std::string& line, int number) {
     if (depth_++ == 0) {
       card_ = Card{};
       card_.line = number;
+      card_bytes_ = 0;
+      card_lines_ = 0;
     }
     in_base64_ = false;
     return;
@@ -452,7 +465,7 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   Contact c;
   std::vector<const Property*> fn, n, org, adr, voice, fax, email, note;
   for (const Property& p : card.properties) {
-    if (p.name == "FN" && !NameIsBlank(Unescape(p.value))) fn.push_back(&p);
+    if (p.name == "FN" && !BlankName(Unescape(p.value))) fn.push_back(&p);
     if (p.name == "N") n.push_back(&p);
     if (p.name == "ORG") org.push_back(&p);
     if (p.name == "ADR") adr.push_back(&p);
@@ -500,8 +513,8 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     c[Text::kName] = Join(order, " ");
   }
   if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
-  if (NameIsBlank(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
-  const bool nameless = NameIsBlank(c[Text::kName]);
+  if (BlankName(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
+  const bool nameless = BlankName(c[Text::kName]);
 
   if (const Property* a = Choose(adr)) {
     const auto parts = Components(a->value);

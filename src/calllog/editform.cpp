@@ -56,6 +56,13 @@ class EditFormType : public forms::Form {
       common::ResetIdle();
       if (!loading_) changed_ = true;
     };
+    // Esc closes the viewer as Exit does, through the question below.
+    text.OnKeyDown = [this](int& key_code, int) {
+      if (key_code != forms::kKeyEscape) return;
+      key_code = 0;
+      common::ResetIdle();
+      Unload();
+    };
     // Exit, the close box and the end of the program all leave through
     // here: changes are never lost without the question.
     OnUnload = [this](int& cancel) {

@@ -252,7 +252,7 @@ int ShowMessage(const std::string& message, int mode, const std::string& title, 
   box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height - 2));
 
   label.SetAlignment(alignment == MessageAlignment::kLeft ? forms::kAlignLeft : forms::kAlignCenter);
-  label.SetCaption(message);
+  label.SetCaption(forms::LiteralCaption(message));
 
   box.Show(true);
 
@@ -268,11 +268,11 @@ std::string ShowInput(const std::string& prompt, const std::string& default_text
   InputForm box;
   box.Load();
   forms::Control& label = box("Label1");
-  label.SetCaption(prompt);
+  label.SetCaption(forms::LiteralCaption(prompt));
   // A prompt longer than the label's two rows makes the box taller, so
   // that it shows whole (as far as the screen goes).
   forms::Runtime& rt = forms::Runtime::Get();
-  const int rows = std::clamp(forms::CaptionRows(prompt, label.Width()), label.Height(),
+  const int rows = std::clamp(forms::CaptionRows(label.Caption(), label.Width()), label.Height(),
                               std::max(label.Height(), rt.ScreenHeight() - (box.Height() - label.Height())));
   if (const int more = rows - label.Height(); more > 0) {
     label.SetHeight(rows);

@@ -57,7 +57,15 @@ void NotePadForm::Build() {
     box.OnGotFocus = [this] { FitTextBoxes(); };
     // While Change waits, keys are caught and never reach the text.
     box.OnKeyDown = [this](int& key, int shift) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        // Shift+Ins pastes as Paste does: the whole clipboard, or nothing
+        // and the 32K message, never the part that fits.
+        if (key == forms::kKeyInsert && (shift & forms::kShift) && !(shift & (forms::kCtrl | forms::kAlt))) {
+          key = 0;
+          Paste();
+        }
+        return;
+      }
       if (key == forms::kKeyEscape) {
         typed_key_ = forms::kKeyEscape;
         key = 0;
@@ -68,7 +76,13 @@ void NotePadForm::Build() {
       }
     };
     box.OnKeyPress = [this](int& ascii) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        if (ascii == 22) {  // Ctrl+V typed into the text: Paste
+          ascii = 0;
+          Paste();
+        }
+        return;
+      }
       if (ascii == 'Y' || ascii == 'y')
         typed_key_ = 'Y';
       else if (ascii == 'N' || ascii == 'n')

@@ -25,6 +25,15 @@ std::string StripAccess(const std::string& caption) {
   return out;
 }
 
+std::string LiteralCaption(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
 char AccessKey(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] == '&') {

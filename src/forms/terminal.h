@@ -83,6 +83,13 @@ class Terminal {
   virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
   // True when input is waiting (for "let pending events run").
   virtual bool InputPending() = 0;
+  // Waits until the descriptor is ready for the poll events, the
+  // monotonic deadline passes, or the program is asked to end (SIGTERM,
+  // SIGHUP); input that comes meanwhile stays queued for WaitInput, and so
+  // does the request to end. A negative descriptor waits for the deadline
+  // or the request alone. The plain version polls the descriptor.
+  enum class Wake { kReady, kDeadline, kStop };
+  virtual Wake WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
   virtual void Bell() = 0;
   // Gives the terminal to an outside program and takes it back.
   virtual void Suspend() = 0;

@@ -181,7 +181,9 @@ bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
   while (at < 63 && line[at] == ' ') ++at;
   std::size_t end = at;
   while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-  if (end == at || end < 63 || end - at > 15) return false;
+  // Seven digits are a call of 19 years; more is a damaged line, not a
+  // number to add up.
+  if (end == at || end < 63 || end - at > 7) return false;
   c.minutes = std::stoll(line.substr(at, end - at));
   // The job-code column: two blanks and 12 characters, or 14 blanks. A
   // line whose trailing blanks were taken off is read as if they were there.

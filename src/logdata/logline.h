@@ -87,7 +87,8 @@ struct ReadCall {
 // Reads a call line of the given layout, as NormalLine or ExtendedLine
 // writes it (a minutes column wider than 3 moves the rest along; trailing
 // blanks may be missing). False for a line that is not one: a damaged or
-// cut line, a date or time that does not exist, a column out of place.
+// cut line, a date or time that does not exist, a column out of place,
+// minutes of more than seven digits (no call lasts 19 years).
 bool ParseCallLine(const std::string& line, bool extended, ReadCall* call);
 
 // The log modes of settings record 2's LogModes value: bit 1 is book 1's

@@ -14,6 +14,7 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/destination.h"
@@ -127,7 +128,9 @@ void CmnDlgForm::Build() {
   SetCaption("Common Dialog");
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, kFilePageWidth + 2, kFilePageHeight + 2);
-  dir_ = platform::CurrentDirectory();
+  // The file page starts where the user started Telvox, not in its data
+  // directory: the editor's files are the user's own.
+  dir_ = platform::StartDirectory();
 
   // File page.
   forms::Control& file_page = Add(Kind::PictureBox, "pctFileOpen", 0, 0, kFilePageWidth, kFilePageHeight);
@@ -330,7 +333,7 @@ bool CmnDlgForm::SetDirectory(const std::string& path) {
   std::string shown = dir_;
   const std::size_t room = static_cast<std::size_t>((*this)("lblOpenPath").Width());
   if (shown.size() > room && room > 3) shown = "..." + shown.substr(shown.size() - (room - 3));
-  (*this)("lblOpenPath").SetCaption(shown);
+  (*this)("lblOpenPath").SetCaption(forms::LiteralCaption(shown));
   (*this)("txtOpenFile").SetText((*this)("filOpenList").Pattern());
   return true;
 }

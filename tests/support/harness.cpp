@@ -200,11 +200,19 @@ void Harness::ClickControl(const std::string& form, const std::string& control, 
   Click(x, y);
 }
 
-void Harness::Signal(int signal) {
-  forms::InputEvent e;
-  e.type = forms::InputType::Interrupt;
-  e.signal = signal;
-  Push(e);
+void Harness::Signal(int signal) { Signals({signal}); }
+
+void Harness::Signals(const std::vector<int>& signals) {
+  if (!Running()) {
+    ADD_FAILURE() << "A signal sent to a program that is not running.";
+    return;
+  }
+  terminal_.Stop(signals);
+  WaitIdle();
+}
+
+void Harness::WaitOutsideDescriptorWait() {
+  if (started_) terminal_.WaitIdleOutsideDescriptorWait();
 }
 
 void Harness::Advance(platform::Nanos d) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/session.h"
 #include "forms/forms.h"
@@ -61,6 +62,13 @@ class Harness {
   void DoubleClick(int x, int y);
   void ClickControl(const std::string& form, const std::string& control, int index = -1);
   void Signal(int signal);  // SIGTERM, SIGHUP as the terminal reports them
+  // Several, one after the other before the program runs again (closing
+  // a terminal window sends SIGHUP twice), taken as the real terminal's
+  // signal handler takes them.
+  void Signals(const std::vector<int>& signals);
+  // Waits until the program is idle and no longer waits on a descriptor
+  // (a print command it waits for has ended).
+  void WaitOutsideDescriptorWait();
   // Moves time forward; timers fire at their own times on the way.
   void Advance(platform::Nanos d);
   void AdvanceSeconds(double seconds);

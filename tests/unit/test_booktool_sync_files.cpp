@@ -423,7 +423,7 @@ TEST_F(BookToolSync, TheDryRunWritesNothingAndWhatIsRefusedStaysAsItWas) {
             [&] { s.Write("DialLst2.uid", "nonsense\n"); },
             [&] { s.Write("DialLst2.uid", ids); },
             {},
-            "Line 1 of d/DialLst2.uid is not",
+            "d/DialLst2.uid is not \"telvox entry identities 1\"",
             1},
            {"no vdir", [] {}, [] {}, {"--vdir", "d/none"}, "Cannot use the vdir d/none: No such file", 1},
        }) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/session.h"
+#include "platform/install.h"
 #include "platform/printer.h"
 #include "print/cmndlg.h"
+#include "platform/ownfiles.h"
 #include "print/destination.h"
 #include "print/printtext.h"
 #include "support/unprivileged.h"
@@ -149,8 +151,23 @@ TEST_F(PrintTargets, TheProgramsOwnFilesAndWhatIsNoFileAreRefused) {
            "Telvox1.txt", "dialjbcd.dat", "FonEdit.ini", "sub/link.prn"})
     EXPECT_EQ(print::RefusedTarget(name, true),
               name + " is one of Telvox's own files. Please choose another name.");
+  // Every file the program uses, and the help also where the program finds
+  // its installed one.
+  ASSERT_EQ(mkdir("share", 0777), 0);
+  WriteBytes("share/FoneRead.hlp", "installed");
+  const std::vector<std::string> installed = {dir_ + "/share"};
+  platform::SetDataDirectories(&installed);
+  std::vector<std::string> own = platform::ProgramDataFiles();
+  for (const char* help : {"share/FoneRead.hlp", "share/FONEHELP.HLP", "share/../share/fonehlp1.hlp"})
+    own.push_back(help);
+  for (const std::string& name : own)
+    for (const bool replace : {true, false})
+      EXPECT_EQ(print::RefusedTarget(name, replace),
+                name + " is one of Telvox's own files. Please choose another name.");
+  platform::SetDataDirectories(nullptr);
   // Elsewhere the same names are ordinary files.
   EXPECT_EQ(print::RefusedTarget("sub/DialLst2.Dat", true), "");
+  EXPECT_EQ(print::RefusedTarget("sub/FoneHelp.hlp", true), "");
 
   EXPECT_EQ(print::RefusedTarget("", true), "Please give the name of a file.");
   EXPECT_EQ(print::RefusedTarget("nodir/out.txt", true), "The directory nodir does not exist.");
