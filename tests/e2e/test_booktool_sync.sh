@@ -70,7 +70,7 @@ e2e_type "Ann Lee"
 e2e_send_keys Enter
 e2e_type "555-0101"
 e2e_send_keys M-m
-e2e_wait_until 5 "the form did not empty after More" test -s "$E2E_DIR/DialLst2.Dat"
+e2e_wait_gone "555-0101"  # More stored Ann and emptied the form
 e2e_type "Bo Ek"
 e2e_send_keys Enter
 e2e_type "555-0102"
