@@ -85,12 +85,13 @@ grep -c '^[0-9]* urn:uuid:' "$E2E_DIR/DialLst2.uid" | grep -qx 2 ||
 sync_book
 carddav_sync telvox_book2
 [[ "$(server_count)" == 2 ]] || e2e_fail "the server holds not two cards: $(carddav_server_cards book2)"
+server="$(carddav_server_cards book2)"
 while read -r serial uid; do
   [[ "$serial" =~ ^[0-9]+$ ]] || continue
-  carddav_server_cards book2 | grep -qF "UID:$uid" || e2e_fail "the card of $uid did not reach the server"
+  [[ "$server" == *"UID:$uid"* ]] || e2e_fail "the card of $uid did not reach the server: $server"
 done <"$E2E_DIR/DialLst2.uid"
 on_server "Ann Lee" && on_server "Bo Ek" || e2e_fail "the server lacks a name: $(carddav_server_cards book2)"
-carddav_server_cards book2 | grep -q '^TEL:555-0101' || e2e_fail "the server's card lacks Ann's number"
+[[ "$server" == *$'\nTEL:555-0101'* ]] || e2e_fail "the server's card lacks Ann's number: $server"
 
 # On the server: a card added, Ann's changed (a city), Bo's deleted.
 put="$(carddav_request PUT "/$CARDDAV_USER/book2/cy-dee.vcf" $'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:cy-dee-on-the-server\r\nFN:Cy Dee\r\nN:Dee;Cy;;;\r\nTEL;TYPE=cell:555-0103\r\nEND:VCARD\r\n')"
@@ -155,7 +156,7 @@ leave_telvox
 sync_book
 carddav_sync telvox_book2
 [[ "$(server_count)" == 1 ]] || e2e_fail "the server holds not one card: $(carddav_server_cards book2)"
-carddav_server_card book2 "Ann Lee" | grep -qF 'ADR:;;;York;;;' || e2e_fail "Ann's change did not reach the server"
+[[ "$(carddav_server_card book2 "Ann Lee")" == *'ADR:;;;York;;;'* ]] || e2e_fail "Ann's change did not reach the server"
 on_server "Cy Dee" && e2e_fail "Cy's card is still on the server"
 carddav_sync b
 listed="$("$demo" list "$other")"
