@@ -6,6 +6,13 @@
 
 namespace booktool {
 
+namespace {
+
+// How the tool names itself as the holder of a directory's lock.
+const std::string kLockHolder = "telvox-books";
+
+}  // namespace
+
 bookdata::Record BookImage::At(std::int64_t record) const {
   return bookdata::Record(bytes.substr(static_cast<std::size_t>((record - 1) * bookdata::kRecordLength),
                                        static_cast<std::size_t>(bookdata::kRecordLength)));
@@ -61,6 +68,29 @@ BookImage ReadBook(const std::string& dir, int book) {
 double DataVersion(const BookImage& book1) {
   if (book1.Count() < 1) return 0;
   return platform::Val(book1.At(1).Raw(bookdata::kDataVersionField));
+}
+
+std::unique_ptr<platform::DirectoryLock> LockForWriting(const std::string& dir, const std::string& command,
+                                                        const std::string& cannot, bool dry_run,
+                                                        std::ostream& out) {
+  std::string why;
+  if (dry_run) {
+    if (platform::DirectoryLocked(dir, &why))
+      out << why << " The " << command << " itself will be refused until Telvox is left.\n";
+    return nullptr;
+  }
+  platform::LockProblem problem = platform::LockProblem::kNone;
+  std::unique_ptr<platform::DirectoryLock> lock = platform::LockDirectory(dir, kLockHolder, &why, &problem);
+  if (!lock && problem == platform::LockProblem::kImpossible) {
+    throw ToolError(cannot + ": " + why +
+                    " Without it Telvox could change the book at the same time, and one would overwrite what "
+                    "the other wrote.");
+  }
+  if (!lock) {
+    throw ToolError(cannot + ": " + why +
+                    " Leave Telvox there first: the book is not written while Telvox runs.");
+  }
+  return lock;
 }
 
 BookImage ReadBookToWrite(const std::string& dir, int book, const std::string& verb) {

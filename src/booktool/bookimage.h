@@ -3,9 +3,12 @@
 // k at bytes (k - 1) * 309, the record count rounded as the program takes
 // it, a partial last record zero-padded.
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "bookdata/bookfile.h"
+#include "platform/instance.h"
 
 namespace booktool {
 
@@ -40,6 +43,15 @@ BookImage ReadBook(const std::string& dir, int book);
 
 // The data version of book 1's settings record 1, as the program reads it.
 double DataVersion(const BookImage& book1);
+
+// The lock of the data directory for a command that writes a book, held
+// while the result lives (`command`: "import", "sync"; `cannot`: "Cannot
+// import into book 2"); ToolError when Telvox holds it or no lock can be
+// had. With dry_run none is taken, and out is told when the command itself
+// would be refused.
+std::unique_ptr<platform::DirectoryLock> LockForWriting(const std::string& dir, const std::string& command,
+                                                        const std::string& cannot, bool dry_run,
+                                                        std::ostream& out);
 
 // Book n of the directory as a command that writes it reads it (`verb`:
 // "import", "sync" tells the user what to do afterwards): a book 1 of an

@@ -283,24 +283,8 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   int unusable = 0;  // cards that give no entry
   for (const std::string& file : o.files) ReadInput(file, o.format, collector, out, &unusable);
 
-  std::unique_ptr<platform::DirectoryLock> lock;
-  std::string why;
-  if (!o.dry_run) {
-    platform::LockProblem problem = platform::LockProblem::kNone;
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
-    if (!lock && problem == platform::LockProblem::kImpossible) {
-      throw ToolError(
-          "Cannot import into " + BookText(o.book) + ": " + why +
-          " Without it Telvox could change the book at the same time, and one would overwrite what "
-          "the other wrote.");
-    }
-    if (!lock) {
-      throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
-                      " Leave Telvox there first: the book is not written while Telvox runs.");
-    }
-  } else if (platform::DirectoryLocked(o.dir, &why)) {
-    out << why << " The import itself will be refused until Telvox is left.\n";
-  }
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      LockForWriting(o.dir, "import", "Cannot import into " + BookText(o.book), o.dry_run, out);
 
   BookImage book = ReadBookToWrite(o.dir, o.book, "import");
 

@@ -32,8 +32,6 @@ namespace booktool {
 
 namespace {
 
-const std::string kLockHolder = "telvox-books";
-
 // The longest state file taken: one line per contact.
 constexpr std::size_t kLongestState = std::size_t{1} << 30;
 
@@ -145,23 +143,8 @@ int Sync(const SyncOptions& o, std::ostream& out, std::ostream& err) {
   const std::string what = "book " + std::to_string(o.book);
   const std::string vdir = VdirPath(o.vdir);
 
-  std::unique_ptr<platform::DirectoryLock> lock;
-  std::string why;
-  if (!o.dry_run) {
-    platform::LockProblem problem = platform::LockProblem::kNone;
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
-    if (!lock && problem == platform::LockProblem::kImpossible) {
-      throw ToolError("Cannot sync " + what + ": " + why +
-                      " Without it Telvox could change the book at the same time, and one would overwrite "
-                      "what the other wrote.");
-    }
-    if (!lock) {
-      throw ToolError("Cannot sync " + what + ": " + why +
-                      " Leave Telvox there first: the book is not written while Telvox runs.");
-    }
-  } else if (platform::DirectoryLocked(o.dir, &why)) {
-    out << why << " The sync itself will be refused until Telvox is left.\n";
-  }
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      LockForWriting(o.dir, "sync", "Cannot sync " + what, o.dry_run, out);
 
   BookImage book = ReadBookToWrite(o.dir, o.book, "sync");
   const std::string ids_path = book.Beside(bookdata::IdentityFileName(o.book));
