@@ -181,6 +181,19 @@ int RunCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
                                            : "find takes one text; quote a text with blanks.");
     return Find(DataDirectory(args, false), args.Rest().front(), out, err);
   }
+  if (command == "sync") {
+    args.Parse({"--dry-run", "--help"}, {"--book", "--vdir", "--dir"});
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
+    NoRest(args, command);
+    SyncOptions o;
+    o.book = Number("--book", args.Value("--book"));
+    o.vdir = args.Value("--vdir");
+    if (o.vdir.empty())
+      throw UsageError("sync needs --vdir DIR, the directory that holds one .vcf file per contact.");
+    o.dry_run = args.Flag("--dry-run");
+    o.dir = DataDirectory(args, !o.dry_run);
+    return Sync(o, out, err);
+  }
   throw UsageError("unknown command \"" + command + "\".");
 }
 
@@ -200,6 +213,10 @@ std::string HelpText() {
          "      Calls and minutes of a call log per job code, contact or day, with totals.\n"
          "  find [--dir DIR] TEXT\n"
          "      Lists the entries of both books that hold TEXT in any field (any case).\n"
+         "  sync --book 1|2 --vdir VDIR [--dry-run] [--dir DIR]\n"
+         "      Makes the book and VDIR, a directory of one .vcf file per contact (as vdirsyncer and\n"
+         "      khard keep one), alike both ways: what was added, changed or deleted on one side since\n"
+         "      the last sync is added, changed or deleted on the other. --dry-run shows the plan.\n"
          "  --help, --version\n"
          "\n"
          "DIR is Telvox's data directory. Without --dir it is the one Telvox takes: the directory\n"

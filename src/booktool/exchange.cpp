@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/bookimage.h"
 #include "booktool/commands.h"
 #include "booktool/contact.h"
@@ -23,10 +24,6 @@ namespace booktool {
 namespace {
 
 const std::string kLockHolder = "telvox-books";
-
-// The most records a book may have: each carries its position in RecNum,
-// a 16-bit number.
-constexpr std::int64_t kMostBookRecords = 32767;
 
 std::string BookText(int book) { return "book " + std::to_string(book); }
 
@@ -55,10 +52,16 @@ struct Pending {
     bool row;
   };
   std::vector<Origin> origins;
+  std::string uids;                // each card's own UID (none: empty), one after the other
+  std::vector<std::size_t> uid_ends;  // where each ends in uids
 
   std::size_t Size() const { return origins.size(); }
   bookdata::Record At(std::size_t i) const {
     return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
+  }
+  std::string_view Uid(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : uid_ends[i - 1];
+    return std::string_view(uids).substr(start, uid_ends[i] - start);
   }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
@@ -71,7 +74,7 @@ class Collector {
   Collector(std::ostream& out, Pending& pending) : out_(out), pending_(pending) {}
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
-           const std::vector<std::string>& notes) {
+           const std::vector<std::string>& notes, const std::string& uid = "") {
     // More than a book can number: its records carry their own position
     // in 16 bits.
     if (pending_.Size() >= static_cast<std::size_t>(kMostBookRecords))
@@ -93,6 +96,8 @@ class Collector {
       out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
            << " without a form in the program's character set written as \"?\".\n";
     pending_.bytes += rec.Bytes();
+    pending_.uids += uid;
+    pending_.uid_ends.push_back(pending_.uids.size());
   }
 
  private:
@@ -120,7 +125,7 @@ void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* ski
       ++*skipped;
       return;
     }
-    collector.Add(contact, in.Name(), card.line, false, notes);
+    collector.Add(contact, in.Name(), card.line, false, notes, CardUid(card));
   });
   try {
     in.Lines([&](const std::string& line) { reader.Line(line); });
@@ -226,7 +231,16 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
   std::string text = o.csv ? CsvHeader() : "";
   int entries = 0;
-  const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
+  std::vector<CardIdentity> ids;
+  if (!o.csv) {
+    bookdata::IdentityFile known;
+    try {
+      known = ReadBookIdentities(image);
+    } catch (const ToolError& e) {
+      err << e.what() << " The cards carry UIDs made from the entries' names and numbers instead.\n";
+    }
+    ids = BookIdentities(image, known);
+  }
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
     const bookdata::Record rec = image.At(k);
     if (bookdata::IsVacantRecord(rec)) continue;
@@ -269,56 +283,31 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   int unusable = 0;  // cards that give no entry
   for (const std::string& file : o.files) ReadInput(file, o.format, collector, out, &unusable);
 
-  std::unique_ptr<platform::DirectoryLock> lock;
-  std::string why;
-  if (!o.dry_run) {
-    platform::LockProblem problem = platform::LockProblem::kNone;
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
-    if (!lock && problem == platform::LockProblem::kImpossible) {
-      throw ToolError(
-          "Cannot import into " + BookText(o.book) + ": " + why +
-          " Without it Telvox could change the book at the same time, and one would overwrite what "
-          "the other wrote.");
-    }
-    if (!lock) {
-      throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
-                      " Leave Telvox there first: the book is not written while Telvox runs.");
-    }
-  } else if (platform::DirectoryLocked(o.dir, &why)) {
-    out << why << " The import itself will be refused until Telvox is left.\n";
-  }
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      LockForWriting(o.dir, "import", "Cannot import into " + BookText(o.book), o.dry_run, out);
 
-  const BookImage book1 = ReadBook(o.dir, 1);
-  if (book1.exists && book1.Count() >= 2 && DataVersion(book1) < 2.1) {
-    throw ToolError(book1.path + " is in the format of an older version of Telvox. Start Telvox once in " +
-                    (o.dir.empty() ? std::string(".") : o.dir) +
-                    " so that it brings the books up to date, then import.");
+  BookImage book = ReadBookToWrite(o.dir, o.book, "import");
+
+  // Entries of an older program get their identities now, so that the
+  // new ones are told apart from them; a new entry keeps its card's UID
+  // unless another entry has it already.
+  bookdata::IdentityFile identities = ReadBookIdentities(book);
+  bookdata::GiveIdentities(book.bytes, book.book, identities);
+  // The UIDs taken, as views of the identities' own strings.
+  std::unordered_set<std::string_view> uids;
+  uids.reserve(identities.uids.size() + pending.Size());
+  for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
+    const auto it = identities.uids.find(bookdata::EntrySerial(book.At(k)));
+    if (it != identities.uids.end()) uids.insert(it->second);
   }
-  BookImage book = o.book == 1 ? book1 : ReadBook(o.dir, 2);
-  if (o.book == 1) {
-    if (!book.exists) {
-      book.bytes = bookdata::NewSettingsRecords();
-    } else if (book.Count() < 2) {
-      throw ToolError(book.path +
-                      " has no settings records (it is shorter than two records); start Telvox once " +
-                      "in that directory so that it sets the book up, then import.");
-    }
-  }
+  bookdata::SerialSource serials(book.bytes, book.book, identities);
 
   std::unordered_set<std::string> keys;
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
     if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
   }
-  // Where the first new entry goes: after the last record, or in its
-  // place when the last record is numbered 0 and holds no entry.
-  const std::int64_t count = book.Count();
-  std::int64_t position = book.FirstEntry();
-  if (count >= book.FirstEntry()) {
-    position = count + 1;
-    const bookdata::Record last = book.At(count);
-    if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
-  }
+  std::int64_t position = book.NewEntryPosition();
   const std::int64_t first_new = position;
   book.bytes.reserve(book.bytes.size() + pending.bytes.size());
 
@@ -332,12 +321,24 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
       continue;
     }
     record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
+    std::string uid(pending.Uid(i));
+    if (!uid.empty() && uids.count(uid)) {
+      out << pending.Where(i) << ": " << Describe(record)
+          << " has the UID of an entry already in the book: it is given a new one.\n";
+      uid.clear();
+    }
+    if (uid.empty()) uid = bookdata::NewUid();
+    const std::uint32_t serial = serials.Next();
+    bookdata::SetEntrySerial(record, serial);
+    uids.insert(identities.uids[serial] = std::move(uid));
+    identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
     ++added;
   }
   std::string().swap(pending.bytes);
+  std::string().swap(pending.uids);
   if (position - 1 > kMostBookRecords)
     throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +
                     std::to_string(position - 1) + " records, more than the " +
@@ -345,6 +346,10 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
 
   if (!o.dry_run && added > 0) {
     try {
+      // The identities first: a book written without them would give its
+      // new entries other UIDs than their cards'.
+      bookdata::KeepIdentitiesOf(identities, {&book.bytes}, book.book);
+      bookdata::WriteIdentities(book.Beside(bookdata::IdentityFileName(book.book)), identities);
       platform::ReplaceFile(book.path, book.bytes);
     } catch (const platform::FileError& e) {
       throw ToolError(e.what());

@@ -25,6 +25,10 @@ std::string RealPath(const std::string& path) {
 const std::vector<std::string>& ProgramDataFiles() {
   static const std::vector<std::string> files = {"DialLst1.Dat",
                                                  "DialLst2.Dat",
+                                                 "DialLst1.uid",
+                                                 "DialLst2.uid",
+                                                 "DialLst1.sync",
+                                                 "DialLst2.sync",
                                                  "DialJbCd.Dat",
                                                  "Dial.tmp",
                                                  "DialNote.txt",

@@ -7,7 +7,7 @@
 namespace platform {
 
 // The files of the program's own that nothing may print or save over: the
-// books, the job codes, the scratch file, the notes, both call logs, the
+// books with their identity and sync state files, the job codes, the scratch file, the notes, both call logs, the
 // help files and the accessories' settings files.
 const std::vector<std::string>& ProgramDataFiles();
 

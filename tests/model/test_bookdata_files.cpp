@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "platform/files.h"
 #include "support/case_name.h"
 #include "support/unprivileged.h"
@@ -57,6 +58,8 @@ class BookFileTest : public platformtest::ScratchDirTest {
     e.Set(bookdata::kOldState, old_state);
     e.Set(bookdata::kState, "leftover state text");
     e.SetInt(bookdata::kRecNumOffset, static_cast<std::int16_t>(rec_num));
+    // An identity in both spares: the upgrade keeps it with the rest.
+    bookdata::SetEntrySerial(e, 0x10000u * static_cast<std::uint32_t>(rec_num) + 7);
     return e;
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/cli.h"
 #include "booktool/csv.h"
 #include "platform/files.h"
@@ -193,8 +194,17 @@ TEST_F(BookToolImport, RoundTripsThroughTheToolKeepEveryField) {
     ASSERT_EQ(r.status, 0) << r.err;
     bookdata::Record back(ReadBytes(dir + "/" + bookdata::BookFileName(2)));
     back.SetInt(bookdata::kRecNumOffset, 3);
+    // The spares are the new entry's serial number, given afresh.
+    EXPECT_EQ(bookdata::EntrySerial(back), 1u) << format;
+    bookdata::SetEntrySerial(back, 0);
     EXPECT_EQ(back.Bytes(), rec.Bytes()) << format;
   }
+  // The card's UID came along; CSV has none, so the entry got a new one.
+  const std::string card = ReadBytes("out.vcard");
+  const std::size_t at = card.find("\r\nUID:") + 6;
+  const std::string uid = card.substr(at, card.find('\r', at) - at);
+  EXPECT_EQ(bookdata::ReadIdentities("copy-vcard/DialLst2.uid").uids.at(1), uid);
+  EXPECT_NE(bookdata::ReadIdentities("copy-csv/DialLst2.uid").uids.at(1), uid);
 }
 
 TEST_F(BookToolImport, BadInputChangesNothing) {
@@ -344,6 +354,52 @@ TEST_F(BookToolImport, ExportedCardsCarryAUidThatStaysTheSame) {
   book.replace(bookdata::kRecordLength, bookdata::kRecordLength, bo.Bytes());
   WriteBytes(bookdata::BookFileName(2), book);
   EXPECT_EQ(uids(), first);
+}
+
+TEST_F(BookToolImport, AnImportedCardKeepsItsOwnUid) {
+  // Ann was added by a program of before the identities: the import gives
+  // her one, the UID export gave her card until then.
+  WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Ann Lee", "555-1"}}));
+  const Result before = Tool({"export", "--book", "2"});
+  const std::size_t at = before.out.find("\r\nUID:") + 6;
+  const std::string ann = before.out.substr(at, before.out.find('\r', at) - at);
+  WriteBytes("cards.vcf",
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bo-uid\r\nFN:Bo Ek\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" +
+                 ann +
+                 "\r\nFN:Cy Dee\r\nEND:VCARD\r\n"
+                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Di Fox\r\nEND:VCARD\r\n");
+  const Result r = Tool({"import", "--book", "2", "cards.vcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("cards.vcf, card at line 6: \"Cy Dee\" has the UID of an entry already in the book: it is "
+                 "given a new one."),
+      std::string::npos)
+      << r.out;
+  const bookdata::IdentityFile ids = bookdata::ReadIdentities("DialLst2.uid");
+  ASSERT_EQ(ids.uids.size(), 4u);
+  EXPECT_EQ(ids.uids.at(1), ann);
+  EXPECT_EQ(ids.uids.at(2), "bo-uid");
+  EXPECT_NE(ids.uids.at(3), ann);
+  EXPECT_EQ(ids.uids.at(4).rfind("urn:uuid:", 0), 0u);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(bookdata::EntrySerial(RecordOf(Book(2), k)), static_cast<unsigned>(k));
+  // Export writes each of them.
+  const Result after = Tool({"export", "--book", "2"});
+  for (const auto& [serial, uid] : ids.uids)
+    EXPECT_NE(after.out.find("\r\nUID:" + uid + "\r\n"), std::string::npos) << uid;
+  // A damaged identity file is never written over: the import is refused.
+  WriteBytes("DialLst2.uid", "nonsense\n");
+  const Result refused = Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("/DialLst2.uid is not \"telvox entry identities 1\""), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadBytes("DialLst2.uid"), "nonsense\n");
+  // Export says so and carries the UIDs made from the entries.
+  const Result told = Tool({"export", "--book", "2"});
+  EXPECT_EQ(told.status, 0);
+  EXPECT_NE(told.err.find("The cards carry UIDs made from the entries' names and numbers instead."),
+            std::string::npos)
+      << told.err;
 }
 
 TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {

@@ -114,11 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    },
                    "Cannot print on LPT1: (lpt1.prn): No space left on device."},
+        // The identity file is written first, then the book: the first
+        // refused leaves both as they were.
         WriterCase{"telvox-books import (the book rewritten)", "DialLst2.Dat",
                    [] {
                      return Tool({"import", "--book", "2", "card.vcf"});
                    },
-                   "status 1: telvox-books: Cannot write to file @DIR@/DialLst2.Dat: No space left on device.\n"},
+                   "status 1: telvox-books: Cannot write to file @DIR@/DialLst2.uid: No space left on device.\n"},
         WriterCase{"telvox-books export into a file", "book.vcf",
                    [] {
                      return Tool({"export", "--book", "2", "-o", "book.vcf"});
