@@ -38,6 +38,19 @@ char AccessKey(const std::string& caption) {
   return 0;
 }
 
+int AccessIndex(const std::string& caption) {
+  int index = 0;
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i, ++index) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return index;
+  }
+  return -1;
+}
+
 char AccessKeyOf(int key_code) {
   if ((key_code >= 'A' && key_code <= 'Z') || (key_code >= '0' && key_code <= '9'))
     return static_cast<char>(key_code);
@@ -60,7 +73,8 @@ void Painter::Caption(int x, int y, const std::string& caption, int fg, int bg, 
       next_is_access = true;
       continue;
     }
-    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg);
+    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg,
+        next_is_access ? kUnderline : 0);
     next_is_access = false;
   }
 }

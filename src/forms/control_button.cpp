@@ -79,6 +79,12 @@ void Control::LabelKind::Draw(const Control& c, Painter& p, const DrawLook& look
       off = c.width_ - len;
     if (off < 0) off = 0;
     p.Text(look.x + off, look.y + r, line, look.fore, c.back_, c.width_ - off);
+    // The access key of a caption shown on one row, in its colour and
+    // underlined, as captions of the other kinds show theirs.
+    const int access = lines.size() == 1 ? AccessIndex(c.caption_) : -1;
+    if (access >= 0 && access < len && off + access < c.width_)
+      p.Put(look.x + off + access, look.y, static_cast<unsigned char>(line[static_cast<std::size_t>(access)]),
+            look.enabled ? look.access : look.disabled, c.back_, kUnderline);
   }
 }
 

@@ -113,12 +113,12 @@ TEST_F(EditorScenario, EveryByteAndEveryKindOfLineEndComesBackAsItWas) {
   forms::Form& ed = h.Form("frmSDINotePad");
   const forms::CellGrid& screen = forms::Runtime::Get().Screen();
   const int x = ed.ClientLeft(), y = ed.ClientTop();
-  EXPECT_EQ(screen.At(x, y + 1).ch, 't');
-  EXPECT_EQ(screen.At(x, y + 2).ch, 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 2)), 't');
   OpenFile("binary.dat");
-  EXPECT_EQ(screen.At(x + 7, y).ch, 7);
-  EXPECT_EQ(screen.At(x, y + 1).ch, 11);  // after the LF at 10
-  EXPECT_EQ(screen.At(x + 27 - 14, y + 2).ch, 27);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 7, y)), 7);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 11);  // after the LF at 10
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 27 - 14, y + 2)), 27);
 }
 
 TEST_F(EditorScenario, SaveAsOverAnExistingFileAsksAndKeepsNoBackupOfIt) {

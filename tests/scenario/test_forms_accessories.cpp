@@ -30,9 +30,9 @@ class AccessoryEvents : public ::testing::Test {
   // Screen row y as its glyphs.
   std::string Row(int y) {
     forms::CellGrid grid = h.Terminal().Grid();
-    std::string bytes;
-    for (int x = 0; x < grid.Width(); ++x) bytes += static_cast<char>(grid.At(x, y).ch);
-    return platform::Cp437ToUtf8(bytes);
+    std::string text;
+    for (int x = 0; x < grid.Width(); ++x) text += forms::CellUtf8(grid.At(x, y));
+    return text;
   }
   // Text colours of row y from column x on, n cells.
   std::string Fores(int y, int x, int n) {

@@ -11,9 +11,11 @@
 
 #include "app/telvox.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/sound.h"
+#include "platform/utf8.h"
 
 namespace testsupport {
 
@@ -118,7 +120,8 @@ void Harness::Type(const std::string& text) {
     unsigned char b = static_cast<unsigned char>(c);
     forms::InputEvent e;
     e.type = forms::InputType::Key;
-    e.ch = b;
+    // A key types a character, which a byte of the code page stands for.
+    e.ch = b < 128 ? b : platform::Cp437ToUnicode(b);
     if (b < 128 && std::isalpha(b))
       e.key_code = std::toupper(b);
     else if (b < 128 && std::isdigit(b))
@@ -140,7 +143,24 @@ void Harness::Type(const std::string& text) {
   }
 }
 
-void Harness::Key(int key_code, int shift, std::uint8_t ch) {
+void Harness::TypeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = platform::Utf8Step(text, i, &cp);
+    if (cp < 128) {
+      Type(text.substr(i, 1));
+    } else {
+      forms::InputEvent e;
+      e.type = forms::InputType::Key;
+      e.key_code = forms::kKeyOther;
+      e.ch = cp;
+      Push(e);
+    }
+    i += length;
+  }
+}
+
+void Harness::Key(int key_code, int shift, char32_t ch) {
   forms::InputEvent e;
   e.type = forms::InputType::Key;
   e.key_code = key_code;
@@ -223,6 +243,8 @@ void Harness::AdvanceSeconds(double seconds) {
 }
 
 std::string Harness::Screen() { return terminal_.Text(); }
+
+std::string Harness::Utf8Screen() { return terminal_.Utf8Text(); }
 
 bool Harness::ScreenHas(const std::string& text) { return Screen().find(text) != std::string::npos; }
 

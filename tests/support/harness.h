@@ -44,8 +44,9 @@ class Harness {
   void StartTelvox();
 
   // Input; each waits for idle afterwards.
-  void Type(const std::string& text);  // plain characters (code-page bytes)
-  void Key(int key_code, int shift = 0, std::uint8_t ch = 0);
+  void Type(const std::string& text);      // plain characters (code-page bytes)
+  void TypeUtf8(const std::string& text);  // characters of UTF-8 text, as a UTF-8 terminal types them
+  void Key(int key_code, int shift = 0, char32_t ch = 0);
   void Enter();
   void Esc();
   void Tab(bool backwards = false);
@@ -65,7 +66,8 @@ class Harness {
   int ExitStatus() const { return exit_status_; }
 
   // Output (valid while the program is idle).
-  std::string Screen();
+  std::string Screen();      // one code-page byte a cell
+  std::string Utf8Screen();  // the characters shown, as UTF-8
   bool ScreenHas(const std::string& text);
   forms::Form* FindForm(const std::string& name);
   forms::Form& Form(const std::string& name);  // fails the test when missing
