@@ -1,9 +1,11 @@
 #include "books/entryform.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/mainwindow.h"
 #include "common/scheme.h"
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -83,6 +85,20 @@ void BuildEntryFields(forms::Form& form) {
   forms::Control& job_code =
       form.Add(Kind::CheckBox, "JobCodeOpt", kBoxColumn + 16, kCheckRow, 14, 1, "Job Code");
   form.Add(Kind::Label, "Label4", kLabelColumn, kHintRow, 40, 1, "Mouse, Tab or CR to move to next field");
+  // The book keeps its text in the code page: a character it lacks, typed
+  // or pasted, is stored as its transliteration, and the hint row says so
+  // from then on while the window is open.
+  common::AddStatusLine(form, "txtStatus", kLabelColumn, kHintRow, kEntryClientWidth - kLabelColumn)
+      .SetVisible(false);
+  auto seen = std::make_shared<common::Substitutions>();
+  form.OnSubstitute = [&form, seen](forms::Control&,
+                                    const std::vector<platform::Substitution>& substitutions) {
+    if (!seen->Add(substitutions)) return;
+    forms::Control& status = form("txtStatus");
+    status.SetText(seen->Notice());
+    status.SetVisible(true);
+    form("Label4").SetVisible(false);
+  };
   chain.push_back(&log_it);
   chain.push_back(&job_code);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) LinkEnter(*chain[i], *chain[i + 1]);

@@ -7,10 +7,12 @@
 #include "common/recovery.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace calllog {
 
@@ -32,9 +34,15 @@ class EditFormType : public forms::Form {
 
   void Build() override {
     SetCaption("Log File");
-    Move(0, 0, 80, 22);
+    Move(0, 0, 80, 23);
     forms::Control& text = Add(forms::Kind::TextBox, "Text1", 0, 0, 78, 19);
     text.SetMultiLine(true);
+    // Under the text: the log's encoding, and what became of characters
+    // typed into a code-page log that the code page lacks.
+    common::AddStatusLine(*this, "txtStatus", 0, 19, 78);
+    OnSubstitute = [this](forms::Control&, const std::vector<platform::Substitution>& substitutions) {
+      if (substitutions_.Add(substitutions)) ShowStatus();
+    };
     Menu().Add("ExitMenu", "E&xit").OnClick = [this] {
       common::ResetIdle();
       Unload();
@@ -51,6 +59,7 @@ class EditFormType : public forms::Form {
       loading_ = false;
       changed_ = false;
       read_only_ = false;
+      substitutions_.Clear();
     };
     text.OnChange = [this] {
       common::ResetIdle();
@@ -78,7 +87,7 @@ class EditFormType : public forms::Form {
 
   // Shows the log's text; a text the box cannot hold whole is shown up to
   // its last whole line and cannot be changed.
-  void Fill(const std::string& file, std::string text) {
+  void Fill(const std::string& file, std::string text, platform::TextEncoding encoding) {
     file_ = file;
     read_only_ = text.size() > kViewerLimit;
     if (read_only_) {
@@ -88,14 +97,26 @@ class EditFormType : public forms::Form {
     forms::Control& box = (*this)("Text1");
     box.SetLocked(read_only_);
     loading_ = true;
+    box.SetEncoding(encoding);
     box.SetText(text);
     loading_ = false;
     changed_ = false;
+    ShowStatus();
   }
 
   void TakeKeptText(const std::string& kept) {
-    (*this)("Text1").SetText(kept);
+    forms::Control& box = (*this)("Text1");
+    box.SetEncoding(platform::EncodingOfFile(kept, box.Encoding()));
+    box.SetText(kept);
     changed_ = true;
+    ShowStatus();
+  }
+
+  void ShowStatus() {
+    const std::string notice = substitutions_.Notice();
+    (*this)("txtStatus")
+        .SetText(std::string(platform::EncodingName((*this)("Text1").Encoding())) +
+                 (notice.empty() ? "" : "  " + notice));
   }
 
   bool ReadOnly() const { return read_only_; }
@@ -127,6 +148,7 @@ class EditFormType : public forms::Form {
 
  private:
   std::string file_;
+  common::Substitutions substitutions_;  // what a code-page log could not keep
   bool loading_ = false;
   bool changed_ = false;
   bool read_only_ = false;
@@ -174,7 +196,8 @@ void ViewLog(int book) {
   form.Load();
   const std::string caption = "Log" + std::to_string(book == 2 ? 2 : 1) + " File";
   form.SetCaption(caption);
-  form.Fill(name, text);
+  // The log is edited and saved in the encoding it has.
+  form.Fill(name, text, platform::EncodingOfFile(bytes));
   if (form.ReadOnly()) {
     common::ShowMessage(name + " is longer than this window holds (" + std::to_string(kViewerLimit) +
                             " characters)." + CR +

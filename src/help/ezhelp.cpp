@@ -9,7 +9,9 @@
 #include "common/scheme.h"
 #include "help/help.h"
 #include "help/helpfile.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 namespace help {
 
@@ -86,8 +88,7 @@ void EZHelpForm::Build() {
     // The title is highlighted: up to and including the first ":".
     forms::Control& t = (*this)("Text1");
     std::size_t colon = t.Text().find(':');
-    t.SetSelStart(0);
-    t.SetSelLength(colon == std::string::npos ? 0 : static_cast<int>(colon) + 1);
+    t.SelectBytes(0, colon == std::string::npos ? 0 : static_cast<int>(colon) + 1);
   };
   auto keys = [this](const char* other) {
     return [this, other](int& key_code, int shift) {
@@ -146,6 +147,8 @@ void EZHelpForm::LoadHelpFile() {
       break;
   }
   text_ = std::move(content.text);
+  // A UTF-8 help file ("My*.hlp" as a user writes one) shows as UTF-8.
+  (*this)("Text1").SetEncoding(platform::EncodingOfText(text_));
   subtopics_ = true;
   BuildList();
   SetPointer(forms::MousePointer::Default);
@@ -155,16 +158,20 @@ void EZHelpForm::BuildList() {
   forms::Control& list = (*this)("List1");
   list.Clear();
   TopicList topics = BuildTopicList(text_, subtopics_, RememberedTopic());
+  titles_ = topics.titles;
+  if ((*this)("Text1").Encoding() == platform::TextEncoding::Utf8) {
+    for (std::string& title : topics.titles)
+      title = platform::Utf8ToCodePage(title, platform::ControlCharacters::Blank);
+  }
   list.SetItems(topics.titles);
   for (int index : InitialSelections(topics, subtopics_)) list.SetListIndex(index);
 }
 
 void EZHelpForm::ShowTopic() {
   common::ResetIdle();
-  forms::Control& list = (*this)("List1");
   forms::Control& text = (*this)("Text1");
-  text.SetSelStart(static_cast<int>(text.Text().size()));
-  auto shown = TopicText(text_, list.Text(), subtopics_);
+  text.SelectBytes(static_cast<int>(text.Text().size()), 0);
+  auto shown = TopicText(text_, SelectedTitle(), subtopics_);
   if (!shown) return;
   text.SetText(*shown);
   text.SetSelStart(0);
@@ -179,14 +186,14 @@ void EZHelpForm::SwitchSubtopics() {
   } else {
     item.SetCaption(" No &SubTopics");
     subtopics_ = true;
-    RememberedTopic() = platform::RTrim((*this)("List1").Text());
+    RememberedTopic() = platform::RTrim(SelectedTitle());
   }
   BuildList();
 }
 
 void EZHelpForm::PrintTopic() {
   common::ResetIdle();
-  const std::string title = Trim((*this)("List1").Text());
+  const std::string title = Trim(SelectedTitle());
   if (Printer()) {
     // A copy: printing may show help again, which may replace the printer.
     TopicPrinter printer = Printer();
@@ -194,6 +201,14 @@ void EZHelpForm::PrintTopic() {
   } else {
     common::ShowMessage(kPrintNotAvailableMessage, 0, "");
   }
+}
+
+std::string EZHelpForm::SelectedTitle() {
+  forms::Control& list = (*this)("List1");
+  const int index = list.ListIndex();
+  // The list is not sorted: its entries stand in the order of the titles.
+  if (index >= 0 && index < static_cast<int>(titles_.size())) return titles_[static_cast<std::size_t>(index)];
+  return list.Text();
 }
 
 EZHelpForm& EZHelp() {

@@ -2,6 +2,7 @@
 // The help window `EZHelp` and the help-file picker `HelpFileForm`.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/forms.h"
 
@@ -34,8 +35,12 @@ class EZHelpForm : public forms::Form {
   void ShowTopic();
   void SwitchSubtopics();
   void PrintTopic();
+  // The title of the selected entry as the file has it (the list shows a
+  // UTF-8 file's titles in the code page).
+  std::string SelectedTitle();
 
   std::string text_;
+  std::vector<std::string> titles_;  // the listed titles as the file has them
   bool subtopics_ = true;
   bool failed_ = false;
 };

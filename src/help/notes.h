@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 
@@ -45,6 +46,7 @@ class NotesForm : public forms::Form {
   bool loading_ = false;
   bool changed_ = false;
   bool failed_ = false;  // the notes file could not be read at load
+  common::Substitutions substitutions_;  // what code-page notes could not keep
   friend void ShowNotes();
 };
 NotesForm& Notes();

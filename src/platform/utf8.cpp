@@ -158,15 +158,22 @@ bool IsUtf8(const std::string& bytes) {
   return true;
 }
 
+bool HasHighBytes(const std::string& bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
 TextEncoding EncodingOfText(const std::string& bytes) {
-  bool high = false;
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      high = true;
-      break;
-    }
-  }
-  return high && IsUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage;
+  return HasHighBytes(bytes) && IsUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage;
+}
+
+TextEncoding EncodingOfFile(const std::string& bytes, TextEncoding if_ascii) {
+  return HasHighBytes(bytes) ? EncodingOfText(bytes) : if_ascii;
+}
+
+TextEncoding EncodingOfFile(const std::string& bytes) {
+  return HasHighBytes(bytes) ? EncodingOfText(bytes) : NewFileEncoding();
 }
 
 const char* EncodingName(TextEncoding encoding) {

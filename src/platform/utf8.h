@@ -4,10 +4,12 @@
 // encoding of the user's locale, which new text files follow.
 //
 // A text file is kept in the encoding it has: UTF-8 when its bytes are
-// well-formed UTF-8 and hold at least one byte above 127, else the code
-// page (a file of ASCII alone is the same in both and counts as code
-// page). A file the program starts anew is written in UTF-8 when the
-// user's locale is a UTF-8 one, in the code page otherwise.
+// well-formed UTF-8 and hold at least one byte above 127, the code page
+// when they hold such a byte and are not UTF-8. A file the program starts
+// anew is written in UTF-8 when the user's locale is a UTF-8 one, in the
+// code page otherwise; a file of ASCII alone, which reads the same in
+// both, takes what a new file would, so that what is typed into it is
+// written as the user's other programs expect.
 #include <cstddef>
 #include <string>
 
@@ -32,8 +34,15 @@ std::string Utf8Of(char32_t cp);
 
 // Whether the bytes are well-formed UTF-8 (an empty text is).
 bool IsUtf8(const std::string& bytes);
-// The encoding a text file's bytes are read in (see above).
+// The encoding bytes are in: UTF-8 when they are well-formed UTF-8 with a
+// byte above 127, else the code page (ASCII alone too).
 TextEncoding EncodingOfText(const std::string& bytes);
+// Whether the bytes hold one above 127.
+bool HasHighBytes(const std::string& bytes);
+// The encoding a text file's bytes are read and written in (see above):
+// EncodingOfText, or for ASCII alone (an empty file too) `if_ascii`.
+TextEncoding EncodingOfFile(const std::string& bytes, TextEncoding if_ascii);
+TextEncoding EncodingOfFile(const std::string& bytes);  // if_ascii: NewFileEncoding()
 // "UTF-8" or "CP437", as the program names the encodings to the user.
 const char* EncodingName(TextEncoding encoding);
 

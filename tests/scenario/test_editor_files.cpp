@@ -26,7 +26,11 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
   EXPECT_TRUE(Text().HasFocus());
   EXPECT_FALSE(h.Ctl("frmSDINotePad", "txtEdit", 1).Visible());
   EXPECT_EQ(Text().Width(), ed.ClientWidth());
-  EXPECT_EQ(Text().Height(), ed.ClientHeight());
+  // The text fills the window above the status line, which says how
+  // the text will be saved: a new text in the locale's encoding.
+  EXPECT_EQ(Text().Height(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Top(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Text(), "CP437");
   EXPECT_TRUE(h.ScreenHas("File  Edit  Search  Spell  Help"));
   CloseEditor();
   EXPECT_FALSE(EditorLoaded());

@@ -118,7 +118,7 @@ TEST_F(AccessoryEvents, TheEditorsWordWrapFollowsANewTerminalSize) {
   h.Terminal().Resize(100, 30);
   h.WaitIdle();
   EXPECT_EQ(Text().Width(), 98);
-  EXPECT_EQ(Text().Height(), 27);
+  EXPECT_EQ(Text().Height(), 26);  // above the status line
   EXPECT_EQ(Row(2), Inside("word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 word12 "
                            "word13 word14 ",
                            100));

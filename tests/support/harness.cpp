@@ -60,6 +60,26 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
 
+TestLocale::TestLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE"}) {
+    const char* value = getenv(name);
+    kept_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  unsetenv("LC_ALL");
+  Set("C");
+}
+
+TestLocale::~TestLocale() {
+  for (const auto& [name, value] : kept_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+void TestLocale::Set(const std::string& name) { setenv("LC_CTYPE", name.c_str(), 1); }
+
 Harness::Harness(int width, int height) : terminal_(width, height) {
   platform::SetClock(&clock_);
   platform::SetPrinter(&printer_);

@@ -6,8 +6,11 @@
 // the files; each action returns when the program is idle again.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
@@ -30,6 +33,21 @@ class TempDir {
 
  private:
   std::string path_, old_cwd_;
+};
+
+// The locale the program's new text files follow (LC_CTYPE, LC_ALL
+// unset) for a test's lifetime: "C" unless the test says otherwise, so
+// that no test depends on the locale it was started in.
+class TestLocale {
+ public:
+  TestLocale();
+  ~TestLocale();
+  TestLocale(const TestLocale&) = delete;
+  TestLocale& operator=(const TestLocale&) = delete;
+  void Set(const std::string& name);  // "C.UTF-8", "C", ...
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };
 
 class Harness {
@@ -77,6 +95,9 @@ class Harness {
   int Beeps();
 
   TempDir& Dir() { return dir_; }
+  // The user's locale as the program sees it ("C" until set); set before
+  // the program starts.
+  void SetLocale(const std::string& name) { locale_.Set(name); }
   FakeClock& Clock() { return clock_; }
   FakePrinter& Printer() { return printer_; }
   FakeProcesses& Processes() { return processes_; }
@@ -85,6 +106,7 @@ class Harness {
 
  private:
   void Push(const forms::InputEvent& e);
+  TestLocale locale_;
   TempDir dir_;
   FakeClock clock_;
   FakePrinter printer_;
