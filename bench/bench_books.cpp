@@ -18,13 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "books/bookfile.h"
-#include "books/bookread.h"
+#include "bookdata/bookfile.h"
+#include "bookdata/bookread.h"
 #include "books/delete.h"
 #include "books/namelist.h"
 #include "common/mainwindow.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
+#include "platform/descriptor.h"
 #include "platform/files.h"
 
 namespace {
@@ -40,6 +42,12 @@ std::string RandomName(std::mt19937& rng) {
          static_cast<char>('A' + digit(rng) % 26);
 }
 
+// The session the pickers and the book file belong to.
+common::Session& BenchSession() {
+  static common::Session session;
+  return session;
+}
+
 // A directory holding a book 1 of two settings records and kEntries entries.
 class BigBook {
  public:
@@ -50,22 +58,22 @@ class BigBook {
     std::filesystem::current_path(dir_);
     std::mt19937 rng(5);
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(kEntries + 2) * books::kRecordLength);
+    bytes.reserve(static_cast<std::size_t>(kEntries + 2) * bookdata::kRecordLength);
     for (int k = 1; k <= kEntries + 2; ++k) {
-      books::Record rec;
+      bookdata::Record rec;
       if (k > 2) {
-        rec.Set(books::kName, RandomName(rng));
-        rec.Set(books::kNumber, "555-" + std::to_string(k));
-        rec.Set(books::kCity, "Springfield");
+        rec.Set(bookdata::kName, RandomName(rng));
+        rec.Set(bookdata::kNumber, "555-" + std::to_string(k));
+        rec.Set(bookdata::kCity, "Springfield");
       }
-      rec.SetInt(books::kRecNumOffset, static_cast<std::int16_t>(k));
+      rec.SetInt(bookdata::kRecNumOffset, static_cast<std::int16_t>(k));
       bytes += rec.Bytes();
     }
     original_ = bytes;
     Restore();
   }
   ~BigBook() {
-    books::CloseBook();
+    BenchSession().book.Close();
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
@@ -123,7 +131,7 @@ void AttachRuntime() {
     terminal = std::make_unique<forms::HeadlessTerminal>(80, 25);
     forms::Runtime::Get().Attach(terminal.get());
     phone = std::make_unique<BenchPhone>();
-    common::SetMainWindow(phone.get());
+    BenchSession().SetMain(phone.get());
     phone->Show();
   }
 }
@@ -161,7 +169,7 @@ std::string ReadOnce(const char* name) {
 void WriteOnce(const char* name, const std::string& bytes) {
   const std::string temp = std::string(".") + name + ".bench";
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0)
+  if (fd < 0 || platform::WriteAll(fd, bytes) != 0 || fsync(fd) != 0)
     throw std::runtime_error("cannot write the book");
   close(fd);
   if (rename(temp.c_str(), name) != 0) throw std::runtime_error("cannot rename the book");
@@ -190,8 +198,8 @@ void BM_ReadAndSortNames(benchmark::State& state) {
     std::vector<std::pair<std::string, long>> names;
     names.reserve(kEntries);
     long position = 3;
-    for (std::size_t at = 2 * books::kRecordLength; at + books::kRecordLength <= bytes.size();
-         at += books::kRecordLength)
+    for (std::size_t at = 2 * bookdata::kRecordLength; at + bookdata::kRecordLength <= bytes.size();
+         at += bookdata::kRecordLength)
       names.emplace_back(bytes.substr(at, 25), position++);
     std::stable_sort(names.begin(), names.end(),
                      [](const auto& a, const auto& b) { return LessNoCase(a.first, b.first); });
@@ -205,14 +213,14 @@ BENCHMARK(BM_ReadAndSortNames)->Unit(benchmark::kMillisecond);
 void BM_FillNamePicker(benchmark::State& state) {
   Book();
   AttachRuntime();
-  books::NameListForm picker("BenchList");
+  books::NameListForm picker(BenchSession(), "BenchList");
   picker.Load();
   for (auto _ : state) {
-    books::CloseBook();
-    if (!books::FillNameList(picker, 1, 0)) state.SkipWithError("empty book");
+    BenchSession().book.Close();
+    if (!books::FillNameList(BenchSession(), picker, 1, 0)) state.SkipWithError("empty book");
     benchmark::DoNotOptimize(picker.Count());
   }
-  books::CloseBook();
+  BenchSession().book.Close();
   state.counters["names"] = picker.Count();
 }
 BENCHMARK(BM_FillNamePicker)->Unit(benchmark::kMillisecond);
@@ -223,7 +231,7 @@ void BM_CopyBookOnce(benchmark::State& state) {
   Book();
   for (auto _ : state) {
     const std::string bytes = ReadOnce("DialLst1.Dat");
-    WriteOnce("DialLst1.Dat", bytes.substr(0, bytes.size() - kDeletes * books::kRecordLength));
+    WriteOnce("DialLst1.Dat", bytes.substr(0, bytes.size() - kDeletes * bookdata::kRecordLength));
     state.PauseTiming();
     Book().Restore();
     state.ResumeTiming();
@@ -238,23 +246,23 @@ BENCHMARK(BM_CopyBookOnce)->Unit(benchmark::kMillisecond);
 void BM_Delete100Entries(benchmark::State& state) {
   Book();
   AttachRuntime();
-  books::NameListForm picker("BenchDelete");
+  books::NameListForm picker(BenchSession(), "BenchDelete");
   forms::Runtime& rt = forms::Runtime::Get();
   std::mt19937 rng(11);
   for (auto _ : state) {
     state.PauseTiming();
     Book().Restore();
-    books::CloseBook();
+    BenchSession().book.Close();
     state.ResumeTiming();
-    books::OpenBook(1);
-    const std::int64_t count = books::RecordCount(1);
-    const std::string image = books::ReadBookImage(count);
+    BenchSession().book.Open(1);
+    const std::int64_t count = BenchSession().book.RecordCount(1);
+    const std::string image = bookdata::ReadBookImage(BenchSession().book, count);
     std::vector<std::string> names;
     std::vector<long> positions;
     names.reserve(static_cast<std::size_t>(count));
     positions.reserve(static_cast<std::size_t>(count));
     for (std::int64_t k = 3; k <= count; ++k) {
-      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * books::kRecordLength, 25));
+      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, 25));
       positions.push_back(static_cast<long>(k));
     }
     picker.Fill(std::move(names), std::move(positions));
@@ -269,14 +277,15 @@ void BM_Delete100Entries(benchmark::State& state) {
       list.SetListIndex(at);
       rt.Redraw();
       deleted.push_back(list.ItemData(at));
-      books::RecordBuffer() = books::Record(image.substr(
-          static_cast<std::size_t>(deleted.back() - 1) * books::kRecordLength, books::kRecordLength));
+      BenchSession().book.Buffer() = bookdata::Record(image.substr(
+          static_cast<std::size_t>(deleted.back() - 1) * bookdata::kRecordLength, bookdata::kRecordLength));
       list.RemoveItem(at);
       list.SetListIndex(-1);
       rt.Redraw();  // the picker shown again without the pick
     }
     picker.Unload();
-    if (!books::CommitDeletions(1, image, count, deleted)) state.SkipWithError("not replaced");
+    if (!books::CommitDeletions(BenchSession(), 1, image, count, deleted))
+      state.SkipWithError("not replaced");
   }
   Book().Restore();
 }
@@ -287,10 +296,10 @@ BENCHMARK(BM_Delete100Entries)->Unit(benchmark::kMillisecond);
 void BM_ListNavigation(benchmark::State& state) {
   Book();
   AttachRuntime();
-  books::NameListForm picker("BenchKeys");
-  books::CloseBook();
-  books::FillNameList(picker, 1, 0);
-  books::CloseBook();
+  books::NameListForm picker(BenchSession(), "BenchKeys");
+  BenchSession().book.Close();
+  books::FillNameList(BenchSession(), picker, 1, 0);
+  BenchSession().book.Close();
   forms::Control& list = picker("List1");
   for (auto _ : state) {
     list.HandleKey(forms::kKeyEnd, 0, 0);

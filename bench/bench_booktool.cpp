@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "booktool/cli.h"
 
 namespace {
@@ -95,7 +95,7 @@ void BM_ImportCards(benchmark::State& state) {
     peak_kb = std::max(peak_kb, peak);
   }
   std::ifstream in(input, std::ios::binary | std::ios::ate);
-  std::ifstream book(book_dir + "/" + books::BookFileName(2), std::ios::binary | std::ios::ate);
+  std::ifstream book(book_dir + "/" + bookdata::BookFileName(2), std::ios::binary | std::ios::ate);
   state.counters["input_MB"] = static_cast<double>(in.tellg()) / 1e6;
   state.counters["book_MB"] = static_cast<double>(book.tellg()) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1e3;

@@ -4,9 +4,11 @@
 // the same window holding one screenful, where a key can cost no less.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "common/scheme.h"
+#include "common/session.h"
 #include "editor/notepad.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
@@ -45,19 +47,18 @@ class EditorOnScreen {
     forms::Runtime& rt = forms::Runtime::Get();
     rt.Attach(&terminal_);
     common::ApplySample1();
-    editor::ResetNotePad();
-    editor::ShowEditor();
-    if (wrap) editor::NotePad().SwitchWordWrap();
+    editor::ShowEditor(*session_);
+    if (wrap) editor::NotePad(*session_).SwitchWordWrap();
     box().SetText(text);
     box().SetSelStart(caret);
     rt.Redraw();
   }
   ~EditorOnScreen() {
-    // Gone without its question about the typed text.
-    editor::ResetNotePad();
+    // Gone without its question about the typed text, with its session.
+    session_.reset();
     forms::Runtime::Get().Detach();
   }
-  forms::Control& box() { return editor::NotePad().TextBox(); }
+  forms::Control& box() { return editor::NotePad(*session_).TextBox(); }
 
   // One key through the loop and onto the screen.
   void Key(int key_code, std::uint8_t ch) {
@@ -72,6 +73,7 @@ class EditorOnScreen {
 
  private:
   forms::HeadlessTerminal terminal_;
+  std::unique_ptr<common::Session> session_ = std::make_unique<common::Session>();
 };
 
 void TypeIntoTheMiddle(benchmark::State& state, std::size_t length, bool wrap = false) {

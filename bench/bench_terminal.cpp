@@ -28,6 +28,7 @@
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/descriptor.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ class PtySink {
   }
 
   ~PtySink() {
-    char c = 'x';
-    ssize_t r = write(stop_[1], &c, 1);
-    (void)r;
+    platform::WriteAll(stop_[1], "x");
     reader_.join();
     close(stop_[0]);
     close(stop_[1]);
@@ -64,10 +63,7 @@ class PtySink {
   int Slave() const { return slave_; }
 
   // Sends bytes to the program as typed keys.
-  void Type(const std::string& bytes) {
-    ssize_t r = write(master_, bytes.data(), bytes.size());
-    (void)r;
-  }
+  void Type(const std::string& bytes) { platform::WriteAll(master_, bytes); }
 
   // Waits until everything written so far has been read; returns the count.
   std::uint64_t Settle() {

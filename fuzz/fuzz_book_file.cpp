@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
-#include "books/bookread.h"
+#include "bookdata/bookfile.h"
+#include "bookdata/bookread.h"
 #include "books/delete.h"
 #include "books/namelist.h"
 #include "platform/files.h"
@@ -53,35 +53,38 @@ class ScratchDirectory {
   int home_ = -1;
 };
 
-void ReadEntries(int book) {
-  books::OpenBook(book);
-  const std::int64_t count = books::RecordCount(book);
-  const int first = books::FirstEntryRecord(book);
-  const std::string image = books::ReadBookImage(count);
-  if (image.size() != static_cast<std::size_t>(count) * books::kRecordLength) __builtin_trap();
+void ReadEntries(bookdata::BookFile& file, int book) {
+  file.Open(book);
+  const std::int64_t count = file.RecordCount(book);
+  const int first = bookdata::FirstEntryRecord(book);
+  const std::string image = bookdata::ReadBookImage(file, count);
+  if (image.size() != static_cast<std::size_t>(count) * bookdata::kRecordLength) __builtin_trap();
   std::vector<std::string> names;
   std::vector<long> positions;
-  if (count >= first) books::ReadBookNames(first, count - first + 1, names, positions);
+  if (count >= first) bookdata::ReadBookNames(file, first, count - first + 1, names, positions);
   for (std::int64_t k = first; k <= count; ++k) {
-    const books::Record rec = books::ReadRecordCopy(k);
+    const bookdata::Record rec = file.ReadCopy(k);
     if (rec.Bytes() !=
-        image.substr(static_cast<std::size_t>(k - 1) * books::kRecordLength, books::kRecordLength))
+        image.substr(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, bookdata::kRecordLength))
       __builtin_trap();
-    for (const books::Field f : {books::kName, books::kNumber, books::kCompany, books::kStreet, books::kCity,
-                                 books::kState, books::kZip, books::kSpecial, books::kRemarks})
+    for (const bookdata::Field f :
+         {bookdata::kName, bookdata::kNumber, bookdata::kCompany, bookdata::kStreet, bookdata::kCity,
+          bookdata::kState, bookdata::kZip, bookdata::kSpecial, bookdata::kRemarks})
       rec.Get(f);
     books::SpecialNumberOf(rec);
-    books::SetCurrentEntry(rec);
+    bookdata::CurrentEntry entry;
+    entry.Set(rec);
   }
-  books::NextRecordNumber(book);
+  file.NextRecordNumber(book);
   // Deleting the first and the last entry: two records fewer, or as many
   // fewer as there were entries.
   if (count >= first) {
     const std::string rebuilt = books::RebuildBook(image, count, {first, count});
     const std::int64_t removed = count > first ? 2 : 1;
-    if (rebuilt.size() != static_cast<std::size_t>(count - removed) * books::kRecordLength) __builtin_trap();
+    if (rebuilt.size() != static_cast<std::size_t>(count - removed) * bookdata::kRecordLength)
+      __builtin_trap();
   }
-  books::CloseBook();
+  file.Close();
 }
 
 }  // namespace
@@ -91,15 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // The same bytes as book 1 (with its settings records) and as book 2.
   for (const char* name : {"DialLst1.Dat", "DialLst2.Dat"}) std::ofstream(name, std::ios::binary) << bytes;
+  bookdata::BookFile file;
+  bookdata::Settings settings;
   try {
-    books::StartUpBooks();
-    books::GetSettings();
-    books::CloseBook();
-    ReadEntries(1);
-    ReadEntries(2);
+    file.StartUp(settings);
+    file.Close();
+    ReadEntries(file, 1);
+    ReadEntries(file, 2);
   } catch (const platform::FileError&) {
     // A book that cannot be read is told to the user; nothing more to do.
   }
-  books::CloseBook();
+  file.Close();
   return 0;
 }

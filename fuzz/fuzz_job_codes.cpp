@@ -6,31 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "calllog/jobcodes.h"
+#include "jobdata/jobcodes.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<calllog::JobCodeRecord> records = calllog::ParseJobCodeFile(bytes);
+  const std::vector<jobdata::JobCodeRecord> records = jobdata::ParseJobCodeFile(bytes);
   if (static_cast<std::int64_t>(records.size()) !=
-      calllog::JobCodeRecordCount(static_cast<std::int64_t>(size)))
+      jobdata::JobCodeRecordCount(static_cast<std::int64_t>(size)))
     __builtin_trap();
-  for (const calllog::JobCodeRecord& r : records) {
+  for (const jobdata::JobCodeRecord& r : records) {
     if (r.code.size() != 12) __builtin_trap();
-    calllog::IsUnusedSlot(r);
+    jobdata::IsUnusedSlot(r);
   }
-  const std::vector<std::string> codes = calllog::JobCodesOf(records);
-  const int next = calllog::NextJobCodePosition(records);
+  const std::vector<std::string> codes = jobdata::JobCodesOf(records);
+  const int next = jobdata::NextJobCodePosition(records);
   if (next < 1 || next > static_cast<int>(records.size()) + 1) __builtin_trap();
   if (!codes.empty()) {
-    if (calllog::FindJobCode(codes, codes.back()) < 0) __builtin_trap();
-    calllog::FindJobCode(codes, calllog::JobCodeFromText(bytes.substr(0, 20)));
+    if (jobdata::FindJobCode(codes, codes.back()) < 0) __builtin_trap();
+    jobdata::FindJobCode(codes, jobdata::JobCodeFromText(bytes.substr(0, 20)));
   }
   // Written back (as Delete does) and read again: the same codes. Files
   // of more codes than a 16-bit position can number are left out.
   if (codes.size() < 32767) {
-    const std::string file = calllog::JobCodeFileBytes(codes);
-    if (calllog::JobCodesOf(calllog::ParseJobCodeFile(file)) != codes) __builtin_trap();
+    const std::string file = jobdata::JobCodeFileBytes(codes);
+    if (jobdata::JobCodesOf(jobdata::ParseJobCodeFile(file)) != codes) __builtin_trap();
   }
   return 0;
 }

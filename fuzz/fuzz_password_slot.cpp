@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "system/passhash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const books::Record record(std::string(reinterpret_cast<const char*>(data), size));
+  const bookdata::Record record(std::string(reinterpret_cast<const char*>(data), size));
   const sys::StoredPassword stored = sys::ReadStoredPassword(record);
   if (stored.state == sys::SlotState::Checkable && !sys::HashWellFormed(stored.hash)) std::abort();
   if (stored.state != sys::SlotState::Checkable && !stored.hash.empty()) std::abort();

@@ -4,6 +4,7 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "help/help.h"
 
 namespace accessories {
@@ -39,7 +40,7 @@ constexpr ButtonDesign kButtons[] = {
 
 }  // namespace
 
-CalcForm::CalcForm() : forms::Form("frmCalc") {}
+CalcForm::CalcForm(common::Session& session) : forms::Form("frmCalc"), session_(session) {}
 
 void CalcForm::Build() {
   SetCaption("Calculator");
@@ -100,7 +101,7 @@ void CalcForm::Build() {
   };
   paste.OnClick = [this] { Done(calc_->Paste(forms::Runtime::Get().ClipboardText())); };
   exit.OnClick = [this] { Unload(); };
-  help.OnClick = [] { help::ShowHelp("Calculator", 3); };
+  help.OnClick = [this] { help::ShowHelp(session_, "Calculator", 3); };
 
   OnLoad = [this] {
     common::ResetIdle();
@@ -134,26 +135,14 @@ void CalcForm::Done(const Calculator::Outcome& outcome) {
   ShowReadout();
   UpdatePaste();
   if (outcome.beep) forms::Runtime::Get().Beep();
-  if (!outcome.message.empty()) common::ShowMessage(outcome.message, 0, "Calculator");
+  if (!outcome.message.empty()) common::ShowMessage(outcome.message, common::kMsgOk, "Calculator");
   if (Loaded()) (*this)("pctKeyTrap").SetFocus();
 }
 
-namespace {
-std::unique_ptr<CalcForm>& CalcSlot() {
-  static std::unique_ptr<CalcForm> form;
-  return form;
-}
-}  // namespace
+CalcForm& Calc(common::Session& session) { return session.Get<CalcForm>(); }
 
-CalcForm& Calc() {
-  if (!CalcSlot()) CalcSlot() = std::make_unique<CalcForm>();
-  return *CalcSlot();
-}
-
-void ResetCalc() { CalcSlot() = std::make_unique<CalcForm>(); }
-
-void ShowCalc() {
-  CalcForm& form = Calc();
+void ShowCalc(common::Session& session) {
+  CalcForm& form = Calc(session);
   form.Show();
   if (form.GetWindowState() == forms::kMinimized) form.SetWindowState(forms::kNormal);
   if (form.Loaded()) form("pctKeyTrap").SetFocus();

@@ -5,11 +5,15 @@
 #include "accessories/calculator.h"
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace accessories {
 
 class CalcForm : public forms::Form {
  public:
-  CalcForm();
+  explicit CalcForm(common::Session& session);
   void Build() override;
 
   const Calculator& Rules() const { return *calc_; }
@@ -21,14 +25,13 @@ class CalcForm : public forms::Form {
   void ShowReadout();
   void UpdatePaste();
 
+  common::Session& session_;
   std::unique_ptr<Calculator> calc_ = std::make_unique<Calculator>();
 };
 
-CalcForm& Calc();
-// A fresh, unloaded calculator (at start-up).
-void ResetCalc();
+CalcForm& Calc(common::Session& session);
 // The main window's Calculator command: shows the calculator, restored
 // when it was minimized.
-void ShowCalc();
+void ShowCalc(common::Session& session);
 
 }  // namespace accessories

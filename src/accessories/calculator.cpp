@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/keys.h"
+
 namespace accessories {
 
 namespace {
@@ -264,10 +266,10 @@ Calculator::KeyUse Calculator::Key(int ascii, Outcome& outcome) {
     return KeyUse::Used;
   }
   switch (ascii) {
-    case 8:
+    case forms::kKeyBack:
       outcome = Backspace();
       return KeyUse::Used;
-    case 13:
+    case forms::kKeyReturn:
     case '=':
       outcome = Operator('=');
       return KeyUse::Used;
@@ -284,8 +286,8 @@ Calculator::KeyUse Calculator::Key(int ascii, Outcome& outcome) {
     case ',':
       outcome = DecimalSeparator();
       return KeyUse::Used;
-    case 9:
-    case 27:
+    case forms::kKeyTab:
+    case forms::kKeyEscape:
       return KeyUse::NotMine;  // Tab moves on, Esc is Clr (the cancel button)
     default:
       outcome.beep = true;

@@ -5,6 +5,7 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "platform/datetime.h"
 #include "platform/sound.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kWidth = 26, kHeight = 6;
 }  // namespace
 
-ClockForm::ClockForm() : forms::Form("frmClock") {}
+ClockForm::ClockForm(common::Session& session) : forms::Form("frmClock"), session_(session) {}
 
 void ClockForm::Build() {
   SetCaption("Alarm");
@@ -35,7 +36,7 @@ void ClockForm::Build() {
   settings.Add("mnuSetOptions", "A&larm...", 4);
   for (int index : {0, 1, 4})
     settings.Find("mnuSetOptions", index)->OnClick = [this, index] { ChooseOption(index); };
-  settings.Add("HelpMenu", "Hel&p").OnClick = [] { help::ShowHelp("Alarm Clock", 3); };
+  settings.Add("HelpMenu", "Hel&p").OnClick = [this] { help::ShowHelp(session_, "Alarm Clock", 3); };
   Menu().Add("mnuExit", "E&xit").OnClick = [this] { Unload(); };
 
   // The run time has no minimize box: Ctrl+F9 minimizes the clock, so that
@@ -71,10 +72,10 @@ void ClockForm::Build() {
   OnUnload = [this](int& cancel) {
     if (alarm_time_.empty()) return;
     exit_question_ = true;
-    const int answer =
-        common::ShowMessage("Alarm Time is active." + platform::CR + platform::CR + "OK to Exit?", 4, "");
+    const int answer = common::ShowMessage(
+        "Alarm Time is active." + platform::CR + platform::CR + "OK to Exit?", common::kMsgNoYes, "");
     exit_question_ = false;
-    if (answer == 6) {
+    if (answer == common::kAnswerYes) {
       alarm_time_.clear();
       return;
     }
@@ -100,7 +101,7 @@ void ClockForm::Tick() {
   platform::GetSound().PlayMusic(kAlarmTune);
   forms::Control& tick = (*this)("tmrClockTick");
   tick.SetEnabled(false);
-  common::ShowMessage("The time is now " + time + "!", 0, "Alarm");
+  common::ShowMessage("The time is now " + time + "!", common::kMsgOk, "Alarm");
   if (!Loaded()) return;
   tick.SetEnabled(true);
   armed_ = false;
@@ -110,7 +111,8 @@ void ClockForm::Tick() {
 }
 
 void ClockForm::ShowAlarmLabel(const platform::DateTime& now) {
-  (*this)("AlarmLabel").SetCaption(OnALaterDay(now, moment_) ? typed_ + " tomorrow" : typed_);
+  (*this)("AlarmLabel")
+      .SetCaption(forms::LiteralCaption(OnALaterDay(now, moment_) ? typed_ + " tomorrow" : typed_));
 }
 
 void ClockForm::ChooseOption(int index) {
@@ -133,7 +135,7 @@ void ClockForm::SetAlarm() {
   forms::Control& label = (*this)("AlarmLabel");
   label.SetCaption("");
   while (!text.empty()) {
-    label.SetCaption(text);
+    label.SetCaption(forms::LiteralCaption(text));
     if (const std::optional<std::string> alarm = AlarmTimeOf(text)) {
       const platform::DateTime now = platform::GetClock().Now();
       alarm_time_ = *alarm;
@@ -149,22 +151,10 @@ void ClockForm::SetAlarm() {
   label.SetCaption("");
 }
 
-namespace {
-std::unique_ptr<ClockForm>& ClockSlot() {
-  static std::unique_ptr<ClockForm> form;
-  return form;
-}
-}  // namespace
+ClockForm& Clock(common::Session& session) { return session.Get<ClockForm>(); }
 
-ClockForm& Clock() {
-  if (!ClockSlot()) ClockSlot() = std::make_unique<ClockForm>();
-  return *ClockSlot();
-}
-
-void ResetClock() { ClockSlot() = std::make_unique<ClockForm>(); }
-
-void ShowClock() {
-  ClockForm& form = Clock();
+void ShowClock(common::Session& session) {
+  ClockForm& form = Clock(session);
   form.Show();
   if (form.GetWindowState() == forms::kMinimized) form.SetWindowState(forms::kNormal);
 }

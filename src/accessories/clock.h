@@ -6,6 +6,10 @@
 #include "forms/forms.h"
 #include "platform/clock.h"
 
+namespace common {
+class Session;
+}
+
 namespace accessories {
 
 // The tune of the alarm in the PC music language.
@@ -13,7 +17,7 @@ inline const std::string kAlarmTune = "MBT255L16O6CO4GEDCBT255L16O6CO4GEDCBT255L
 
 class ClockForm : public forms::Form {
  public:
-  ClockForm();
+  explicit ClockForm(common::Session& session);
   void Build() override;
 
   // The alarm as "hh:mm:ss" (24 hours); empty when none is set.
@@ -26,6 +30,7 @@ class ClockForm : public forms::Form {
   void SetAlarm();
   void ShowAlarmLabel(const platform::DateTime& now);
 
+  common::Session& session_;
   std::string format_ = "h:mm:ss AM/PM";
   std::string alarm_time_;
   std::string typed_;            // the alarm as the user typed it
@@ -34,11 +39,9 @@ class ClockForm : public forms::Form {
   bool exit_question_ = false;
 };
 
-ClockForm& Clock();
-// A fresh, unloaded clock (at start-up).
-void ResetClock();
+ClockForm& Clock(common::Session& session);
 // The main window's Alarm Clock command: shows the clock, restored when
 // it was minimized.
-void ShowClock();
+void ShowClock(common::Session& session);
 
 }  // namespace accessories

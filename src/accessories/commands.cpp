@@ -7,26 +7,23 @@
 #include "accessories/contdraw.h"
 #include "accessories/controlp.h"
 #include "common/commands.h"
-#include "common/lifecycle.h"
+#include "common/session.h"
 
 namespace accessories {
 
-void RegisterCommands() {
-  // Start-up: the windows of this module start afresh.
-  ResetCalc();
-  ResetClock();
-  ResetControlPanel();
-  ResetWallpaper();
-  common::RegisterCommand("MenuCalc", [] { ShowCalc(); });
-  common::RegisterCommand("ClockMenu", [] { ShowClock(); });
-  common::RegisterCommand("MenuControlPanel", [] { ShowControlPanel(); });
+void RegisterCommands(common::Session& session) {
+  using common::Command;
+  common::Session* s = &session;
+  session.commands.Register(Command::Calculator, [s] { ShowCalc(*s); });
+  session.commands.Register(Command::AlarmClock, [s] { ShowClock(*s); });
+  session.commands.Register(Command::ControlPanel, [s] { ShowControlPanel(*s); });
   // The stored colours, as loading and at once unloading the control
   // panel puts them into effect (and again after the shell).
-  common::StartUp().control_panel = [] { PutStoredLookIntoEffect(); };
+  session.lifecycle.start_up.control_panel = [s] { PutStoredLookIntoEffect(*s); };
   // Both may refuse to close: the panel with unsaved colours, the clock
   // with an alarm set.
-  common::CloseAtExit("frmControlPanel");
-  common::CloseAtExit("frmClock");
+  session.lifecycle.CloseAtExit(ControlPanel(session));
+  session.lifecycle.CloseAtExit(Clock(session));
 }
 
 }  // namespace accessories

@@ -1,11 +1,14 @@
 #pragma once
-// The desk accessories' menu commands and hooks: the calculator, the
-// alarm clock and the control panel.
+// The Other menu's Calculator, Alarm Clock and Control Panel, and the
+// stored colours put into effect at start-up.
+
+namespace common {
+class Session;
+}
 
 namespace accessories {
 
-// Registers the module's commands and hooks and sets its state up for a
-// new run of the program.
-void RegisterCommands();
+// Registers the module's commands and hooks on the session.
+void RegisterCommands(common::Session& session);
 
 }  // namespace accessories

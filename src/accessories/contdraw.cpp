@@ -1,10 +1,10 @@
 #include "accessories/contdraw.h"
 
-#include <memory>
 #include <vector>
 
 #include "accessories/look.h"
 #include "common/mainwindow.h"
+#include "common/session.h"
 
 namespace accessories {
 
@@ -56,39 +56,36 @@ class WallForm : public forms::Form {
   }
 };
 
-std::unique_ptr<WallForm>& WallSlot() {
-  static std::unique_ptr<WallForm> wall;
-  return wall;
-}
-
 }  // namespace
 
-void ApplyWallpaper(int index) {
+void ApplyWallpaper(common::Session& session, int index) {
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetSetting(forms::kDesktopPattern, WallpaperPattern(index));
-  std::unique_ptr<WallForm>& wall = WallSlot();
+  // The wall is made when it is first wanted.
+  WallForm* wall = session.Peek<WallForm>();
   if (index != kBricks) {
     if (wall && wall->Loaded()) wall->Unload();
     return;
   }
-  if (!wall) wall = std::make_unique<WallForm>();
+  if (!wall) wall = &session.Get<WallForm>();
   wall->Load();
   wall->Draw();
   wall->Show(false);
   wall->KeepBehind();
 }
 
-bool BrickWallShown() { return WallSlot() && WallSlot()->Visible(); }
-
-void ResetWallpaper() { WallSlot().reset(); }
-
-void PutLookIntoEffect(const common::Look& look) {
-  common::ApplyLook(look);
-  ApplyWallpaper(look[kLookWallpaper]);
-  common::Main().Colour();
+bool BrickWallShown(const common::Session& session) {
+  const WallForm* wall = session.Peek<WallForm>();
+  return wall && wall->Visible();
 }
 
-void PutStoredLookIntoEffect() { PutLookIntoEffect(ReadStoredLook()); }
+void PutLookIntoEffect(common::Session& session, const common::Look& look) {
+  common::ApplyLook(look);
+  ApplyWallpaper(session, look[kLookWallpaper]);
+  session.Main().Colour();
+}
+
+void PutStoredLookIntoEffect(common::Session& session) { PutLookIntoEffect(session, ReadStoredLook()); }
 
 void DrawSwatch(forms::Control& swatch, int colour, bool selected) {
   swatch.SetBackColor(colour);

@@ -6,6 +6,7 @@
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -23,7 +24,8 @@ const char* const kFrameCaptions[2] = {"&ForeColor", "&BackColor"};
 
 }  // namespace
 
-ControlPanelForm::ControlPanelForm() : forms::Form("frmControlPanel") {}
+ControlPanelForm::ControlPanelForm(common::Session& session)
+    : forms::Form("frmControlPanel"), session_(session) {}
 
 void ControlPanelForm::Build() {
   SetCaption("Control Panel");
@@ -79,13 +81,13 @@ void ControlPanelForm::Build() {
   elements.OnClick = [this] { ShowElement(); };
   combo.OnClick = [this] { WallpaperChosen(); };
   combo.OnKeyPress = [this](int& key) {
-    if (key != 13) return;
+    if (key != forms::kKeyReturn) return;
     key = 0;
     WallpaperChosen();
   };
   samples.OnClick = [this] { SampleChosen(); };
   samples.OnKeyPress = [this](int& key) {
-    if (key != 13) return;
+    if (key != forms::kKeyReturn) return;
     key = 0;
     SampleChosen();
   };
@@ -99,7 +101,7 @@ void ControlPanelForm::Build() {
   };
   wallpaper.OnClick = [this] { (*this)("cboWallpaper").SetFocus(); };
   samples_button.OnClick = [this] { (*this)("SamplesList").SetFocus(); };
-  help.OnClick = [] { help::ShowHelp("Control Panel", 3); };
+  help.OnClick = [this] { help::ShowHelp(session_, "Control Panel", 3); };
   store.OnClick = [this] {
     common::ResetIdle();
     if (Store()) Unload();
@@ -128,7 +130,7 @@ void ControlPanelForm::Build() {
     common::ApplyLook(look_);
     combo.SetListIndex(look_[kLookWallpaper]);
     ApplySchemeToPanel();
-    common::Main().Colour();
+    session_.Main().Colour();
     saved_ = look_;
 
     (*this)("chkThreeD").SetValue(look_[forms::kThreeD] == -1 ? 1 : 0);
@@ -143,11 +145,11 @@ void ControlPanelForm::Build() {
 
   OnUnload = [this](int& cancel) {
     if (!changed_) return;
-    const int answer = common::ShowMessage(kStoreQuestion, 3, "Control Panel");
-    if (answer == 6) {
+    const int answer = common::ShowMessage(kStoreQuestion, common::kMsgNoYesCancel, "Control Panel");
+    if (answer == common::kAnswerYes) {
       // A Store that fails keeps the panel open with its changes.
       if (!Store()) cancel = 1;
-    } else if (answer == 7) {
+    } else if (answer == common::kAnswerNo) {
       busy_ = true;
       Restore();
       changed_ = false;
@@ -228,7 +230,7 @@ void ControlPanelForm::WallpaperChosen() {
   const int index = std::max(0, (*this)("cboWallpaper").ListIndex());
   if (index < kWallpaperCount) {
     look_[kLookWallpaper] = index;
-    ApplyWallpaper(index);
+    ApplyWallpaper(session_, index);
     look_[forms::kDesktopPattern] = forms::Runtime::Get().Setting(forms::kDesktopPattern);
     if (index == kBricks && !busy_) (*this)("cboWallpaper").SetFocus();
   }
@@ -258,11 +260,12 @@ void ControlPanelForm::SampleChosen() {
 }
 
 bool ControlPanelForm::Store() {
-  common::Main().Colour();
+  session_.Main().Colour();
   try {
     StoreLook(look_);
   } catch (const platform::FileError& e) {
-    common::ShowMessage(kStoreFailed + platform::CR + platform::CR + e.what(), 0, "Control Panel");
+    common::ShowMessage(kStoreFailed + platform::CR + platform::CR + e.what(), common::kMsgOk,
+                        "Control Panel");
     return false;
   }
   saved_ = look_;
@@ -283,25 +286,13 @@ void ControlPanelForm::Restore() {
   look_ = saved_;
   ApplySchemeToPanel();
   // A Store that failed has coloured the main window already.
-  common::Main().Colour();
+  session_.Main().Colour();
 }
 
-namespace {
-std::unique_ptr<ControlPanelForm>& PanelSlot() {
-  static std::unique_ptr<ControlPanelForm> form;
-  return form;
-}
-}  // namespace
+ControlPanelForm& ControlPanel(common::Session& session) { return session.Get<ControlPanelForm>(); }
 
-ControlPanelForm& ControlPanel() {
-  if (!PanelSlot()) PanelSlot() = std::make_unique<ControlPanelForm>();
-  return *PanelSlot();
-}
-
-void ResetControlPanel() { PanelSlot() = std::make_unique<ControlPanelForm>(); }
-
-void ShowControlPanel() {
-  ControlPanelForm& form = ControlPanel();
+void ShowControlPanel(common::Session& session) {
+  ControlPanelForm& form = ControlPanel(session);
   form.Show();
   if (form.GetWindowState() == forms::kMinimized) form.SetWindowState(forms::kNormal);
 }

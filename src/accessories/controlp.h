@@ -7,6 +7,10 @@
 #include "common/scheme.h"
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace accessories {
 
 inline const std::string kStoreFailed = "Error writing to FonCtrlP.INI file. Cannot save current settings.";
@@ -14,7 +18,7 @@ inline const std::string kStoreQuestion = "Save current settings in FonCtrlP.INI
 
 class ControlPanelForm : public forms::Form {
  public:
-  ControlPanelForm();
+  explicit ControlPanelForm(common::Session& session);
   void Build() override;
 
   bool Changed() const { return changed_; }
@@ -35,6 +39,7 @@ class ControlPanelForm : public forms::Form {
   // Puts the look of the load (or of the last Store) back.
   void Restore();
 
+  common::Session& session_;
   common::Look look_{};
   common::Look saved_{};
   bool changed_ = false;
@@ -42,11 +47,9 @@ class ControlPanelForm : public forms::Form {
   int selected_[2] = {0, 0};  // the selected swatch of each picker: fore, back
 };
 
-ControlPanelForm& ControlPanel();
-// A fresh, unloaded control panel (at start-up).
-void ResetControlPanel();
+ControlPanelForm& ControlPanel(common::Session& session);
 // The main window's Control Panel command: shows the panel, restored when
 // it was minimized.
-void ShowControlPanel();
+void ShowControlPanel(common::Session& session);
 
 }  // namespace accessories

@@ -2,18 +2,16 @@
 // menu tree from which every function of the program is reached.
 #include "app/phone.h"
 
-#include <memory>
-
 #include "app/aboutbox.h"
 #include "app/telvox.h"
 #include "app/version.h"
-#include "books/bookfile.h"
 #include "books/namelist.h"
 #include "common/callstate.h"
 #include "common/commands.h"
 #include "common/lifecycle.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "dialer/dialer.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
@@ -23,22 +21,17 @@ namespace app {
 
 namespace {
 
-std::unique_ptr<PhoneForm>& Slot() {
-  static std::unique_ptr<PhoneForm> phone;
-  if (!phone) {
-    phone = std::make_unique<PhoneForm>();
-    common::SetMainWindow(phone.get());
-  }
-  return phone;
-}
-
 constexpr int kWindowWidth = 64;
 constexpr int kWindowHeight = 20;
+constexpr int kLightGreen = 10;
+
+using common::Command;
 
 struct MenuDesign {
   const char* name;
   const char* caption;
   std::vector<MenuDesign> items;
+  std::optional<Command> command = std::nullopt;  // items without sub-items run one; separators none
 };
 
 // The menu tree; items without sub-items are commands.
@@ -50,106 +43,113 @@ const std::vector<MenuDesign>& MenuTree() {
            {"Other",
             "Oth&er",
             {
-                {"PasswordMenu", "&Password", {{"SetPwMenu", "&Set", {}}, {"ClrPwMenu", "&Clear", {}}}},
-                {"OptionsMenu", "Telvox &Options", {}},
+                {"PasswordMenu",
+                 "&Password",
+                 {{"SetPwMenu", "&Set", {}, Command::SetPassword},
+                  {"ClrPwMenu", "&Clear", {}, Command::ClearPassword}}},
+                {"OptionsMenu", "Telvox &Options", {}, Command::Options},
                 {"sepreg", "-", {}},
-                {"MenuControlPanel", "Control &Panel\tCtrl+P", {}},
+                {"MenuControlPanel", "Control &Panel\tCtrl+P", {}, Command::ControlPanel},
                 {"sepcn", "-", {}},
-                {"DosShell", "MS-DOS &Shell\tCtrl+S", {}},
+                {"DosShell", "MS-DOS &Shell\tCtrl+S", {}, Command::DosShell},
                 {"sepsh", "-", {}},
-                {"ClockMenu", "&Alarm Clock\tCtrl+A", {}},
-                {"MenuCalc", "Calculato&r\tCtrl+C", {}},
-                {"MenuScrSaver", "Screen Sa&ver\tCtrl+V", {}},
+                {"ClockMenu", "&Alarm Clock\tCtrl+A", {}, Command::AlarmClock},
+                {"MenuCalc", "Calculato&r\tCtrl+C", {}, Command::Calculator},
+                {"MenuScrSaver", "Screen Sa&ver\tCtrl+V", {}, Command::ScreenSaver},
             }},
            {"sepot", "-", {}},
-           {"AddNameMenu", "&Add Name", {{"Bk1AddMenu", "Book&1", {}}, {"Bk2AddMenu", "Book&2", {}}}},
-           {"DeleteNameMenu", "&Delete Name", {{"Bk1DelMenu", "Book&1", {}}, {"Bk2DelMenu", "Book&2", {}}}},
-           {"AddrBkMenu", "&View Addr Book", {{"AddrBk1Menu", "Book&1", {}}, {"AddrBk2Menu", "Book&2", {}}}},
+           {"AddNameMenu",
+            "&Add Name",
+            {{"Bk1AddMenu", "Book&1", {}, Command::Bk1Add}, {"Bk2AddMenu", "Book&2", {}, Command::Bk2Add}}},
+           {"DeleteNameMenu",
+            "&Delete Name",
+            {{"Bk1DelMenu", "Book&1", {}, Command::Bk1Delete},
+             {"Bk2DelMenu", "Book&2", {}, Command::Bk2Delete}}},
+           {"AddrBkMenu",
+            "&View Addr Book",
+            {{"AddrBk1Menu", "Book&1", {}, Command::ViewBook1},
+             {"AddrBk2Menu", "Book&2", {}, Command::ViewBook2}}},
            {"PrintAddrBkMenu",
             "Print Addr &Book",
-            {{"PrntAddrBk1Menu", "Book&1", {}}, {"PrntAddrBk2Menu", "Book&2", {}}}},
+            {{"PrntAddrBk1Menu", "Book&1", {}, Command::PrintBook1},
+             {"PrntAddrBk2Menu", "Book&2", {}, Command::PrintBook2}}},
            {"seppr", "-", {}},
            {"PhoneLogsMenu",
             "View &Phone Logs",
-            {{"LogsBk1Menu", "Book&1", {}}, {"LogsBk2Menu", "Book&2", {}}}},
+            {{"LogsBk1Menu", "Book&1", {}, Command::ViewLog1},
+             {"LogsBk2Menu", "Book&2", {}, Command::ViewLog2}}},
            {"PhoneUtilsMenu",
             "Phone Logs &Utils",
             {
-                {"PrntLg1Menu", "Print Log&1", {}},
-                {"PrntLg2Menu", "Print Log&2", {}},
-                {"SvLg1Menu", "&Save Log1", {}},
-                {"SvLg2Menu", "S&ave Log2", {}},
-                {"DelLg1Menu", "&Delete Log1", {}},
-                {"DelLg2Menu", "D&elete Log2", {}},
+                {"PrntLg1Menu", "Print Log&1", {}, Command::PrintLog1},
+                {"PrntLg2Menu", "Print Log&2", {}, Command::PrintLog2},
+                {"SvLg1Menu", "&Save Log1", {}, Command::SaveLog1},
+                {"SvLg2Menu", "S&ave Log2", {}, Command::SaveLog2},
+                {"DelLg1Menu", "&Delete Log1", {}, Command::DeleteLog1},
+                {"DelLg2Menu", "D&elete Log2", {}, Command::DeleteLog2},
             }},
-           {"JobCodeMenu", "&Job Codes", {{"JobCodeAddMenu", "&Add", {}}, {"JobCodeDelMenu", "&Delete", {}}}},
+           {"JobCodeMenu",
+            "&Job Codes",
+            {{"JobCodeAddMenu", "&Add", {}, Command::JobCodeAdd},
+             {"JobCodeDelMenu", "&Delete", {}, Command::JobCodeDelete}}},
            {"sepdel", "-", {}},
-           {"ComPortMenu", "&Com Port Setup", {}},
-           {"SystimeMenu", "Change System &Time", {}},
+           {"ComPortMenu", "&Com Port Setup", {}, Command::ComPortSetup},
+           {"SystimeMenu", "Change System &Time", {}, Command::SystemTime},
            {"sepOp", "-", {}},
-           {"ExitMenu", "E&xit Telvox", {}},
+           {"ExitMenu", "E&xit Telvox", {}, Command::Exit},
        }},
-      {"Bk1Menu", "Book&1", {}},
-      {"Bk2Menu", "Book&2", {}},
-      {"NotesMenu", "&Notes", {}},
-      {"EditorMenu", "&Editor", {}},
+      {"Bk1Menu", "Book&1", {}, Command::Book1},
+      {"Bk2Menu", "Book&2", {}, Command::Book2},
+      {"NotesMenu", "&Notes", {}, Command::Notes},
+      {"EditorMenu", "&Editor", {}, Command::Editor},
       {"HelpMenu",
        "&Help",
        {
-           {"HlpSpeedKeys", "Speed &Keys", {}},
-           {"HlpNavigate", "&Navigate Windows", {}},
+           {"HlpSpeedKeys", "Speed &Keys", {}, Command::HelpSpeedKeys},
+           {"HlpNavigate", "&Navigate Windows", {}, Command::HelpNavigate},
            {"sepn", "-", {}},
-           {"HlpOverviewMenu", "&Overview", {}},
-           {"HlpGetStarted", "&Getting Started", {}},
-           {"HlpDisclaimer", "&Disclaimer", {}},
+           {"HlpOverviewMenu", "&Overview", {}, Command::HelpOverview},
+           {"HlpGetStarted", "&Getting Started", {}, Command::HelpGetStarted},
+           {"HlpDisclaimer", "&Disclaimer", {}, Command::HelpDisclaimer},
            {"sephelp", "-", {}},
            {"HlpSpecFeatures",
             "&Special Features",
             {
-                {"HlpAlarm", "&Alarm Clock", {}},
-                {"HlpCalculator", "&Calculator", {}},
-                {"HlpControlp", "Control &Panel", {}},
-                {"HlpEditor", "&Editor", {}},
-                {"HelpSpeller", "Spell Chec&ker", {}},
-                {"HlpDosShell", "MS-DOS &Shell", {}},
-                {"HelpScrSaver", "Screen Sa&ver", {}},
+                {"HlpAlarm", "&Alarm Clock", {}, Command::HelpAlarm},
+                {"HlpCalculator", "&Calculator", {}, Command::HelpCalculator},
+                {"HlpControlp", "Control &Panel", {}, Command::HelpControlPanel},
+                {"HlpEditor", "&Editor", {}, Command::HelpEditor},
+                {"HelpSpeller", "Spell Chec&ker", {}, Command::HelpSpeller},
+                {"HlpDosShell", "MS-DOS &Shell", {}, Command::HelpDosShell},
+                {"HelpScrSaver", "Screen Sa&ver", {}, Command::HelpScreenSaver},
             }},
            {"seped", "-", {}},
-           {"HlpReadMe", "Read&Me", {}},
+           {"HlpReadMe", "Read&Me", {}, Command::HelpReadMe},
            {"sepre", "-", {}},
-           {"HlpMyHelp", "M&yHelp", {}},
+           {"HlpMyHelp", "M&yHelp", {}, Command::HelpMyHelp},
            {"sepreadme", "-", {}},
-           {"HlpAboutMenu", "&About Telvox ....", {}},
+           {"HlpAboutMenu", "&About Telvox ....", {}, Command::About},
        }},
   };
   return tree;
 }
 
-void AddMenus(forms::MenuItem& parent, const std::vector<MenuDesign>& items) {
+// Builds the menus of a design; each command item runs its command from
+// the session's table and is remembered with it.
+void AddMenus(common::Session& session, forms::MenuItem& parent, const std::vector<MenuDesign>& items,
+              std::map<const forms::MenuItem*, Command>& commands) {
   for (const MenuDesign& design : items) {
     forms::MenuItem& item = parent.Add(design.name, design.caption);
     if (!design.items.empty()) {
-      AddMenus(item, design.items);
+      AddMenus(session, item, design.items, commands);
       continue;
     }
-    if (item.IsSeparator()) continue;
-    const std::string name = design.name;
-    if (name == "ExitMenu") {
-      item.OnClick = [] { LeaveByExit(); };
-    } else if (name == "HlpAboutMenu") {
-      item.OnClick = [] { AboutBox().Show(true); };
-    } else {
-      item.OnClick = [name] { common::RunCommand(name); };
-    }
+    if (item.IsSeparator() || !design.command) continue;
+    const Command command = *design.command;
+    commands[&item] = command;
+    common::Session* s = &session;
+    item.OnClick = [s, command] { s->commands.Run(command); };
   }
-}
-
-void ShowDateAndTime() {
-  if (!Slot() || !Slot()->Loaded()) return;
-  PhoneForm& phone = *Slot();
-  const platform::DateTime now = platform::GetClock().Now();
-  phone("DateWindow").SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
-  phone("TimeWindow").SetCaption(platform::FormatDateTime(now, "ttttt"));
 }
 
 // The key pad: the caption of each element of `DialKey` and its cell
@@ -168,7 +168,18 @@ constexpr KeyDesign kKeys[17] = {
 
 }  // namespace
 
-PhoneForm::PhoneForm() : Form("Phone") {}
+PhoneForm::PhoneForm(common::Session& session) : Form("Phone"), session_(session) { session.SetMain(this); }
+
+PhoneForm::~PhoneForm() {
+  if (session_.HasMain() && &session_.Main() == this) session_.SetMain(nullptr);
+}
+
+void PhoneForm::ShowDateAndTime() {
+  if (!Loaded()) return;
+  const platform::DateTime now = platform::GetClock().Now();
+  date_window_->SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
+  time_window_->SetCaption(platform::FormatDateTime(now, "ttttt"));
+}
 
 void PhoneForm::Build() {
   SetCaption("Telvox");
@@ -181,62 +192,69 @@ void PhoneForm::Build() {
 
   // Displays and status lines on the left.
   using forms::Kind;
-  Add(Kind::Label, "DateWindow", 1, 0, 20, 1);
-  Add(Kind::Label, "TimeWindow", 40, 0, 20, 1).SetAlignment(forms::kAlignRight);
-  Add(Kind::TextBox, "NameDisplay", 1, 2, 32, 1);
+  date_window_ = &Add(Kind::Label, "DateWindow", 1, 0, 20, 1);
+  time_window_ = &Add(Kind::Label, "TimeWindow", 40, 0, 20, 1);
+  time_window_->SetAlignment(forms::kAlignRight);
+  name_display_ = &Add(Kind::TextBox, "NameDisplay", 1, 2, 32, 1);
   forms::Control& number = Add(Kind::TextBox, "NumberDisplay", 1, 3, 32, 1);
+  number_display_ = &number;
   forms::Control& prev = Add(Kind::CommandButton, "PrevNameBut", 1, 5, 10, 1, "&Prev");
   forms::Control& next = Add(Kind::CommandButton, "NextNameBut", 13, 5, 10, 1, "Ne&xt");
-  Add(Kind::Label, "Label3", 1, 7, 7, 1, " Timer");
-  Add(Kind::Label, "ElapsedWindow", 9, 7, 10, 1);
-  Add(Kind::Label, "CallStatus", 1, 9, 32, 1);
-  Add(Kind::Label, "ModemStatus", 1, 10, 32, 1);
-  Add(Kind::Label, "PasswordStatus", 1, 11, 32, 1);
-  Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse, F10 or Alt+letter for menu")
-      .SetAlignment(forms::kAlignCenter);
+  prev_button_ = &prev;
+  next_button_ = &next;
+  label3_ = &Add(Kind::Label, "Label3", 1, 7, 7, 1, " Timer");
+  elapsed_window_ = &Add(Kind::Label, "ElapsedWindow", 9, 7, 10, 1);
+  call_status_ = &Add(Kind::Label, "CallStatus", 1, 9, 32, 1);
+  modem_status_ = &Add(Kind::Label, "ModemStatus", 1, 10, 32, 1);
+  password_status_ = &Add(Kind::Label, "PasswordStatus", 1, 11, 32, 1);
+  label1_ = &Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse, F10 or Alt+letter for menu");
+  label1_->SetAlignment(forms::kAlignCenter);
 
+  common::MainWindowHooks& hooks = session_.main_hooks;
   // The key pad on the right: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #.
   for (int i = 0; i < 17; ++i) {
     const KeyDesign& k = kKeys[i];
     forms::Control& key =
         AddAt(Kind::CommandButton, "DialKey", i, 37 + k.column, 2 + k.row, k.width, 1, k.caption);
-    key.OnClick = [i] {
-      if (common::MainHooks().dial_key_click) common::MainHooks().dial_key_click(i);
+    keys_[static_cast<std::size_t>(i)] = &key;
+    key.OnClick = [&hooks, i] {
+      if (hooks.dial_key_click) hooks.dial_key_click(i);
     };
   }
-  forms::Control& unused = (*this)("DialKey", 13);
+  forms::Control& unused = *keys_[common::kPadUnused];
   unused.SetVisible(false);
   unused.SetEnabled(false);
-  (*this)("DialKey", 12).SetCancel(true);
+  keys_[common::kPadClear]->SetCancel(true);
 
   forms::Control& timer1 = Add(Kind::Timer, "Timer1");
   timer1.SetInterval(1000);
-  timer1.OnTimer = [] {
-    if (common::MainHooks().timer1)
-      common::MainHooks().timer1();
+  timer1.OnTimer = [this, &hooks] {
+    if (hooks.timer1)
+      hooks.timer1();
     else
       ShowDateAndTime();
   };
   forms::Control& timer2 = Add(Kind::Timer, "Timer2");
   timer2.SetInterval(500);
-  timer2.OnTimer = [] {
-    if (common::MainHooks().timer2) common::MainHooks().timer2();
+  timer2.OnTimer = [&hooks] {
+    if (hooks.timer2) hooks.timer2();
   };
 
-  number.OnKeyPress = [](int& key) {
-    if (common::MainHooks().number_key_press) common::MainHooks().number_key_press(key);
+  number.OnKeyPress = [&hooks](int& key) {
+    if (hooks.number_key_press) hooks.number_key_press(key);
   };
-  number.OnChange = [] {
-    if (common::MainHooks().number_change) common::MainHooks().number_change();
+  number.OnChange = [&hooks] {
+    if (hooks.number_change) hooks.number_change();
   };
-  prev.OnClick = [] {
-    if (common::MainHooks().browse_step) common::MainHooks().browse_step(-1);
+  prev.OnClick = [&hooks] {
+    if (hooks.browse_step) hooks.browse_step(-1);
   };
-  next.OnClick = [] {
-    if (common::MainHooks().browse_step) common::MainHooks().browse_step(1);
+  next.OnClick = [&hooks] {
+    if (hooks.browse_step) hooks.browse_step(1);
   };
 
-  AddMenus(Menu(), MenuTree());
+  commands_.clear();
+  AddMenus(session_, Menu(), MenuTree(), commands_);
 
   OnLoad = [this] {
     common::ResetIdle();
@@ -244,113 +262,114 @@ void PhoneForm::Build() {
     SetLeft(platform::RoundHalves(rt.ScreenWidth() - Width()));
     SetTop(platform::RoundHalves(rt.ScreenHeight() - Height() - 2));
     SetCaption(kProgramName);
-    (*this)("NumberDisplay").SetText("");
-    (*this)("NameDisplay").SetText("");
-    common::CallState& calloc = common::Call();
-    calloc.TypedNumber.clear();
-    (*this)("ElapsedWindow").SetCaption("00:00:00");
+    number_display_->SetText("");
+    name_display_->SetText("");
+    common::CallState& calloc = session_.call;
+    elapsed_window_->SetCaption("00:00:00");
     calloc.TimingOn = calloc.DialActive = calloc.TimerActive = false;
-    (*this)("CallStatus").SetCaption("No Call in Progress");
-    if (books::GetSettings().no_modem == 0) calloc.PortOpen = false;
-    (*this)("ModemStatus").SetCaption(dialer::ModemStatusText());
-    ClearMainWindow();
+    call_status_->SetCaption("No Call in Progress");
+    if (session_.settings.no_modem == 0) calloc.PortOpen = false;
+    modem_status_->SetCaption(dialer::ModemStatusText(session_.settings));
+    Clear();
     // Undo the splash.
-    AboutForm& about = AboutBox();
-    if (about.Loaded()) {
-      about("Cmd_OK").SetVisible(true);
-      about("Cmd_OK").SetEnabled(true);
-      about.Unload();
-    }
+    AboutForm& about = AboutBox(session_);
+    if (about.Loaded()) about.EndSplash();
     rt.SetMousePointer(forms::MousePointer::Default);
-    ClosingFlag() = false;
+    ClosingFlag(session_) = false;
     ShowDateAndTime();
-    ColourMainWindow();
+    Colour();
   };
 
-  OnUnload = [](int& cancel) {
+  OnUnload = [this](int& cancel) {
     forms::Runtime& rt = forms::Runtime::Get();
-    if (common::CallRunning()) {
-      common::TimerRunningMessage();
+    if (common::CallRunning(session_)) {
+      common::TimerRunningMessage(session_);
       cancel = 1;
       rt.SetMousePointer(forms::MousePointer::Default);
       return;
     }
     rt.SetMousePointer(forms::MousePointer::Busy);
     cancel = 0;
-    if (!common::CloseWindowsAtExit()) {
+    if (!session_.lifecycle.CloseWindowsAtExit()) {
       // A window kept unsaved work open: the main window stays too.
       cancel = 1;
       rt.SetMousePointer(forms::MousePointer::Default);
       return;
     }
-    ClosingFlag() = true;
-    ShutdownRoutine();
-    books::CloseBook();
+    ClosingFlag(session_) = true;
+    ShutdownRoutine(session_);
+    session_.book.Close();
     rt.End(0);
   };
 
-  OnResize = [] {
-    if (ClosingFlag()) {
-      if (!common::CloseWindowsAtExit()) return;
-      ShutdownRoutine();
+  OnResize = [this, &hooks] {
+    if (ClosingFlag(session_)) {
+      if (!session_.lifecycle.CloseWindowsAtExit()) return;
+      ShutdownRoutine(session_);
       forms::Runtime::Get().End(0);
     }
-    if (common::MainHooks().password_check) common::MainHooks().password_check();
+    if (hooks.password_check) hooks.password_check();
   };
 }
 
-PhoneForm& Phone() { return *Slot(); }
+PhoneForm& Phone(common::Session& session) { return session.Get<PhoneForm>(); }
 
-void ResetPhone() {
-  Slot() = std::make_unique<PhoneForm>();
-  common::SetMainWindow(Slot().get());
+std::optional<common::Command> PhoneForm::CommandOf(const forms::MenuItem& item) const {
+  const auto it = commands_.find(&item);
+  if (it == commands_.end()) return std::nullopt;
+  return it->second;
 }
 
-forms::Control& PhoneForm::NameDisplay() { return (*this)("NameDisplay"); }
-forms::Control& PhoneForm::NumberDisplay() { return (*this)("NumberDisplay"); }
-forms::Control& PhoneForm::PadKey(int index) { return (*this)("DialKey", index); }
-forms::Control& PhoneForm::PrevButton() { return (*this)("PrevNameBut"); }
-forms::Control& PhoneForm::NextButton() { return (*this)("NextNameBut"); }
-forms::Control& PhoneForm::ElapsedWindow() { return (*this)("ElapsedWindow"); }
-forms::Control& PhoneForm::CallStatus() { return (*this)("CallStatus"); }
-forms::Control& PhoneForm::ModemStatus() { return (*this)("ModemStatus"); }
-forms::Control& PhoneForm::PasswordStatus() { return (*this)("PasswordStatus"); }
-forms::Control& PhoneForm::DateWindow() { return (*this)("DateWindow"); }
-forms::Control& PhoneForm::TimeWindow() { return (*this)("TimeWindow"); }
-void PhoneForm::Clear() { ClearMainWindow(); }
-void PhoneForm::Colour() { ColourMainWindow(); }
-
-void ClearMainWindow() {
-  PhoneForm& phone = Phone();
-  phone("NameDisplay").SetText("");
-  common::Call().TypedNumber.clear();
-  phone("NumberDisplay").SetText("");
-  phone("PrevNameBut").SetVisible(false);
-  phone("NextNameBut").SetVisible(false);
-  phone("DialKey", 12).SetVisible(false);
-  phone("DialKey", 14).SetVisible(false);
-  books::EntryShown() = false;
+forms::Control& PhoneForm::Reach(forms::Control* const& control) {
+  Load();
+  return *control;
 }
 
-void ColourMainWindow() {
-  if (!Slot() || !Slot()->Loaded()) return;  // the window colours itself when it loads
-  PhoneForm& phone = *Slot();
+forms::Control& PhoneForm::NameDisplay() { return Reach(name_display_); }
+forms::Control& PhoneForm::NumberDisplay() { return Reach(number_display_); }
+forms::Control& PhoneForm::PadKey(int index) {
+  Load();
+  if (index < 0 || index >= static_cast<int>(keys_.size()))
+    throw forms::FormsError("The key pad has no key " + std::to_string(index) + ".");
+  return *keys_[static_cast<std::size_t>(index)];
+}
+forms::Control& PhoneForm::PrevButton() { return Reach(prev_button_); }
+forms::Control& PhoneForm::NextButton() { return Reach(next_button_); }
+forms::Control& PhoneForm::ElapsedWindow() { return Reach(elapsed_window_); }
+forms::Control& PhoneForm::CallStatus() { return Reach(call_status_); }
+forms::Control& PhoneForm::ModemStatus() { return Reach(modem_status_); }
+forms::Control& PhoneForm::PasswordStatus() { return Reach(password_status_); }
+forms::Control& PhoneForm::DateWindow() { return Reach(date_window_); }
+forms::Control& PhoneForm::TimeWindow() { return Reach(time_window_); }
+
+void PhoneForm::Clear() {
+  NameDisplay().SetText("");
+  NumberDisplay().SetText("");
+  PrevButton().SetVisible(false);
+  NextButton().SetVisible(false);
+  PadKey(common::kPadClear).SetVisible(false);
+  PadKey(common::kPadDial).SetVisible(false);
+  books::EntryShown(session_) = false;
+}
+
+void PhoneForm::Colour() {
+  if (!Loaded()) return;  // the window colours itself when it loads
   const int back = common::SchemeBack(), text = common::SchemeText();
-  phone.SetBackColor(back);
-  phone.SetForeColor(text);
-  for (forms::Control* key : phone.Array("DialKey")) key->SetBackColor(back);
-  for (const char* name :
-       {"Label1", "Label3", "PrevNameBut", "NextNameBut", "NameDisplay", "NumberDisplay", "ElapsedWindow",
-        "CallStatus", "ModemStatus", "PasswordStatus", "DateWindow", "TimeWindow"}) {
-    phone(name).SetBackColor(back);
+  SetBackColor(back);
+  SetForeColor(text);
+  for (forms::Control* key : keys_) key->SetBackColor(back);
+  for (forms::Control* c :
+       {label1_, label3_, prev_button_, next_button_, name_display_, number_display_, elapsed_window_,
+        call_status_, modem_status_, password_status_, date_window_, time_window_}) {
+    c->SetBackColor(back);
   }
-  for (const char* name : {"Label1", "NameDisplay", "NumberDisplay", "ElapsedWindow", "CallStatus",
-                           "ModemStatus", "PasswordStatus", "DateWindow"}) {
-    phone(name).SetForeColor(text);
+  for (forms::Control* c : {label1_, name_display_, number_display_, elapsed_window_, call_status_,
+                            modem_status_, password_status_, date_window_}) {
+    c->SetForeColor(text);
   }
-  phone("Label3").SetForeColor(common::LabelColour());
-  phone("TimeWindow").SetForeColor(10);
-  phone.Refresh();
+  label3_->SetForeColor(common::LabelColour());
+  time_window_->SetForeColor(kLightGreen);
+  Refresh();
 }
 
 }  // namespace app

@@ -8,24 +8,26 @@
 #include "books/printbook.h"
 #include "books/viewname.h"
 #include "common/commands.h"
-#include "common/mainwindow.h"
+#include "common/session.h"
 
 namespace books {
 
-void RegisterCommands() {
-  ResetBrowsing();
-  common::RegisterCommand("Bk1AddMenu", [] { AddName(1); });
-  common::RegisterCommand("Bk2AddMenu", [] { AddName(2); });
-  common::RegisterCommand("Bk1DelMenu", [] { DeleteNames(1); });
-  common::RegisterCommand("Bk2DelMenu", [] { DeleteNames(2); });
-  common::RegisterCommand("AddrBk1Menu", [] { ViewBook(1); });
-  common::RegisterCommand("AddrBk2Menu", [] { ViewBook(2); });
-  common::RegisterCommand("Bk1Menu", [] { ChooseEntry(1); });
-  common::RegisterCommand("Bk2Menu", [] { ChooseEntry(2); });
-  common::RegisterCommand("PrntAddrBk1Menu", [] { PrintBook(1); });
-  common::RegisterCommand("PrntAddrBk2Menu", [] { PrintBook(2); });
-  EnvelopePrinter() = [] { PrintEnvelope(); };
-  common::MainHooks().browse_step = [](int step) { BrowseStep(step); };
+void RegisterCommands(common::Session& session) {
+  using common::Command;
+  common::Session* s = &session;
+  common::CommandTable& commands = session.commands;
+  commands.Register(Command::Bk1Add, [s] { AddName(*s, 1); });
+  commands.Register(Command::Bk2Add, [s] { AddName(*s, 2); });
+  commands.Register(Command::Bk1Delete, [s] { DeleteNames(*s, 1); });
+  commands.Register(Command::Bk2Delete, [s] { DeleteNames(*s, 2); });
+  commands.Register(Command::ViewBook1, [s] { ViewBook(*s, 1); });
+  commands.Register(Command::ViewBook2, [s] { ViewBook(*s, 2); });
+  commands.Register(Command::Book1, [s] { ChooseEntry(*s, 1); });
+  commands.Register(Command::Book2, [s] { ChooseEntry(*s, 2); });
+  commands.Register(Command::PrintBook1, [s] { PrintBook(*s, 1); });
+  commands.Register(Command::PrintBook2, [s] { PrintBook(*s, 2); });
+  EnvelopePrinter(session) = [s] { PrintEnvelope(*s); };
+  session.main_hooks.browse_step = [s](int step) { BrowseStep(*s, step); };
 }
 
 }  // namespace books

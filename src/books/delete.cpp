@@ -5,18 +5,20 @@
 
 #include <algorithm>
 
-#include "books/bookfile.h"
-#include "books/bookread.h"
-#include "books/entryform.h"
+#include "bookdata/bookfile.h"
+#include "bookdata/bookread.h"
 #include "books/namelist.h"
 #include "common/callstate.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace books {
+
+using bookdata::kRecordLength;
 
 std::string RebuildBook(const std::string& image, std::int64_t count,
                         const std::vector<std::int64_t>& deleted) {
@@ -41,7 +43,7 @@ std::string RebuildBook(const std::string& image, std::int64_t count,
     const std::size_t at = static_cast<std::size_t>(k - 1) * kRecordLength;
     std::string record = at < image.size() ? image.substr(at, kRecordLength) : std::string();
     record.resize(kRecordLength, '\0');
-    if (moved) platform::PutInt16(record, kRecNumOffset, RecNumFor(position));
+    if (moved) platform::PutInt16(record, bookdata::kRecNumOffset, bookdata::RecNumFor(position));
     out += record;
   }
   return out;
@@ -50,41 +52,41 @@ std::string RebuildBook(const std::string& image, std::int64_t count,
 namespace {
 
 // The deleted entry may be the one the main window shows.
-void EmptyMainWindowEntry() {
-  common::MainWindow& main = common::Main();
+void EmptyMainWindowEntry(common::Session& session) {
+  common::MainWindow& main = session.Main();
   main.NameDisplay().SetText("");
   main.NumberDisplay().SetText("");
-  common::Call().TypedNumber.clear();
   main.PadKey(common::kPadClear).SetVisible(false);
   main.PadKey(common::kPadDial).SetVisible(false);
 }
 
 }  // namespace
 
-void DeleteNames(int book) {
+void DeleteNames(common::Session& session, int book) {
   common::ResetIdle();
-  NameListForm& picker = NameList();
+  NameListForm& picker = NameList(session);
+  bookdata::BookFile& file = session.book;
   picker.Unload();
-  if (OpenBookNumber() != book) OpenBook(book);
-  const std::int64_t count = RecordCount(book);
-  const int first = FirstEntryRecord(book);
+  if (file.OpenNumber() != book) file.Open(book);
+  const std::int64_t count = file.RecordCount(book);
+  const int first = bookdata::FirstEntryRecord(book);
   const std::int64_t entries = count - (first - 1);
   if (entries <= 0) {
-    common::ShowMessage(NoRecordsMessage(), 0, "");
-    CloseBook();
+    common::ShowMessage(NoRecordsMessage(), common::kMsgOk, "");
+    file.Close();
     return;
   }
   // One pass over the file: the whole book in memory, the names from it.
   std::string image;
   {
     common::BusyPointer busy;
-    image = ReadBookImage(count);
+    image = bookdata::ReadBookImage(file, count);
     std::vector<std::string> names;
     std::vector<long> positions;
     names.reserve(static_cast<std::size_t>(entries));
     positions.reserve(static_cast<std::size_t>(entries));
     for (std::int64_t k = first; k <= count; ++k) {
-      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kName.width));
+      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, bookdata::kName.width));
       positions.push_back(static_cast<long>(k));
     }
     picker.Fill(std::move(names), std::move(positions));
@@ -98,45 +100,44 @@ void DeleteNames(int book) {
     const int chosen = picker.Chosen();
     if (chosen < 0) break;
     const std::int64_t position = picker.DataAt(chosen);
-    RecordBuffer() =
-        Record(image.substr(static_cast<std::size_t>(position - 1) * kRecordLength, kRecordLength));
+    file.Buffer() =
+        bookdata::Record(image.substr(static_cast<std::size_t>(position - 1) * kRecordLength, kRecordLength));
     deleted.push_back(position);
-    picker("List1").RemoveItem(chosen);
-    picker("List1").SetListIndex(-1);
-    EmptyMainWindowEntry();
+    picker.Remove(chosen);
+    EmptyMainWindowEntry(session);
     if (picker.Count() == 0) break;
   }
   picker.Unload();
   if (deleted.empty()) {
-    CloseBook();
+    file.Close();
     return;
   }
 
-  CommitDeletions(book, image, count, deleted);
-  if (OpenBookNumber() != 0) CloseBook();
+  CommitDeletions(session, book, image, count, deleted);
+  if (file.OpenNumber() != 0) file.Close();
 }
 
-bool CommitDeletions(int book, const std::string& image, std::int64_t count,
+bool CommitDeletions(common::Session& session, int book, const std::string& image, std::int64_t count,
                      const std::vector<std::int64_t>& deleted) {
   const std::string rebuilt = RebuildBook(image, count, deleted);
-  CloseBook();
+  session.book.Close();
   try {
     common::BusyPointer busy;
-    platform::ReplaceFile(BookFileName(book), rebuilt);
+    platform::ReplaceFile(bookdata::BookFileName(book), rebuilt);
   } catch (const platform::FileError& e) {
     common::ShowMessage("The names could not be deleted." + platform::CR + e.what() + platform::CR +
-                            "The file " + BookFileName(book) + " is unchanged.",
-                        0, "");
+                            "The file " + bookdata::BookFileName(book) + " is unchanged.",
+                        common::kMsgOk, "");
     return false;
   }
-  Settings& settings = GetSettings();
+  bookdata::Settings& settings = session.settings;
   if (settings.return_book == book) {
     // The entries behind a deleted one have moved: the return address is
     // forgotten whichever entry was deleted.
     settings.return_record = 0;
-    Record rec = ReadSettingsRecord(1);
-    rec.SetInt(kReturnAddressOffset, 0);
-    WriteSettingsRecord(1, rec);
+    bookdata::Record rec = session.book.ReadSettingsRecord(1);
+    rec.SetInt(bookdata::kReturnAddressOffset, 0);
+    session.book.WriteSettingsRecord(1, rec);
   }
   return true;
 }

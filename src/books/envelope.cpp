@@ -3,11 +3,11 @@
 
 #include <exception>
 
-#include "books/bookread.h"
 #include "books/namelist.h"
 #include "books/viewname.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "platform/text.h"
 #include "print/destination.h"
 
@@ -17,6 +17,15 @@ namespace {
 
 const std::string& CR = platform::CR;
 
+using bookdata::kCity;
+using bookdata::kCompany;
+using bookdata::kCountry;
+using bookdata::kName;
+using bookdata::kState;
+using bookdata::kStreet;
+using bookdata::kZip;
+using bookdata::Record;
+
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 std::string CityLine(const Record& rec) {
@@ -24,21 +33,21 @@ std::string CityLine(const Record& rec) {
 }
 
 // The remembered return address, when it names an entry that is there.
-bool ReadReturnAddress(int book, int record, Record& out) {
+bool ReadReturnAddress(bookdata::BookFile& file, int book, int record, Record& out) {
   if (book != 1 && book != 2) return false;
-  if (book == 2 && !Book2Exists()) return false;
-  if (OpenBookNumber() != book) OpenBook(book);
-  if (record < FirstEntryRecord(book) || record > RecordCount(book)) return false;
-  out = ReadRecordCopy(record);
+  if (book == 2 && !bookdata::Book2Exists()) return false;
+  if (file.OpenNumber() != book) file.Open(book);
+  if (record < bookdata::FirstEntryRecord(book) || record > file.RecordCount(book)) return false;
+  out = file.ReadCopy(record);
   return true;
 }
 
 // The picker for the return address: a window of its own, so that the
 // list the view form pages through stays as it is.
-NameListForm& ReturnAddressPicker() {
-  static NameListForm picker("ReturnNameList");
-  return picker;
-}
+class ReturnAddressPicker : public NameListForm {
+ public:
+  explicit ReturnAddressPicker(common::Session& session) : NameListForm(session, "ReturnNameList") {}
+};
 
 }  // namespace
 
@@ -79,52 +88,54 @@ std::string EnvelopePrintout(const Record& return_address, const Record& recipie
   return out.Bytes();
 }
 
-void PrintEnvelope() {
+void PrintEnvelope(common::Session& session) {
   common::ResetIdle();
-  const int shown_book = ViewedBook();
-  const std::int64_t shown_record = ViewedRecord();
+  const int shown_book = ViewedBook(session);
+  const std::int64_t shown_record = ViewedRecord(session);
   if (shown_book == 0) return;
   forms::Runtime& rt = forms::Runtime::Get();
+  bookdata::BookFile& file = session.book;
   // Whatever happens, the view form's book is open again with its entry in
   // the record buffer, so that Prev, Next and Done go on with it.
   const auto restore = [&] {
-    if (OpenBookNumber() != shown_book) OpenBook(shown_book);
-    if (shown_record >= FirstEntryRecord(shown_book) && shown_record <= RecordCount(shown_book))
-      ReadRecord(shown_record);
+    if (file.OpenNumber() != shown_book) file.Open(shown_book);
+    if (shown_record >= bookdata::FirstEntryRecord(shown_book) &&
+        shown_record <= file.RecordCount(shown_book))
+      file.Read(shown_record);
     rt.SetMousePointer(forms::MousePointer::Default);
   };
 
-  common::AlignNextMessageLeft();
   if (common::ShowMessage("1.  Turn on LaserJet printer" + CR + "2.  Insert envelope in center of tray" + CR +
                               "3.  Configure for face up printing",
-                          1, "") != 1)
+                          common::kMsgOkCancel, "", common::MessageAlignment::kLeft) != common::kAnswerOk)
     return;
 
-  Settings& settings = GetSettings();
+  bookdata::Settings& settings = session.settings;
   Record from;  // blank throughout when there is none
-  if (settings.return_record != 0 && !ReadReturnAddress(settings.return_book, settings.return_record, from))
+  if (settings.return_record != 0 &&
+      !ReadReturnAddress(file, settings.return_book, settings.return_record, from))
     from = Record();
   const int answer =
       common::ShowMessage("Return Address Name is:" + CR + CR +
                               print::PrintableText(FormatEnvelopeName(from)) + CR + CR + "Is this OK?",
-                          4, "");
-  if (answer == 2) {
+                          common::kMsgNoYes, "");
+  if (answer == common::kAnswerCancel) {
     restore();
     return;
   }
-  if (answer == 7) {
+  if (answer == common::kAnswerNo) {
     const int which = common::ShowMessage(
         "You must now select a Name" + CR + "from either book 1 or book 2." + CR + CR + "Select from book 1?",
-        3, "");
-    if (which == 2) {
+        common::kMsgNoYesCancel, "");
+    if (which == common::kAnswerCancel) {
       restore();
       return;
     }
-    const int book = which == 6 ? 1 : 2;
-    NameListForm& picker = ReturnAddressPicker();
+    const int book = which == common::kAnswerYes ? 1 : 2;
+    NameListForm& picker = session.Get<ReturnAddressPicker>();
     picker.Unload();
-    if ((book == 2 && !Book2Exists()) || !FillNameList(picker, book, 0)) {
-      common::ShowMessage(NoRecordsMessage(), 0, "");
+    if ((book == 2 && !bookdata::Book2Exists()) || !FillNameList(session, picker, book, 0)) {
+      common::ShowMessage(NoRecordsMessage(), common::kMsgOk, "");
       restore();
       return;
     }
@@ -132,7 +143,7 @@ void PrintEnvelope() {
     picker.Show(true);
     const long record = picker.DataAt(picker.Chosen());
     picker.Unload();
-    if (record < FirstEntryRecord(book)) {
+    if (record < bookdata::FirstEntryRecord(book)) {
       restore();
       return;
     }
@@ -140,28 +151,28 @@ void PrintEnvelope() {
       common::ShowMessage("This entry cannot be kept as the return address:" + CR + "its record number" +
                               platform::NumberText(record) + " is higher than" +
                               platform::NumberText(kMaxReturnRecord) + ".",
-                          0, "");
+                          common::kMsgOk, "");
       restore();
       return;
     }
-    if (OpenBookNumber() != book) OpenBook(book);
-    from = ReadRecordCopy(record);
+    if (file.OpenNumber() != book) file.Open(book);
+    from = file.ReadCopy(record);
     settings.return_book = book;
     settings.return_record = static_cast<int>(record);
-    ReturnAddressChanged();
+    ReturnAddressChanged(session);
   }
 
-  ViewName().Refresh();
-  if (OpenBookNumber() != shown_book) OpenBook(shown_book);
-  const std::string envelope = EnvelopePrintout(from, ReadRecordCopy(shown_record));
+  ViewName(session).Refresh();
+  if (file.OpenNumber() != shown_book) file.Open(shown_book);
+  const std::string envelope = EnvelopePrintout(from, file.ReadCopy(shown_record));
   for (;;) {
     try {
       common::BusyPointer busy;
-      print::SendDocument(envelope);
+      print::SendDocument(session, envelope);
       break;
     } catch (const std::exception& e) {
-      if (common::ShowMessage("   Printer problem!" + CR + e.what() + CR + CR + "      Continue?", 260, "") !=
-          6)
+      if (common::ShowMessage("   Printer problem!" + CR + e.what() + CR + CR + "      Continue?",
+                              common::kMsgNoYesDefaultNo, "") != common::kAnswerYes)
         break;
     }
   }

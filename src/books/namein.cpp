@@ -2,10 +2,11 @@
 // stored as a new entry at the end of the book.
 #include "books/namein.h"
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "books/entryform.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -16,7 +17,7 @@ namespace {
 
 class NameInForm : public forms::Form {
  public:
-  NameInForm() : forms::Form("NameIn") {}
+  explicit NameInForm(common::Session& session) : forms::Form("NameIn"), session_(session) {}
   void Build() override;
 
   int book_ = 0;
@@ -28,47 +29,47 @@ class NameInForm : public forms::Form {
   // Writes the entry; false (the user told why) when the book refused it.
   bool Store();
   void Finish();
+
+  common::Session& session_;
+  EntryControls fields_;
 };
 
-NameInForm& Instance() {
-  static NameInForm form;
-  return form;
-}
+NameInForm& Instance(common::Session& session) { return session.Get<NameInForm>(); }
 
 void NameInForm::Build() {
   using forms::Kind;
   SetCaption("Input Data");
   SetBorderStyle(forms::kBorderFixed);
   Move(0, 0, kEntryClientWidth + 2, kEntryButtonRow + 3);
-  BuildEntryFields(*this);
+  fields_ = BuildEntryFields(*this);
   forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, kEntryButtonRow, 10, 1, "&Done");
   forms::Control& more = Add(Kind::CommandButton, "MoreBut", 13, kEntryButtonRow, 10, 1, "&More");
   forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 25, kEntryButtonRow, 10, 1, "&Cancel");
   cancel.SetCancel(true);
   forms::Control& help = Add(Kind::CommandButton, "HelpBut", 37, kEntryButtonRow, 10, 1, "&Help");
-  LinkEnter(*Find("JobCodeOpt"), more);
+  LinkEnter(*fields_.job_code, more);
 
-  for (const EntryField& field : EntryFields()) {
-    forms::Control* box = Find(field.control);
-    const int width = field.field.width;
-    box->OnChange = [box, width] { common::CheckLength(box->Text(), width); };
+  for (std::size_t i = 0; i < fields_.boxes.size(); ++i) {
+    forms::Control* box = fields_.boxes[i];
+    const int width = bookdata::EntryTextFields()[i].field.width;
+    box->OnChange = [this, box, width] { common::CheckLength(session_, box->Text(), width); };
   }
 
   OnLoad = [this] {
     common::ResetIdle();
-    PlaceEntryForm(*this);
-    ColourEntryForm(*this);
+    PlaceEntryForm(*this, session_.Main().Window());
+    ColourEntryForm(*this, fields_);
   };
   OnUnload = [this](int&) {
     // However the form closes, the book it adds to is closed with it.
-    if (book_ != 0 && OpenBookNumber() == book_) CloseBook();
+    if (book_ != 0 && session_.book.OpenNumber() == book_) session_.book.Close();
     book_ = 0;
   };
   more.OnClick = [this] {
     if (!Valid()) return;
-    (*this)("NameInTxt").SetFocus();
+    fields_.Name().SetFocus();
     if (!Store()) return;
-    TextsToForm(*this, EntryTexts{});
+    TextsToForm(fields_, bookdata::EntryTexts{});
     ++next_record_;
   };
   done.OnClick = [this] {
@@ -77,83 +78,87 @@ void NameInForm::Build() {
     Finish();
   };
   cancel.OnClick = [this] {
-    (*this)("NameInTxt").SetText("");
-    (*this)("NumberInTxt").SetText("");
+    fields_.Name().SetText("");
+    fields_.Number().SetText("");
     Finish();
   };
   help.OnClick = [this] {
-    help::ShowHelp("Add Name", 1);
-    (*this)("NameInTxt").SetFocus();
+    help::ShowHelp(session_, "Add Name", 1);
+    if (Loaded()) fields_.Name().SetFocus();
   };
 }
 
 bool NameInForm::Valid() {
-  if (!(*this)("NameInTxt").Text().empty()) return true;
-  common::ShowMessage("No Name entered", 0, "");
-  (*this)("NameInTxt").SetFocus();
+  if (!fields_.Name().Text().empty()) return true;
+  common::ShowMessage("No Name entered", common::kMsgOk, "");
+  fields_.Name().SetFocus();
   return false;
 }
 
 // The form into the record buffer. A new entry starts from a blank record,
 // so nothing of an earlier record (OldState, the spares) comes along.
 void NameInForm::FormToRecord() {
-  Record rec = RecordOfTexts(TextsOfForm(*this), Record());
-  rec.SetInt(kRecNumOffset, RecNumFor(next_record_));
-  RecordBuffer() = rec;
+  bookdata::Record rec = bookdata::RecordOfTexts(TextsOfForm(fields_), bookdata::Record());
+  rec.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(next_record_));
+  session_.book.Buffer() = rec;
 }
 
 bool NameInForm::Store() {
   FormToRecord();
+  bookdata::BookFile& file = session_.book;
   try {
-    if (OpenBookNumber() != book_) OpenBook(book_);
-    WriteRecord(next_record_);
+    if (file.OpenNumber() != book_) file.Open(book_);
+    file.Write(next_record_);
   } catch (const platform::FileError& e) {
     // A book that may not be written (read-only, a full disk) keeps what
     // it had, and the form keeps what was typed.
-    common::ShowMessage("The name could not be added to " + BookFileName(book_) + "." + platform::CR +
-                            e.what() + platform::CR + platform::CR + "It is still in the form.",
-                        0, "");
-    (*this)("NameInTxt").SetFocus();
+    common::ShowMessage("The name could not be added to " + bookdata::BookFileName(book_) + "." +
+                            platform::CR + e.what() + platform::CR + platform::CR +
+                            "It is still in the form.",
+                        common::kMsgOk, "");
+    fields_.Name().SetFocus();
     return false;
   }
   return true;
 }
 
 void NameInForm::Finish() {
-  if (OpenBookNumber() == book_) CloseBook();
+  if (session_.book.OpenNumber() == book_) session_.book.Close();
   book_ = 0;
   Unload();
 }
 
 }  // namespace
 
-forms::Form& NameIn() { return Instance(); }
+forms::Form& NameIn(common::Session& session) { return Instance(session); }
 
-std::int64_t NewEntryPosition(int book, std::int64_t proposed) {
-  const std::int64_t count = RecordCount(book);
-  std::int64_t position = std::max<std::int64_t>(proposed, FirstEntryRecord(book));
-  if (position <= count && !IsVacantRecord(ReadRecordCopy(position))) position = count + 1;
-  return std::max<std::int64_t>(position, FirstEntryRecord(book));
+std::int64_t NewEntryPosition(const bookdata::BookFile& file, int book, std::int64_t proposed) {
+  const std::int64_t count = file.RecordCount(book);
+  std::int64_t position = std::max<std::int64_t>(proposed, bookdata::FirstEntryRecord(book));
+  if (position <= count && !bookdata::IsVacantRecord(file.ReadCopy(position))) position = count + 1;
+  return std::max<std::int64_t>(position, bookdata::FirstEntryRecord(book));
 }
 
-void AddName(int book) {
+void AddName(common::Session& session, int book) {
   common::ResetIdle();
-  NameInForm& form = Instance();
+  NameInForm& form = Instance(session);
+  bookdata::BookFile& file = session.book;
   form.Unload();
   std::int64_t next = 0;
   try {
-    OpenBook(book);
-    next = NewEntryPosition(book, NextRecordNumber(book));
+    file.Open(book);
+    next = NewEntryPosition(file, book, file.NextRecordNumber(book));
   } catch (const platform::FileError& e) {
-    if (OpenBookNumber() == book) CloseBook();
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "No name can be added now.", 0, "");
+    if (file.OpenNumber() == book) file.Close();
+    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "No name can be added now.",
+                        common::kMsgOk, "");
     return;
   }
   form.Load();
   form.book_ = book;
   form.next_record_ = next;
   form.Show(true);
-  if (OpenBookNumber() == book) CloseBook();
+  if (file.OpenNumber() == book) file.Close();
 }
 
 }  // namespace books

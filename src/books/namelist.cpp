@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-#include "books/bookread.h"
+#include "bookdata/bookread.h"
 #include "common/callstate.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -20,11 +21,17 @@ namespace {
 constexpr int kListWidth = 27;  // a 25-byte name, a spare cell, the scroll bar
 constexpr int kListRows = 14;
 
+// What the main window's browsing keeps besides the picker.
+struct Browsing {
+  bool entry_shown = false;
+};
+
 }  // namespace
 
-NameListForm::NameListForm() : NameListForm("NameList") {}
+NameListForm::NameListForm(common::Session& session) : NameListForm(session, "NameList") {}
 
-NameListForm::NameListForm(const std::string& form_name) : forms::Form(form_name) {}
+NameListForm::NameListForm(common::Session& session, const std::string& form_name)
+    : forms::Form(form_name), session_(session) {}
 
 void NameListForm::Build() {
   using forms::Kind;
@@ -39,6 +46,7 @@ void NameListForm::Build() {
       Add(Kind::Label, "Label2", 1, 1, kListWidth + 13, 1, "or key 1st char and press Enter");
   forms::Control& list = Add(Kind::ListBox, "List1", 1, 2, kListWidth, kListRows);
   list.SetSorted(true);
+  list_ = &list;
   forms::Control& ok = Add(Kind::CommandButton, "Command1", kListWidth + 3, 3, 10, 1, "&OK");
   forms::Control& cancel = Add(Kind::CommandButton, "Command2", kListWidth + 3, 5, 10, 1, "&Cancel");
   cancel.SetCancel(true);
@@ -48,7 +56,7 @@ void NameListForm::Build() {
   forms::Control* buttons[] = {&ok, &cancel};
   OnLoad = [this, list_ptr, labels, buttons] {
     common::ResetIdle();
-    forms::Form& phone = common::Main().Window();
+    forms::Form& phone = session_.Main().Window();
     forms::Runtime& rt = forms::Runtime::Get();
     int left = std::clamp(phone.Left() + 2, 0, std::max(0, rt.ScreenWidth() - Width()));
     int top = std::clamp(phone.Top() - 1, 0, std::max(0, rt.ScreenHeight() - Height()));
@@ -80,58 +88,70 @@ void NameListForm::Build() {
 }
 
 void NameListForm::Fill(std::vector<std::string> items, std::vector<long> item_data) {
-  (*this)("List1").SetItems(std::move(items), std::move(item_data));
+  Load();
+  list_->SetItems(std::move(items), std::move(item_data));
 }
 
 int NameListForm::Chosen() {
   if (!Loaded()) return -1;
-  forms::Control* list = Find("List1");
-  return list ? list->ListIndex() : -1;
+  return list_->ListIndex();
 }
 
 long NameListForm::DataAt(int position) {
   if (!Loaded()) return -1;
-  forms::Control* list = Find("List1");
-  if (!list || position < 0 || position >= list->ListCount()) return -1;
-  return list->ItemData(position);
+  if (position < 0 || position >= list_->ListCount()) return -1;
+  return list_->ItemData(position);
+}
+
+std::string NameListForm::ItemAt(int position) {
+  if (!Loaded() || position < 0 || position >= list_->ListCount()) return std::string();
+  return list_->List(position);
 }
 
 int NameListForm::Count() {
   if (!Loaded()) return 0;
-  forms::Control* list = Find("List1");
-  return list ? list->ListCount() : 0;
+  return list_->ListCount();
 }
 
-NameListForm& NameList() {
-  static NameListForm picker;
-  return picker;
+void NameListForm::Choose(int position) {
+  Load();
+  list_->SetListIndex(position);
 }
+
+void NameListForm::Remove(int position) {
+  if (!Loaded() || position < 0 || position >= list_->ListCount()) return;
+  list_->RemoveItem(position);
+  list_->SetListIndex(-1);
+}
+
+NameListForm& NameList(common::Session& session) { return session.Get<NameListForm>(); }
 
 std::string NoRecordsMessage() {
   return "There are no records in this file." + platform::CR + platform::CR +
          "Select <File> and <Add Name> from menu.";
 }
 
-bool FillNameList(NameListForm& picker, int book, int skip) {
-  if (OpenBookNumber() != book) OpenBook(book);
-  const int first = FirstEntryRecord(book);
-  const std::int64_t n = static_cast<std::int64_t>(RecordCount(book)) - skip - (first - 1);
+bool FillNameList(common::Session& session, NameListForm& picker, int book, int skip) {
+  bookdata::BookFile& file = session.book;
+  if (file.OpenNumber() != book) file.Open(book);
+  const int first = bookdata::FirstEntryRecord(book);
+  const std::int64_t n = static_cast<std::int64_t>(file.RecordCount(book)) - skip - (first - 1);
   if (n <= 0) return false;
   common::BusyPointer busy;
   std::vector<std::string> names;
   std::vector<long> positions;
-  ReadBookNames(first, n, names, positions);
+  bookdata::ReadBookNames(file, first, n, names, positions);
   picker.Fill(std::move(names), std::move(positions));
   picker.SetListBook(book);
   return true;
 }
 
-void ShowNameList(int book, int skip, const std::string& title) {
-  NameListForm& picker = NameList();
+void ShowNameList(common::Session& session, int book, int skip, const std::string& title) {
+  NameListForm& picker = NameList(session);
   picker.Unload();
-  if (!FillNameList(picker, book, skip)) {
-    common::ShowMessage(NoRecordsMessage(), 0, "");
-    CloseBook();
+  if (!FillNameList(session, picker, book, skip)) {
+    common::ShowMessage(NoRecordsMessage(), common::kMsgOk, "");
+    session.book.Close();
     return;
   }
   picker.SetCaption(title);
@@ -139,33 +159,33 @@ void ShowNameList(int book, int skip, const std::string& title) {
   const int chosen = picker.Chosen();
   if (chosen >= 0) {
     picker.BrowsePosition() = chosen;
-    LookUpEntry(book);
+    LookUpEntry(session, book);
   }
 }
 
-bool ReadListEntry(int book, int position) {
-  const long record = NameList().DataAt(position);
-  if (record < FirstEntryRecord(book)) return false;
-  if (OpenBookNumber() != book) OpenBook(book);
-  ReadRecord(record);
+bool ReadListEntry(common::Session& session, int book, int position) {
+  const long record = NameList(session).DataAt(position);
+  if (record < bookdata::FirstEntryRecord(book)) return false;
+  if (session.book.OpenNumber() != book) session.book.Open(book);
+  session.book.Read(record);
   return true;
 }
 
-bool LookUpEntry(int book) {
+bool LookUpEntry(common::Session& session, int book) {
   // Each item carries its own record's position, so that equal names each
   // lead to their own entry.
-  return ReadListEntry(book, NameList().Chosen());
+  return ReadListEntry(session, book, NameList(session).Chosen());
 }
 
-SpecialNumberInfo SpecialNumberOf(const Record& rec) {
+SpecialNumberInfo SpecialNumberOf(const bookdata::Record& rec) {
   SpecialNumberInfo info;
-  const std::string special = rec.Raw(kSpecial);
+  const std::string special = rec.Raw(bookdata::kSpecial);
   if (special.empty() || special[0] == ':' || special.find_first_not_of(' ') == std::string::npos) {
     return info;
   }
   info.active = true;
   info.text = platform::RTrim(special);
-  const std::string remarks = rec.Raw(kRemarks);
+  const std::string remarks = rec.Raw(bookdata::kRemarks);
   const std::string key = "Tilde=";
   const std::size_t at = remarks.find(key);
   if (at != std::string::npos && at + key.size() < remarks.size()) {
@@ -175,93 +195,83 @@ SpecialNumberInfo SpecialNumberOf(const Record& rec) {
   return info;
 }
 
-void TakeSpecialNumber() {
-  const SpecialNumberInfo info = SpecialNumberOf(RecordBuffer());
-  common::CallState& state = common::Call();
+void TakeSpecialNumber(common::Session& session) {
+  const SpecialNumberInfo info = SpecialNumberOf(session.book.Buffer());
+  common::CallState& state = session.call;
   state.SpecialNumberActive = info.active;
   state.SpecialNumberText = info.text;
   state.TildePause = info.tilde_pause;
 }
 
-bool& EntryShown() {
-  static bool shown = false;
-  return shown;
-}
-
-void ResetBrowsing() {
-  NameList().Unload();
-  NameList().BrowsePosition() = 0;
-  EntryShown() = false;
-}
+bool& EntryShown(common::Session& session) { return session.Get<Browsing>().entry_shown; }
 
 namespace {
 
 // The entry in the record buffer becomes the current entry and shows in the
 // main window.
-void ShowAsCurrentEntry() {
-  const Record& rec = RecordBuffer();
-  common::MainWindow& main = common::Main();
-  const std::string number = rec.Get(kNumber);
+void ShowAsCurrentEntry(common::Session& session) {
+  const bookdata::Record& rec = session.book.Buffer();
+  common::MainWindow& main = session.Main();
+  const std::string number = rec.Get(bookdata::kNumber);
   main.NumberDisplay().SetText(number);
-  main.NameDisplay().SetText(rec.Get(kName));
-  TakeSpecialNumber();
-  SetCurrentEntry(rec);
-  common::Call().TypedNumber = number;
-  common::FocusNumberDisplay();
+  main.NameDisplay().SetText(rec.Get(bookdata::kName));
+  TakeSpecialNumber(session);
+  session.entry.Set(rec);
+  common::FocusNumberDisplay(session);
 }
 
 }  // namespace
 
-void ChooseEntry(int book) {
+void ChooseEntry(common::Session& session, int book) {
   common::ResetIdle();
-  if (common::CallRunning()) {
-    common::TimerRunningMessage();
+  if (common::CallRunning(session)) {
+    common::TimerRunningMessage(session);
     return;
   }
-  ShowNameList(book, 0, book == 1 ? "Book1" : "Book2");
-  if (NameList().Chosen() != -1) {
-    CurrentBook() = book;
-    ShowAsCurrentEntry();
-    EntryShown() = true;
-    common::MainWindow& main = common::Main();
+  ShowNameList(session, book, 0, book == 1 ? "Book1" : "Book2");
+  if (NameList(session).Chosen() != -1) {
+    session.entry.book = book;
+    ShowAsCurrentEntry(session);
+    EntryShown(session) = true;
+    common::MainWindow& main = session.Main();
     main.PrevButton().SetVisible(true);
     main.NextButton().SetVisible(true);
     main.PadKey(common::kPadClear).SetVisible(true);
     main.PadKey(common::kPadDial).SetVisible(true);
   }
-  if (OpenBookNumber() != 0) CloseBook();
+  if (session.book.OpenNumber() != 0) session.book.Close();
 }
 
-void BrowseStep(int step) {
+void BrowseStep(common::Session& session, int step) {
   common::ResetIdle();
-  common::MainWindow& main = common::Main();
-  if (!EntryShown()) {
+  common::MainWindow& main = session.Main();
+  if (!EntryShown(session)) {
     main.PrevButton().SetVisible(false);
     main.NextButton().SetVisible(false);
     return;
   }
-  NameListForm& picker = NameList();
+  NameListForm& picker = NameList(session);
   // Only a list of the current book is walked: after a pick from the other
   // book was cancelled the list there is not this book's.
-  const int count = picker.ListBook() == CurrentBook() ? picker.Count() : 0;
+  const int count = picker.ListBook() == session.entry.book ? picker.Count() : 0;
   int& position = picker.BrowsePosition();
   position += step;
   if (position > count - 1) {
     forms::Runtime::Get().Beep();
-    common::ShowMessage("End of List - Use <Prev>", 0, "");
+    common::ShowMessage("End of List - Use <Prev>", common::kMsgOk, "");
     position -= step;
-    common::FocusNumberDisplay();
+    common::FocusNumberDisplay(session);
     return;
   }
   if (position < 0) {
     forms::Runtime::Get().Beep();
-    common::ShowMessage("Start of List - Use <Next>", 0, "");
+    common::ShowMessage("Start of List - Use <Next>", common::kMsgOk, "");
     position -= step;
-    common::FocusNumberDisplay();
+    common::FocusNumberDisplay(session);
     return;
   }
-  picker("List1").SetListIndex(position);
-  if (LookUpEntry(CurrentBook())) ShowAsCurrentEntry();
+  picker.Choose(position);
+  if (LookUpEntry(session, session.entry.book)) ShowAsCurrentEntry(session);
 }
 
 }  // namespace books

@@ -3,16 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "forms/forms.h"
+
+namespace common {
+class Session;
+}
 
 namespace books {
 
 class NameListForm : public forms::Form {
  public:
-  NameListForm();
+  explicit NameListForm(common::Session& session);
   // A picker of its own (for example for job codes) under another form name.
-  explicit NameListForm(const std::string& form_name);
+  NameListForm(common::Session& session, const std::string& form_name);
   void Build() override;
 
   // Replaces the list at once with the items, sorted, each carrying its
@@ -23,7 +27,14 @@ class NameListForm : public forms::Form {
   int Chosen();
   // The data carried by the item at a list position, -1 when there is none.
   long DataAt(int position);
+  // The text of the item at a list position, empty when there is none.
+  std::string ItemAt(int position);
   int Count();
+  // Chooses the item at a list position (-1: none).
+  void Choose(int position);
+  // Takes the item at a list position out of the list; nothing is chosen
+  // afterwards.
+  void Remove(int position);
 
   // The book the list was filled from (0: none or not a book list).
   int ListBook() const { return list_book_; }
@@ -32,31 +43,35 @@ class NameListForm : public forms::Form {
   // outlives unloading, as Prev/Next rely on it.
   int& BrowsePosition() { return browse_position_; }
 
+ protected:
+  common::Session& session_;
+
  private:
   int list_book_ = 0;
   int browse_position_ = 0;
+  forms::Control* list_ = nullptr;  // `List1`
 };
 
 // The picker that the Book1/Book2 commands and Prev/Next use.
-NameListForm& NameList();
+NameListForm& NameList(common::Session& session);
 
-// Fills and shows the picker; afterwards NameList()("List1").ListIndex()
-// is -1 when nothing was chosen, else the chosen entry is in the record
-// buffer and its book is open.
-void ShowNameList(int book, int skip, const std::string& title);
+// Fills and shows the picker; afterwards NameList(session).Chosen() is -1
+// when nothing was chosen, else the chosen entry is in the record buffer
+// and its book is open.
+void ShowNameList(common::Session& session, int book, int skip, const std::string& title);
 
 // Fills a picker with the names of a book's entries (less the last `skip`
 // records), each carrying its record position, opening the book when it is
 // not open. False when there are none.
-bool FillNameList(NameListForm& picker, int book, int skip);
+bool FillNameList(common::Session& session, NameListForm& picker, int book, int skip);
 
 // Reads the entry of the picker's selected item into the record buffer,
 // opening the book when it is not the open book. False when nothing is
 // selected.
-bool LookUpEntry(int book);
+bool LookUpEntry(common::Session& session, int book);
 // Reads the entry of the picker's item at a list position into the record
 // buffer (the view form's Prev and Next). False when there is none.
-bool ReadListEntry(int book, int position);
+bool ReadListEntry(common::Session& session, int book, int position);
 
 // The message of an empty book.
 std::string NoRecordsMessage();
@@ -67,17 +82,14 @@ struct SpecialNumberInfo {
   std::string text;
   int tilde_pause = 0;
 };
-SpecialNumberInfo SpecialNumberOf(const Record& rec);
+SpecialNumberInfo SpecialNumberOf(const bookdata::Record& rec);
 
 // Book1 / Book2 commands and Prev / Next.
-void ChooseEntry(int book);
-void BrowseStep(int step);
+void ChooseEntry(common::Session& session, int book);
+void BrowseStep(common::Session& session, int step);
 // Sets the special-number state from the entry in the record buffer.
-void TakeSpecialNumber();
-// Entry-shown flag.
-bool& EntryShown();
-
-// Resets the browsing state at start-up.
-void ResetBrowsing();
+void TakeSpecialNumber(common::Session& session);
+// Entry-shown flag: an entry of a book is shown in the main window.
+bool& EntryShown(common::Session& session);
 
 }  // namespace books

@@ -3,11 +3,11 @@
 
 #include <exception>
 
-#include "books/bookread.h"
 #include "books/namelist.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/cmndlg.h"
@@ -16,6 +16,8 @@
 namespace books {
 
 namespace {
+
+using bookdata::Record;
 
 const std::string kIndent(8, ' ');
 const std::string kSeparator = kIndent + std::string(60, '*');
@@ -36,15 +38,16 @@ void TitleBlock(print::PrinterOutput& out, const std::string& title) {
 void EntryBlock(print::PrinterOutput& out, const Record& rec) {
   const auto line = [&out](const std::string& text) { out.Print(kIndent + print::PrintableText(text)); };
   out.Print(kSeparator);
-  line(Label("Name:") + rec.Raw(kName));
-  line(Label("Company:") + rec.Raw(kCompany));
-  line(Label("Street:") + rec.Raw(kStreet));
-  line(Label("City, State, Zip:") + rec.Get(kCity) + ", " + rec.Get(kState) + " " + rec.Raw(kZip));
-  line(Label("Country:") + rec.Raw(kCountry));
-  line(Label("Phone:") + rec.Raw(kNumber) + "   Fax:  " + rec.Raw(kFax));
-  line(Label("CompuServe:") + rec.Raw(kCServe));
-  line(Label("Special:") + rec.Raw(kSpecial));
-  line(Label("Remarks:") + rec.Raw(kRemarks));
+  line(Label("Name:") + rec.Raw(bookdata::kName));
+  line(Label("Company:") + rec.Raw(bookdata::kCompany));
+  line(Label("Street:") + rec.Raw(bookdata::kStreet));
+  line(Label("City, State, Zip:") + rec.Get(bookdata::kCity) + ", " + rec.Get(bookdata::kState) + " " +
+       rec.Raw(bookdata::kZip));
+  line(Label("Country:") + rec.Raw(bookdata::kCountry));
+  line(Label("Phone:") + rec.Raw(bookdata::kNumber) + "   Fax:  " + rec.Raw(bookdata::kFax));
+  line(Label("CompuServe:") + rec.Raw(bookdata::kCServe));
+  line(Label("Special:") + rec.Raw(bookdata::kSpecial));
+  line(Label("Remarks:") + rec.Raw(bookdata::kRemarks));
 }
 
 }  // namespace
@@ -66,28 +69,29 @@ std::string BookPrintout(int book, const std::vector<Record>& entries, bool to_p
   return out.Bytes();
 }
 
-void PrintBook(int book) {
+void PrintBook(common::Session& session, int book) {
   common::ResetIdle();
-  const print::PrintChoice choice = print::ShowPrint(1);
+  const print::PrintChoice choice = print::ShowPrint(session, 1);
   if (choice.cancelled) return;
-  const bool to_printer = print::PrinterDestination().IsPrinter();
-  if (OpenBookNumber() != book) OpenBook(book);
+  const bool to_printer = print::PrinterDestination(session).IsPrinter();
+  bookdata::BookFile& file = session.book;
+  if (file.OpenNumber() != book) file.Open(book);
   // The picker's list is filled for printing and discarded afterwards, so
   // the main window lets go of the entry it showed from it.
-  common::Main().Clear();
-  NameListForm& picker = NameList();
-  const auto close_up = [&picker] {
+  session.Main().Clear();
+  NameListForm& picker = NameList(session);
+  const auto close_up = [&picker, &file] {
     picker.Unload();
-    if (OpenBookNumber() != 0) CloseBook();
+    if (file.OpenNumber() != 0) file.Close();
   };
-  if (EntryCount(book) < 1) {
-    common::ShowMessage(NoRecordsMessage(), 0, "");
+  if (file.EntryCount(book) < 1) {
+    common::ShowMessage(NoRecordsMessage(), common::kMsgOk, "");
     close_up();
     return;
   }
   picker.Unload();
-  FillNameList(picker, book, 0);
-  if (to_printer && common::ShowMessage("Ready Printer", 1, "") != 1) {
+  FillNameList(session, picker, book, 0);
+  if (to_printer && common::ShowMessage("Ready Printer", common::kMsgOkCancel, "") != common::kAnswerOk) {
     close_up();
     return;
   }
@@ -102,7 +106,7 @@ void PrintBook(int book) {
     entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const long record = picker.DataAt(i);
-      if (record >= FirstEntryRecord(book)) entries.push_back(ReadRecordCopy(record));
+      if (record >= bookdata::FirstEntryRecord(book)) entries.push_back(file.ReadCopy(record));
     }
     close_up();
     output = BookPrintout(book, entries, to_printer);
@@ -110,11 +114,13 @@ void PrintBook(int book) {
   for (;;) {
     try {
       common::BusyPointer busy;
-      print::SendDocument(output);
+      print::SendDocument(session, output);
       return;
     } catch (const std::exception& e) {
       const std::string problem = to_printer ? "Printer Problem" : "Problem writing to disk";
-      if (common::ShowMessage(problem + platform::CR + platform::CR + e.what(), 1, "") != 1) return;
+      if (common::ShowMessage(problem + platform::CR + platform::CR + e.what(), common::kMsgOkCancel, "") !=
+          common::kAnswerOk)
+        return;
     }
   }
 }

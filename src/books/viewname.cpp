@@ -2,12 +2,13 @@
 // name order, changes written back to the entry's own record on request.
 #include "books/viewname.h"
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "platform/text.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 class ViewNameForm : public forms::Form {
  public:
-  ViewNameForm() : forms::Form("ViewName") {}
+  explicit ViewNameForm(common::Session& session) : forms::Form("ViewName"), session_(session) {}
   void Build() override;
 
   // Shows the entry in the record buffer, read from the given position.
@@ -26,6 +27,8 @@ class ViewNameForm : public forms::Form {
 
   int book_ = 0;
   bool return_address_changed_ = false;
+  // Prints an envelope for the entry shown (set by the envelope printing).
+  std::function<void()> envelope_printer_;
 
  private:
   bool ValidateViewForm();
@@ -34,23 +37,22 @@ class ViewNameForm : public forms::Form {
   void Step(int step);
   bool EnsureBookOpen();
 
+  common::Session& session_;
+  EntryControls fields_;
   std::int64_t position_ = 0;  // where the shown entry lives in the file
-  Record shown_;               // the shown entry as it was read
+  bookdata::Record shown_;     // the shown entry as it was read
   bool changed_ = false;
   bool filling_ = false;
 };
 
-ViewNameForm& Instance() {
-  static ViewNameForm form;
-  return form;
-}
+ViewNameForm& Instance(common::Session& session) { return session.Get<ViewNameForm>(); }
 
 void ViewNameForm::Build() {
   using forms::Kind;
   SetCaption("Address Book");
   SetBorderStyle(forms::kBorderFixed);
   Move(0, 0, kEntryClientWidth + 2, kEntryButtonRow + 3);
-  BuildEntryFields(*this);
+  fields_ = BuildEntryFields(*this);
   struct ButtonDesign {
     const char* name;
     const char* caption;
@@ -60,34 +62,40 @@ void ViewNameForm::Build() {
                                   {"NextBut", "&Next"},
                                   {"EnvBut", "&Env"},
                                   {"HelpBut", "&Help"}};
+  forms::Control* buttons[5] = {};
   int column = 1;
-  for (const ButtonDesign& d : designs) {
-    Add(Kind::CommandButton, d.name, column, kEntryButtonRow, 10, 1, d.caption);
+  for (int i = 0; i < 5; ++i) {
+    buttons[i] =
+        &Add(Kind::CommandButton, designs[i].name, column, kEntryButtonRow, 10, 1, designs[i].caption);
     column += 12;
   }
-  forms::Control& done = *Find("DoneBut");
+  forms::Control& done = *buttons[0];
+  forms::Control& prev = *buttons[1];
+  forms::Control& next = *buttons[2];
+  forms::Control& envelope = *buttons[3];
+  forms::Control& help = *buttons[4];
   done.SetCancel(true);
-  LinkEnter(*Find("JobCodeOpt"), *Find("NextBut"));
+  LinkEnter(*fields_.job_code, next);
 
-  for (const EntryField& field : EntryFields()) {
-    forms::Control* box = Find(field.control);
-    const int width = field.field.width;
+  for (std::size_t i = 0; i < fields_.boxes.size(); ++i) {
+    forms::Control* box = fields_.boxes[i];
+    const int width = bookdata::EntryTextFields()[i].field.width;
     box->OnChange = [this, box, width] {
       if (filling_) return;
       changed_ = true;
-      common::CheckLength(box->Text(), width);
+      common::CheckLength(session_, box->Text(), width);
     };
   }
-  for (const char* name : {"LogItOpt", "JobCodeOpt"}) {
-    Find(name)->OnClick = [this] {
+  for (forms::Control* check : {fields_.log_it, fields_.job_code}) {
+    check->OnClick = [this] {
       if (!filling_) changed_ = true;
     };
   }
 
   OnLoad = [this] {
     common::ResetIdle();
-    PlaceEntryForm(*this);
-    ColourEntryForm(*this);
+    PlaceEntryForm(*this, session_.Main().Window());
+    ColourEntryForm(*this, fields_);
     changed_ = false;
     return_address_changed_ = false;
   };
@@ -104,65 +112,66 @@ void ViewNameForm::Build() {
         return;
       }
       if (return_address_changed_) {
-        const Settings& settings = GetSettings();
-        Record rec = ReadSettingsRecord(1);
-        rec.SetInt(kReturnAddressOffset,
+        const bookdata::Settings& settings = session_.settings;
+        bookdata::Record rec = session_.book.ReadSettingsRecord(1);
+        rec.SetInt(bookdata::kReturnAddressOffset,
                    static_cast<std::int16_t>(settings.return_book + 4 * settings.return_record));
-        WriteSettingsRecord(1, rec);
+        session_.book.WriteSettingsRecord(1, rec);
         return_address_changed_ = false;
       }
-      if (OpenBookNumber() != 0) CloseBook();
+      if (session_.book.OpenNumber() != 0) session_.book.Close();
     }
     book_ = 0;
   };
   done.OnClick = [this] { Unload(); };
-  Find("NextBut")->OnClick = [this] { Step(+1); };
-  Find("PrevBut")->OnClick = [this] { Step(-1); };
-  Find("EnvBut")->OnClick = [this] {
+  next.OnClick = [this] { Step(+1); };
+  prev.OnClick = [this] { Step(-1); };
+  envelope.OnClick = [this] {
     if (changed_ && !ValidateViewForm()) return;
     if (!SaveChangesPrompt()) return;
-    if (EnvelopePrinter()) {
-      EnvelopePrinter()();
+    if (envelope_printer_) {
+      envelope_printer_();
       EnsureBookOpen();
     } else {
-      common::ShowMessage("Envelope printing is not available yet.", 0, "");
+      common::ShowMessage("Envelope printing is not available yet.", common::kMsgOk, "");
     }
   };
-  Find("HelpBut")->OnClick = [this] {
-    help::ShowHelp("Address Books", 1);
-    (*this)("NameInTxt").SetFocus();
+  help.OnClick = [this] {
+    help::ShowHelp(session_, "Address Books", 1);
+    if (Loaded()) fields_.Name().SetFocus();
   };
 }
 
 void ViewNameForm::RecordToViewForm(std::int64_t position) {
   position_ = position;
-  shown_ = RecordBuffer();
+  shown_ = session_.book.Buffer();
   // The program's own filling is no change and no typing to check.
   struct Filling {
     bool& mine;
-    Filling(bool& f) : mine(f) { mine = common::FillingFlag() = true; }
-    ~Filling() { mine = common::FillingFlag() = false; }
-  } filling(filling_);
-  TextsToForm(*this, TextsOfRecord(shown_));
+    bool& program;
+    Filling(bool& f, bool& p) : mine(f), program(p) { mine = program = true; }
+    ~Filling() { mine = program = false; }
+  } filling(filling_, session_.filling);
+  TextsToForm(fields_, bookdata::TextsOfRecord(shown_));
   changed_ = false;
 }
 
 void ViewNameForm::ViewFormToRecord() {
-  Record rec = RecordOfTexts(TextsOfForm(*this), shown_);
+  bookdata::Record rec = bookdata::RecordOfTexts(TextsOfForm(fields_), shown_);
   // The record is written where it was read; its RecNum says so again.
-  rec.SetInt(kRecNumOffset, RecNumFor(position_));
-  RecordBuffer() = rec;
+  rec.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position_));
+  session_.book.Buffer() = rec;
 }
 
 bool ViewNameForm::ValidateViewForm() {
-  if ((*this)("NameInTxt").Text().empty()) {
-    common::ShowMessage("No Name entered", 0, "");
-    (*this)("NameInTxt").SetFocus();
+  if (fields_.Name().Text().empty()) {
+    common::ShowMessage("No Name entered", common::kMsgOk, "");
+    fields_.Name().SetFocus();
     return false;
   }
-  if ((*this)("NumberInTxt").Text().empty()) {
-    common::ShowMessage("No Number entered", 0, "");
-    (*this)("NumberInTxt").SetFocus();
+  if (fields_.Number().Text().empty()) {
+    common::ShowMessage("No Number entered", common::kMsgOk, "");
+    fields_.Number().SetFocus();
     return false;
   }
   return true;
@@ -170,7 +179,7 @@ bool ViewNameForm::ValidateViewForm() {
 
 bool ViewNameForm::EnsureBookOpen() {
   if (book_ == 0) return false;
-  if (OpenBookNumber() != book_) OpenBook(book_);
+  if (session_.book.OpenNumber() != book_) session_.book.Open(book_);
   return true;
 }
 
@@ -179,74 +188,78 @@ bool ViewNameForm::EnsureBookOpen() {
 bool ViewNameForm::SaveChangesPrompt() {
   if (!changed_) return true;
   const int answer = common::ShowMessage(
-      "You made changes to this record." + platform::CR + "Do you wish to save them?", 4, "");
-  if (answer == 2) return false;
+      "You made changes to this record." + platform::CR + "Do you wish to save them?", common::kMsgNoYes, "");
+  if (answer == common::kAnswerCancel) return false;
   changed_ = false;
-  if (answer != 6) return true;
+  if (answer != common::kAnswerYes) return true;
   ViewFormToRecord();
-  shown_ = RecordBuffer();
-  if (EnsureBookOpen()) WriteRecord(position_);
+  shown_ = session_.book.Buffer();
+  if (EnsureBookOpen()) session_.book.Write(position_);
   // The main window may show the entry that was just changed.
-  common::Main().Clear();
+  session_.Main().Clear();
   return true;
 }
 
 void ViewNameForm::Step(int step) {
   if (changed_ && !ValidateViewForm()) return;
   if (!SaveChangesPrompt()) return;
-  NameListForm& picker = NameList();
+  NameListForm& picker = NameList(session_);
   int& position = picker.BrowsePosition();
   if (step > 0 && position >= picker.Count() - 1) {
-    common::ShowMessage("End of List - Use <Prev>", 0, "");
+    common::ShowMessage("End of List - Use <Prev>", common::kMsgOk, "");
     return;
   }
   if (step < 0 && position <= 0) {
-    common::ShowMessage("Start of List - Use <Next>", 0, "");
+    common::ShowMessage("Start of List - Use <Next>", common::kMsgOk, "");
     return;
   }
   const long record = picker.DataAt(position + step);
-  if (!EnsureBookOpen() || record < FirstEntryRecord(book_)) return;
+  if (!EnsureBookOpen() || record < bookdata::FirstEntryRecord(book_)) return;
   position += step;
-  ReadRecord(record);
+  session_.book.Read(record);
   RecordToViewForm(record);
-  (*this)("NameInTxt").SetFocus();
+  fields_.Name().SetFocus();
 }
 
 }  // namespace
 
-forms::Form& ViewName() { return Instance(); }
+forms::Form& ViewName(common::Session& session) { return Instance(session); }
 
-std::function<void()>& EnvelopePrinter() {
-  static std::function<void()> printer;
-  return printer;
+std::function<void()>& EnvelopePrinter(common::Session& session) {
+  return Instance(session).envelope_printer_;
 }
 
-void ReturnAddressChanged() { Instance().return_address_changed_ = true; }
+void ReturnAddressChanged(common::Session& session) { Instance(session).return_address_changed_ = true; }
 
-int ViewedBook() { return Instance().Loaded() ? Instance().book_ : 0; }
+int ViewedBook(common::Session& session) {
+  ViewNameForm& form = Instance(session);
+  return form.Loaded() ? form.book_ : 0;
+}
 
-std::int64_t ViewedRecord() { return ViewedBook() != 0 ? Instance().Position() : 0; }
+std::int64_t ViewedRecord(common::Session& session) {
+  return ViewedBook(session) != 0 ? Instance(session).Position() : 0;
+}
 
-void ViewBook(int book) {
+void ViewBook(common::Session& session, int book) {
   common::ResetIdle();
-  if (book == 2 && common::FileExists(BookFileName(2)) == 0) {
+  if (book == 2 && common::FileExists(bookdata::BookFileName(2)) == 0) {
     common::ShowMessage("No Book2 File exists." + platform::CR + platform::CR +
                             "You must create it first with <Add Name> on the <File> menu.",
-                        0, "");
+                        common::kMsgOk, "");
     return;
   }
-  ShowNameList(book, 0, book == 1 ? "Book1" : "Book2");
-  NameListForm& picker = NameList();
+  ShowNameList(session, book, 0, book == 1 ? "Book1" : "Book2");
+  NameListForm& picker = NameList(session);
   const int chosen = picker.Chosen();
   if (chosen != -1) {
-    ViewNameForm& form = Instance();
+    ViewNameForm& form = Instance(session);
     form.Unload();
     form.Load();
     form.book_ = book;
     form.RecordToViewForm(picker.DataAt(chosen));
     form.Show(true);
   }
-  if (OpenBookNumber() == book) CloseBook();
+  if (session.book.OpenNumber() == book) session.book.Close();
   picker.Unload();
 }
 

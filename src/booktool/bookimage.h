@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 
 namespace booktool {
 
@@ -15,10 +15,10 @@ struct BookImage {
   bool exists = false;  // the file was there
   std::string bytes;    // count * 309 bytes
 
-  std::int64_t Count() const { return static_cast<std::int64_t>(bytes.size()) / books::kRecordLength; }
-  std::int64_t FirstEntry() const { return books::FirstEntryRecord(book); }
-  books::Record At(std::int64_t record) const;              // 1-based
-  void Put(std::int64_t record, const books::Record& rec);  // record <= Count() + 1
+  std::int64_t Count() const { return static_cast<std::int64_t>(bytes.size()) / bookdata::kRecordLength; }
+  std::int64_t FirstEntry() const { return bookdata::FirstEntryRecord(book); }
+  bookdata::Record At(std::int64_t record) const;              // 1-based
+  void Put(std::int64_t record, const bookdata::Record& rec);  // record <= Count() + 1
 };
 
 // "DIR/NAME" ("NAME" when dir is empty or ".").

@@ -9,37 +9,37 @@ namespace booktool {
 
 const std::array<TextField, kTextCount>& TextFields() {
   static const std::array<TextField, kTextCount> fields = {{
-      {Text::kName, "Name", "Name", books::kName},
-      {Text::kNumber, "Number", "Number", books::kNumber},
-      {Text::kCompany, "Company", "Company", books::kCompany},
-      {Text::kStreet, "Street", "Street", books::kStreet},
-      {Text::kCity, "City", "City", books::kCity},
-      {Text::kOldState, "OldState", "OldState", books::kOldState},
-      {Text::kZip, "Zip", "Zip", books::kZip},
-      {Text::kCServe, "CServe", "CServe", books::kCServe},
-      {Text::kCountry, "Country", "Country", books::kCountry},
-      {Text::kFax, "Fax", "Fax", books::kFax},
-      {Text::kSpecial, "Special", "Special", books::kSpecial},
-      {Text::kRemarks, "Remarks", "Remarks", books::kRemarks},
-      {Text::kState, "State", "State", books::kState},
+      {Text::kName, "Name", "Name", bookdata::kName},
+      {Text::kNumber, "Number", "Number", bookdata::kNumber},
+      {Text::kCompany, "Company", "Company", bookdata::kCompany},
+      {Text::kStreet, "Street", "Street", bookdata::kStreet},
+      {Text::kCity, "City", "City", bookdata::kCity},
+      {Text::kOldState, "OldState", "OldState", bookdata::kOldState},
+      {Text::kZip, "Zip", "Zip", bookdata::kZip},
+      {Text::kCServe, "CServe", "CServe", bookdata::kCServe},
+      {Text::kCountry, "Country", "Country", bookdata::kCountry},
+      {Text::kFax, "Fax", "Fax", bookdata::kFax},
+      {Text::kSpecial, "Special", "Special", bookdata::kSpecial},
+      {Text::kRemarks, "Remarks", "Remarks", bookdata::kRemarks},
+      {Text::kState, "State", "State", bookdata::kState},
   }};
   return fields;
 }
 
 const TextField& FieldOf(Text text) { return TextFields()[static_cast<std::size_t>(text)]; }
 
-Contact ContactOfRecord(const books::Record& rec) {
+Contact ContactOfRecord(const bookdata::Record& rec) {
   Contact c;
   for (const TextField& f : TextFields()) c[f.text] = ToUtf8(rec.Get(f.field));
-  c.log_it = rec.GetInt(books::kLogItOffset);
-  c.job_code = rec.GetInt(books::kJobCodeOffset);
-  c.spare1 = rec.GetInt(books::kSpare1Offset);
-  c.spare2 = rec.GetInt(books::kSpare2Offset);
+  c.log_it = rec.GetInt(bookdata::kLogItOffset);
+  c.job_code = rec.GetInt(bookdata::kJobCodeOffset);
+  c.spare1 = rec.GetInt(bookdata::kSpare1Offset);
+  c.spare2 = rec.GetInt(bookdata::kSpare2Offset);
   return c;
 }
 
-books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, int* unknown) {
-  books::Record rec;
+bookdata::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, int* unknown) {
+  bookdata::Record rec;
   for (const TextField& f : TextFields()) {
     const std::string bytes = platform::RTrim(ToCp437(contact[f.text], unknown));
     const auto width = static_cast<std::size_t>(f.field.width);
@@ -48,11 +48,17 @@ books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, in
     }
     rec.Set(f.field, bytes);
   }
-  rec.SetInt(books::kLogItOffset, static_cast<std::int16_t>(contact.log_it));
-  rec.SetInt(books::kJobCodeOffset, static_cast<std::int16_t>(contact.job_code));
-  rec.SetInt(books::kSpare1Offset, static_cast<std::int16_t>(contact.spare1));
-  rec.SetInt(books::kSpare2Offset, static_cast<std::int16_t>(contact.spare2));
+  rec.SetInt(bookdata::kLogItOffset, static_cast<std::int16_t>(contact.log_it));
+  rec.SetInt(bookdata::kJobCodeOffset, static_cast<std::int16_t>(contact.job_code));
+  rec.SetInt(bookdata::kSpare1Offset, static_cast<std::int16_t>(contact.spare1));
+  rec.SetInt(bookdata::kSpare2Offset, static_cast<std::int16_t>(contact.spare2));
   return rec;
+}
+
+bool BlankName(const std::string& utf8) {
+  // What the record keeps: the first characters, as many as the field holds.
+  const std::string cp437 = ToCp437(utf8).substr(0, static_cast<std::size_t>(bookdata::kName.width));
+  return std::all_of(cp437.begin(), cp437.end(), [](char c) { return c == ' ' || c == '\xFF'; });
 }
 
 bool LooksLikeEmail(const std::string& text) {

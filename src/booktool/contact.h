@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 
 namespace booktool {
 
@@ -33,7 +33,7 @@ struct TextField {
   Text text;
   const char* column;  // the CSV column, as the record layout names it
   const char* label;   // in messages: "Name", "Zip", ...
-  books::Field field;
+  bookdata::Field field;
 };
 
 // The thirteen text fields in record order.
@@ -59,7 +59,7 @@ struct Contact {
 
 // The entry of a record: every text field as UTF-8 without its trailing
 // blanks, LogIt, JobCode and the spares.
-Contact ContactOfRecord(const books::Record& rec);
+Contact ContactOfRecord(const bookdata::Record& rec);
 
 // A field that did not fit its width.
 struct Cut {
@@ -72,8 +72,14 @@ struct Cut {
 // ToCp437 does), cut to its width; RecNum is left 0 for the caller. Every
 // field that had to be cut is listed in *cuts, and *unknown counts the
 // characters that became "?".
-books::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts = nullptr,
-                              int* unknown = nullptr);
+bookdata::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts = nullptr,
+                                 int* unknown = nullptr);
+
+// Whether a name is blank as the book would hold it: nothing but blanks
+// (or no-break spaces) in the characters its field keeps once it is in the
+// code page, where control characters become blanks. Such a name is no
+// name: the pickers would show a blank line.
+bool BlankName(const std::string& utf8);
 
 // Whether text looks like a mail address: one "@" with something on
 // both sides, a dot in the part behind it, no blanks.

@@ -84,10 +84,20 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// The first of several values in one field (" ::: " between them).
-std::string FirstValue(const std::string& text) {
-  const std::size_t sep = text.find(":::");
-  return OneLine(sep == std::string::npos ? text : text.substr(0, sep));
+// The values of one field: Google Contacts puts several into one, with
+// " ::: " between them. Empty values are dropped.
+std::vector<std::string> Values(const std::string& text) {
+  std::vector<std::string> values;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t sep = text.find(":::", start);
+    const std::string v =
+        OneLine(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (!v.empty()) values.push_back(v);
+    if (sep == std::string::npos) break;
+    start = sep + 3;
+  }
+  return values;
 }
 
 bool ReadInt(const std::string& text, int* value) {
@@ -217,40 +227,50 @@ bool ColumnMap::ContactOfRow(const std::vector<std::string>& row, Contact* conta
         if (notes) notes->push_back(std::string(i.column) + " \"" + v + "\" is not a number: 0 taken.");
       }
     }
-    if (Trim(c[Text::kName]).empty()) return false;
+    if (BlankName(c[Text::kName])) return false;
     *contact = std::move(c);
     return true;
   }
 
-  auto first_of = [&](const std::vector<std::string>& keys) {
+  // The first value of the first of the columns that has one; the other
+  // values of that field are told in *told.
+  std::vector<std::string> left_out;
+  auto first_of = [&](const std::vector<std::string>& keys, const std::string& label,
+                      std::vector<std::string>* told) {
     for (const std::string& k : keys) {
-      const std::string v = FirstValue(Value(row, k));
-      if (!v.empty()) return v;
+      const std::vector<std::string> values = Values(Value(row, k));
+      if (values.empty()) continue;
+      for (std::size_t i = 1; i < values.size(); ++i)
+        told->push_back(label + " \"" + values[i] + "\" left out.");
+      return values.front();
     }
     return std::string();
   };
-  std::string name = first_of(kNameKeys);
-  if (name.empty()) {
+  std::string name = first_of(kNameKeys, "Name", &left_out);
+  if (BlankName(name)) {
     std::string parts;
     for (const auto* keys : {&kFirstKeys, &kMiddleKeys, &kLastKeys}) {
-      const std::string v = first_of(*keys);
+      const std::string v = first_of(*keys, "Name", &left_out);
       if (!v.empty()) parts += parts.empty() ? v : " " + v;
     }
     name = parts;
   }
-  c[Text::kCompany] = first_of(kCompanyKeys);
-  if (name.empty()) name = c[Text::kCompany];
-  if (name.empty()) return false;
+  c[Text::kCompany] = first_of(kCompanyKeys, "Company", &left_out);
+  if (BlankName(name)) name = c[Text::kCompany];
+  if (BlankName(name)) return false;
   c[Text::kName] = name;
 
   for (const std::string& prefix : kAddressPrefixes) {
-    const std::string street = first_of(WithPrefix(prefix, kStreetSuffixes));
-    const std::string street2 = first_of(WithPrefix(prefix, kStreet2Suffixes));
-    const std::string city = first_of(WithPrefix(prefix, kCitySuffixes));
-    const std::string state = first_of(WithPrefix(prefix, kStateSuffixes));
-    const std::string zip = first_of(WithPrefix(prefix, kZipSuffixes));
-    const std::string country = first_of(WithPrefix(prefix, kCountrySuffixes));
+    // Only the address taken tells what it left out.
+    std::vector<std::string> told;
+    const std::string street = first_of(WithPrefix(prefix, kStreetSuffixes), "Street", &told);
+    const std::string street2 = first_of(WithPrefix(prefix, kStreet2Suffixes), "Street", &told);
+    const std::string city = first_of(WithPrefix(prefix, kCitySuffixes), "City", &told);
+    const std::string state = first_of(WithPrefix(prefix, kStateSuffixes), "State", &told);
+    const std::string zip = first_of(WithPrefix(prefix, kZipSuffixes), "Zip", &told);
+    const std::string country = first_of(WithPrefix(prefix, kCountrySuffixes), "Country", &told);
     if ((street + street2 + city + state + zip + country).empty()) continue;
+    left_out.insert(left_out.end(), told.begin(), told.end());
     c[Text::kStreet] = street.empty() ? street2 : street2.empty() ? street : street + ", " + street2;
     c[Text::kCity] = city;
     c[Text::kState] = state;
@@ -259,30 +279,32 @@ bool ColumnMap::ContactOfRow(const std::vector<std::string>& row, Contact* conta
     break;
   }
 
+  // Every number of every column, in order: the first voice number and
+  // the first fax are taken, the others told.
   std::vector<std::string> voice, fax;
-  for (const std::string& k : kVoiceKeys)
-    if (const std::string v = FirstValue(Value(row, k)); !v.empty()) voice.push_back(v);
-  for (const std::string& k : kFaxKeys)
-    if (const std::string v = FirstValue(Value(row, k)); !v.empty()) fax.push_back(v);
+  auto add = [](std::vector<std::string>& to, const std::vector<std::string>& values) {
+    to.insert(to.end(), values.begin(), values.end());
+  };
+  for (const std::string& k : kVoiceKeys) add(voice, Values(Value(row, k)));
+  for (const std::string& k : kFaxKeys) add(fax, Values(Value(row, k)));
   for (int k = 1; k <= kPhonePairs; ++k) {
     const std::string p = "phone" + std::to_string(k);
-    const std::string v = FirstValue(Value(row, p + "value"));
-    if (v.empty()) continue;
+    const std::vector<std::string> values = Values(Value(row, p + "value"));
+    if (values.empty()) continue;
     const std::string type = Lower(Value(row, p + "type") + " " + Value(row, p + "label"));
     if (type.find("fax") != std::string::npos) {
-      fax.push_back(v);
+      add(fax, values);
     } else if (type.find("pager") == std::string::npos) {
-      voice.push_back(v);
+      add(voice, values);
     }
   }
   if (!voice.empty()) c[Text::kNumber] = voice.front();
   if (!fax.empty()) c[Text::kFax] = fax.front();
-  if (notes) {
-    for (std::size_t i = 1; i < voice.size(); ++i) notes->push_back("Number \"" + voice[i] + "\" left out.");
-    for (std::size_t i = 1; i < fax.size(); ++i) notes->push_back("Fax \"" + fax[i] + "\" left out.");
-  }
-  c[Text::kCServe] = first_of(kEmailKeys);
-  c[Text::kRemarks] = first_of(kNoteKeys);
+  for (std::size_t i = 1; i < voice.size(); ++i) left_out.push_back("Number \"" + voice[i] + "\" left out.");
+  for (std::size_t i = 1; i < fax.size(); ++i) left_out.push_back("Fax \"" + fax[i] + "\" left out.");
+  c[Text::kCServe] = first_of(kEmailKeys, "Mail address", &left_out);
+  c[Text::kRemarks] = first_of(kNoteKeys, "Remarks", &left_out);
+  if (notes) notes->insert(notes->end(), left_out.begin(), left_out.end());
   *contact = std::move(c);
   return true;
 }

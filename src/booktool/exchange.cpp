@@ -4,17 +4,19 @@
 #include <memory>
 #include <unordered_set>
 
-#include "books/entryform.h"
+#include "bookdata/bookfile.h"
 #include "booktool/bookimage.h"
 #include "booktool/commands.h"
 #include "booktool/contact.h"
 #include "booktool/csv.h"
 #include "booktool/errors.h"
+#include "booktool/identity.h"
 #include "booktool/input.h"
 #include "booktool/text.h"
 #include "booktool/vcard.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 
 namespace booktool {
 
@@ -22,19 +24,23 @@ namespace {
 
 const std::string kLockHolder = "telvox-books";
 
+// The most records a book may have: each carries its position in RecNum,
+// a 16-bit number.
+constexpr std::int64_t kMostBookRecords = 32767;
+
 std::string BookText(int book) { return "book " + std::to_string(book); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The key under which an entry counts as already in a book: its name
 // without regard to case, and its number.
-std::string DuplicateKey(const books::Record& rec) {
-  return FoldCase(rec.Get(books::kName)) + '\n' + rec.Get(books::kNumber);
+std::string DuplicateKey(const bookdata::Record& rec) {
+  return FoldCase(rec.Get(bookdata::kName)) + '\n' + rec.Get(bookdata::kNumber);
 }
 
-std::string Describe(const books::Record& rec) {
-  const std::string number = rec.Get(books::kNumber);
-  return Quoted(ToUtf8(rec.Get(books::kName))) + (number.empty() ? "" : " (" + ToUtf8(number) + ")");
+std::string Describe(const bookdata::Record& rec) {
+  const std::string number = rec.Get(bookdata::kNumber);
+  return Quoted(ToUtf8(rec.Get(bookdata::kName))) + (number.empty() ? "" : " (" + ToUtf8(number) + ")");
 }
 
 // The entries read from the files, already as records: their bytes one
@@ -51,8 +57,8 @@ struct Pending {
   std::vector<Origin> origins;
 
   std::size_t Size() const { return origins.size(); }
-  books::Record At(std::size_t i) const {
-    return books::Record(bytes.substr(i * books::kRecordLength, books::kRecordLength));
+  bookdata::Record At(std::size_t i) const {
+    return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
   }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
@@ -66,14 +72,19 @@ class Collector {
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
            const std::vector<std::string>& notes) {
+    // More than a book can number: its records carry their own position
+    // in 16 bits.
+    if (pending_.Size() >= static_cast<std::size_t>(kMostBookRecords))
+      throw ToolError(file + " holds more than " + std::to_string(kMostBookRecords) +
+                      " entries, more than a book can hold.");
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
     const std::string where = pending_.Where(pending_.Size() - 1);
     std::vector<Cut> cuts;
     int unknown = 0;
-    books::Record rec = RecordOfContact(contact, &cuts, &unknown);
-    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(books::kName)));
+    bookdata::Record rec = RecordOfContact(contact, &cuts, &unknown);
+    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
     for (const std::string& note : notes) out_ << who << ": " << note << "\n";
     for (const Cut& cut : cuts)
       out_ << who << ": " << cut.label << " cut to " << cut.width << " characters: " << Quoted(cut.kept)
@@ -97,12 +108,18 @@ bool LooksLikeVCard(const std::string& head) {
   return start == "BEGIN:VCARD";
 }
 
-void ReadVCards(InputFile& in, Collector& collector) {
+void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* skipped) {
   VCardReader reader([&](Card& card) {
     Contact contact;
     std::vector<std::string> notes;
     std::string error;
-    if (!ContactOfCard(card, &contact, &notes, &error)) throw ToolError(in.Name() + ": " + error);
+    // A card that gives no entry is told and left out; the others of the
+    // file are imported.
+    if (!ContactOfCard(card, &contact, &notes, &error)) {
+      out << in.Name() << ": " << error << " It is skipped.\n";
+      ++*skipped;
+      return;
+    }
     collector.Add(contact, in.Name(), card.line, false, notes);
   });
   try {
@@ -163,7 +180,8 @@ void ReadCsv(InputFile& in, Collector& collector, std::ostream& out) {
   if (entries == 0) out << in.Name() << " holds a header row and no entries.\n";
 }
 
-void ReadInput(const std::string& name, const std::string& format, Collector& collector, std::ostream& out) {
+void ReadInput(const std::string& name, const std::string& format, Collector& collector, std::ostream& out,
+               int* skipped) {
   InputFile in(name);
   const std::string& head = in.Peek();
   if (head.find_first_not_of(" \t\r\n") == std::string::npos && in.BytesRead() == head.size() &&
@@ -171,7 +189,7 @@ void ReadInput(const std::string& name, const std::string& format, Collector& co
     throw ToolError(name + " is empty.");
   const bool vcard = format.empty() ? LooksLikeVCard(head) : format == "vcard";
   if (vcard) {
-    ReadVCards(in, collector);
+    ReadVCards(in, collector, out, skipped);
   } else {
     ReadCsv(in, collector, out);
   }
@@ -187,21 +205,40 @@ void RequireBook(int book) {
 
 int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   RequireBook(o.book);
+  const bool to_file = !o.output.empty() && o.output != "-";
+  // Never over one of the program's own files (a book, a log, the lock,
+  // the help wherever it is installed), as Telvox itself refuses them.
+  if (to_file && platform::IsProgramFile(o.output, o.dir))
+    throw ToolError("Cannot export to " + o.output +
+                    ": it is one of Telvox's own files. Please choose another name.");
+  // The book is read while nothing changes it: not while Telvox runs in
+  // the directory or an import writes it. Where no lock can be had at all,
+  // neither of them can run there, and the book is read as it is.
+  std::string why;
+  platform::LockProblem problem = platform::LockProblem::kNone;
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+  if (!lock && problem == platform::LockProblem::kHeld)
+    throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
+                    " Leave Telvox there first: the book is exported only while nothing changes it.");
   const BookImage image = ReadBook(o.dir, o.book);
   if (!image.exists)
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
   std::string text = o.csv ? CsvHeader() : "";
   int entries = 0;
+  const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-    const books::Record rec = image.At(k);
-    if (books::IsVacantRecord(rec)) continue;
+    const bookdata::Record rec = image.At(k);
+    if (bookdata::IsVacantRecord(rec)) continue;
     const Contact contact = ContactOfRecord(rec);
-    text += o.csv ? CsvRow(contact, rec.GetInt(books::kRecNumOffset)) : WriteVCard(contact, o.vcard_version);
+    text += o.csv
+                ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset))
+                : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
     ++entries;
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
                            BookText(o.book) + " exported";
-  if (o.output.empty() || o.output == "-") {
+  if (!to_file) {
     out << text;
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
@@ -229,12 +266,20 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   // read leaves the book as it was.
   Pending pending;
   Collector collector(out, pending);
-  for (const std::string& file : o.files) ReadInput(file, o.format, collector, out);
+  int unusable = 0;  // cards that give no entry
+  for (const std::string& file : o.files) ReadInput(file, o.format, collector, out, &unusable);
 
   std::unique_ptr<platform::DirectoryLock> lock;
   std::string why;
   if (!o.dry_run) {
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why);
+    platform::LockProblem problem = platform::LockProblem::kNone;
+    lock = platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+    if (!lock && problem == platform::LockProblem::kImpossible) {
+      throw ToolError(
+          "Cannot import into " + BookText(o.book) + ": " + why +
+          " Without it Telvox could change the book at the same time, and one would overwrite what "
+          "the other wrote.");
+    }
     if (!lock) {
       throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
                       " Leave Telvox there first: the book is not written while Telvox runs.");
@@ -252,7 +297,7 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   BookImage book = o.book == 1 ? book1 : ReadBook(o.dir, 2);
   if (o.book == 1) {
     if (!book.exists) {
-      book.bytes = books::NewSettingsRecords();
+      book.bytes = bookdata::NewSettingsRecords();
     } else if (book.Count() < 2) {
       throw ToolError(book.path +
                       " has no settings records (it is shorter than two records); start Telvox once " +
@@ -262,8 +307,8 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
 
   std::unordered_set<std::string> keys;
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
-    const books::Record rec = book.At(k);
-    if (!books::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
+    const bookdata::Record rec = book.At(k);
+    if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
   }
   // Where the first new entry goes: after the last record, or in its
   // place when the last record is numbered 0 and holds no entry.
@@ -271,28 +316,32 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   std::int64_t position = book.FirstEntry();
   if (count >= book.FirstEntry()) {
     position = count + 1;
-    const books::Record last = book.At(count);
-    if (last.GetInt(books::kRecNumOffset) == 0 && books::IsVacantRecord(last)) position = count;
+    const bookdata::Record last = book.At(count);
+    if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
   }
   const std::int64_t first_new = position;
   book.bytes.reserve(book.bytes.size() + pending.bytes.size());
 
   int added = 0, skipped = 0;
   for (std::size_t i = 0; i < pending.Size(); ++i) {
-    books::Record record = pending.At(i);
+    bookdata::Record record = pending.At(i);
     if (!keys.insert(DuplicateKey(record)).second) {
       out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
           << ": skipped.\n";
       ++skipped;
       continue;
     }
-    record.SetInt(books::kRecNumOffset, books::RecNumFor(position));
+    record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
     ++added;
   }
   std::string().swap(pending.bytes);
+  if (position - 1 > kMostBookRecords)
+    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +
+                    std::to_string(position - 1) + " records, more than the " +
+                    std::to_string(kMostBookRecords) + " a book can hold.");
 
   if (!o.dry_run && added > 0) {
     try {
@@ -313,6 +362,9 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
                           : ", records " + std::to_string(first_new) + " to " + std::to_string(position - 1);
   }
   if (skipped > 0) summary += "; " + std::to_string(skipped) + " skipped as already there";
+  if (unusable > 0)
+    summary += "; " + std::to_string(unusable) + (unusable == 1 ? " card" : " cards") +
+               " without a name, mail address or number skipped";
   out << summary << ".\n";
   (void)err;
   return kExitOk;
@@ -330,8 +382,8 @@ int Find(const std::string& dir, const std::string& text, std::ostream& out, std
     if (!image.exists) continue;
     any_book = true;
     for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-      const books::Record rec = image.At(k);
-      if (books::IsVacantRecord(rec)) continue;
+      const bookdata::Record rec = image.At(k);
+      if (bookdata::IsVacantRecord(rec)) continue;
       const bool match = std::any_of(TextFields().begin(), TextFields().end(), [&](const TextField& f) {
         return FoldCase(rec.Get(f.field)).find(needle) != std::string::npos;
       });
@@ -339,12 +391,12 @@ int Find(const std::string& dir, const std::string& text, std::ostream& out, std
       if (found++ == 0) out << "Book  Record  " << platform::FixedField("Name", 25) << "  Number\n";
       std::string record = std::to_string(k);
       out << "   " << b << "  " << std::string(record.size() < 6 ? 6 - record.size() : 0, ' ') << record
-          << "  " << ToUtf8(rec.Raw(books::kName)) << "  " << ToUtf8(rec.Get(books::kNumber)) << "\n";
+          << "  " << ToUtf8(rec.Raw(bookdata::kName)) << "  " << ToUtf8(rec.Get(bookdata::kNumber)) << "\n";
     }
   }
   if (!any_book) {
     throw ToolError("There is no address book in " + (dir.empty() ? std::string(".") : dir) + " (no " +
-                    books::BookFileName(1) + " and no " + books::BookFileName(2) + ").");
+                    bookdata::BookFileName(1) + " and no " + bookdata::BookFileName(2) + ").");
   }
   if (found == 0) out << "No entry holds " << Quoted(text) << ".\n";
   (void)err;

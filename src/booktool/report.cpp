@@ -10,7 +10,7 @@
 #include "booktool/errors.h"
 #include "booktool/input.h"
 #include "booktool/text.h"
-#include "calllog/logline.h"
+#include "logdata/logline.h"
 #include "platform/files.h"
 
 namespace booktool {
@@ -67,7 +67,7 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 }
 
 struct Call {
-  calllog::ReadCall line;
+  logdata::ReadCall line;
   int date = 0;  // yyyymmdd
 };
 
@@ -97,7 +97,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     throw UsageError("--by must be jobcode, name or day.");
   if (o.from != 0 && o.to != 0 && o.from > o.to)
     throw UsageError("--from is after --to: no day lies between them.");
-  const std::string path = platform::ResolveName(InDir(o.dir, calllog::LogFileName(o.log)));
+  const std::string path = platform::ResolveName(InDir(o.dir, logdata::LogFileName(o.log)));
   if (!platform::FileLength(path))
     throw ToolError("There is no call log of book " + std::to_string(o.log) + ": " + path +
                     " does not exist.");
@@ -115,7 +115,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     // Extended line has columns past the Normal line's 77.
     const bool extended = layout >= 0 ? layout == 1 : line.size() > 80;
     Call call;
-    if (!calllog::ParseCallLine(line, extended, &call.line)) {
+    if (!logdata::ParseCallLine(line, extended, &call.line)) {
       damaged.push_back(n);
       return;
     }
@@ -125,10 +125,10 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
   };
   auto flush_head = [&]() {
     const bool block =
-        head.size() >= 5 && IsRule(head[2]) && IsRule(head[4]) && calllog::LayoutOfHeading(head[3]) >= 0;
+        head.size() >= 5 && IsRule(head[2]) && IsRule(head[4]) && logdata::LayoutOfHeading(head[3]) >= 0;
     std::size_t first = 0;
     if (block) {
-      header = calllog::LayoutOfHeading(head[3]);
+      header = logdata::LayoutOfHeading(head[3]);
       title = platform::RTrim(head[0]);
       title.erase(
           0, title.find_first_not_of(' ') == std::string::npos ? title.size() : title.find_first_not_of(' '));
@@ -183,7 +183,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         << ",\n  \"to\": " << (o.to ? Json(IsoDate(o.to / 10000, o.to / 100 % 100, o.to % 100)) : "null")
         << ",\n  \"calls\": [";
     for (std::size_t i = 0; i < calls.size(); ++i) {
-      const calllog::ReadCall& c = calls[i].line;
+      const logdata::ReadCall& c = calls[i].line;
       out << (i ? ",\n    {" : "\n    {") << "\"date\": " << Json(IsoDate(c.year, c.month, c.day))
           << ", \"time\": " << Json(Clock(c.hour, c.minute)) << ", \"name\": " << Json(ToUtf8(c.name))
           << ", \"number\": " << Json(ToUtf8(c.number)) << ", \"minutes\": " << c.minutes

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <set>
 
+#include "booktool/cardname.h"
 #include "booktool/errors.h"
 #include "booktool/text.h"
+#include "platform/text.h"
 
 namespace booktool {
 
@@ -34,7 +36,8 @@ std::string Trim(const std::string& s) {
 }
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && Upper(s.substr(0, prefix.size())) == prefix;
+  return s.size() >= prefix.size() &&
+         platform::EqualNoCase(std::string_view(s).substr(0, prefix.size()), prefix);
 }
 
 // ------------------------------------------------------------- writing
@@ -74,6 +77,8 @@ void AppendLine(std::string& out, const std::string& line) {
 // The properties a card's entry is made of; others are not kept.
 const std::set<std::string>& UsedProperties() {
   static const std::set<std::string> used = {"PRODID",
+                                             "UID",
+                                             "REV",
                                              "FN",
                                              "N",
                                              "ORG",
@@ -145,12 +150,14 @@ bool IsQuotedPrintableLine(const std::string& line) {
 
 // ------------------------------------------------------------- writing
 
-std::string WriteVCard(const Contact& c, int version) {
+std::string WriteVCard(const Contact& c, int version, const CardIdentity& id) {
   const bool v3 = version == 3;
   std::string out;
   AppendLine(out, "BEGIN:VCARD");
   AppendLine(out, v3 ? "VERSION:3.0" : "VERSION:4.0");
   AppendLine(out, "PRODID:-//Telvox//telvox-books//EN");
+  if (!id.uid.empty()) AppendLine(out, "UID:" + Escape(id.uid));
+  if (!id.rev.empty()) AppendLine(out, "REV:" + id.rev);
   const std::string& name = c[Text::kName];
   AppendLine(out, "FN:" + Escape(name));
   // "Family, Given" is the one form of a name that says which part is
@@ -170,8 +177,10 @@ std::string WriteVCard(const Contact& c, int version) {
                         Escape(c[Text::kCountry]));
   }
   // The number is text as typed (letters, pauses, prefixes), not a URI.
+  // A plain TEL is what every reader takes for a voice number; abook
+  // drops one that names only the type voice, or only the value type.
   if (!c[Text::kNumber].empty())
-    AppendLine(out, (v3 ? "TEL;TYPE=VOICE:" : "TEL;VALUE=text;TYPE=voice:") + Escape(c[Text::kNumber]));
+    AppendLine(out, (v3 ? "TEL:" : "TEL;VALUE=text;TYPE=voice,work:") + Escape(c[Text::kNumber]));
   if (!c[Text::kFax].empty())
     AppendLine(out, (v3 ? "TEL;TYPE=FAX:" : "TEL;VALUE=text;TYPE=fax:") + Escape(c[Text::kFax]));
   if (!c[Text::kCServe].empty()) {
@@ -274,6 +283,17 @@ void VCardReader::Finish() {
 }
 
 void VCardReader::Logical(const std::string& line, int number) {
+  if (depth_ > 0) {
+    // A card is bounded, so that one without an end (or a stream of
+    // properties that never ends) cannot take all the memory.
+    card_bytes_ += line.size() + 2;
+    if (card_bytes_ > kLongestCard)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " is longer than " +
+                      std::to_string(kLongestCard >> 20) + " MB: it is not a contact card.");
+    if (++card_lines_ > kMostCardProperties)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " has more than " +
+                      std::to_string(kMostCardProperties) + " properties: it is not a contact card.");
+  }
   if (Trim(line).empty()) return;
   const std::size_t colon = ValueColon(line);
   if (colon == std::string::npos) {
@@ -287,6 +307,8 @@ void VCardReader::Logical(const std::string& line, int number) {
     if (depth_++ == 0) {
       card_ = Card{};
       card_.line = number;
+      card_bytes_ = 0;
+      card_lines_ = 0;
     }
     in_base64_ = false;
     return;
@@ -443,7 +465,7 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   Contact c;
   std::vector<const Property*> fn, n, org, adr, voice, fax, email, note;
   for (const Property& p : card.properties) {
-    if (p.name == "FN" && !Trim(Unescape(p.value)).empty()) fn.push_back(&p);
+    if (p.name == "FN" && !BlankName(Unescape(p.value))) fn.push_back(&p);
     if (p.name == "N") n.push_back(&p);
     if (p.name == "ORG") org.push_back(&p);
     if (p.name == "ADR") adr.push_back(&p);
@@ -491,11 +513,8 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     c[Text::kName] = Join(order, " ");
   }
   if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
-  if (Trim(c[Text::kName]).empty()) c[Text::kName] = c[Text::kCompany];
-  if (Trim(c[Text::kName]).empty()) {
-    *error = "the card that begins on line " + std::to_string(card.line) + " has no name (no FN, N or ORG).";
-    return false;
-  }
+  if (BlankName(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
+  const bool nameless = BlankName(c[Text::kName]);
 
   if (const Property* a = Choose(adr)) {
     const auto parts = Components(a->value);
@@ -518,6 +537,11 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   if (mail) c[Text::kCServe] = text(Unescape(mail->value));
   note_more(email, mail, "Mail address", [](const Property& p) { return Trim(Unescape(p.value)); });
   if (!note.empty()) c[Text::kRemarks] = text(Unescape(note.front()->value));
+  if (nameless && !NameNamelessContact(&c, notes)) {
+    *error = "the card that begins on line " + std::to_string(card.line) +
+             " has no name (no FN, N or ORG), no mail address and no number.";
+    return false;
+  }
 
   for (const Property& p : card.properties) {
     const std::string v = Unescape(p.value);

@@ -2,6 +2,7 @@
 // vCards: writing an entry as vCard 4.0 (RFC 6350) or 3.0 (RFC 2426), and
 // reading vCards 2.1, 3.0 and 4.0 one card at a time from a stream of
 // lines, so that a file of any size needs only one card in memory.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,8 +12,19 @@
 
 namespace booktool {
 
+// The identity a card carries beside the entry's fields (identity.h
+// says where it comes from).
+struct CardIdentity {
+  std::string uid;  // the UID property; empty: none is written
+  std::string rev;  // the REV property ("20240315T101500Z"); empty: none
+};
+
 // The vCard of one entry, lines ended with CR LF and folded at 75 bytes.
-std::string WriteVCard(const Contact& contact, int version);  // 4 or 3
+// The number is a TEL without a type in vCard 3.0 (a voice number by the
+// standard's default), and a text TEL of the types voice and work in 4.0
+// (which must name its value type, and which abook reads only with a type
+// of its own: home, work or cell); the fax is TYPE=fax.
+std::string WriteVCard(const Contact& contact, int version, const CardIdentity& id = {});  // 4 or 3
 
 // One property of a card as read: the name in capitals, the group
 // ("item1" of "item1.TEL") and the parameters (names in capitals; a bare
@@ -42,6 +54,11 @@ struct Card {
 std::string Unescape(const std::string& value);
 std::vector<std::string> Components(const std::string& value);
 
+// The most a card may hold: its lines (properties, after unfolding) and
+// its bytes. A card with more is refused, naming the line it begins on.
+inline constexpr int kMostCardProperties = 1000;
+inline constexpr std::size_t kLongestCard = 16u << 20;
+
 // Reads cards from lines. Feed each line of the file (without its line
 // end); every complete card is passed to on_card. Errors (a line that is
 // not a property, a card without END) are thrown as ToolError with a
@@ -65,6 +82,8 @@ class VCardReader {
   int depth_ = 0;  // 1 inside a card; more inside a card embedded in it
   bool in_base64_ = false;
   Card card_;
+  std::size_t card_bytes_ = 0;  // of the card being read
+  int card_lines_ = 0;
   int cards_ = 0;
 };
 
@@ -72,8 +91,9 @@ class VCardReader {
 // preferred (or first) voice number, the first fax, the preferred (or
 // first) address, mail address and note, the X-TELVOX- properties. notes
 // receives a sentence for every choice worth telling (numbers or
-// addresses left out). Returns false, with *error set, for a card without
-// any name.
+// addresses left out). A card without a name (none in FN, N or ORG that
+// is more than blanks once stored) is named by its mail address or number
+// (cardname.h); one with none of these returns false, with *error set.
 bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>* notes, std::string* error);
 
 }  // namespace booktool

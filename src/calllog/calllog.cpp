@@ -1,11 +1,9 @@
 // Writing a finished call into its book's call log.
 #include "calllog/calllog.h"
 
-#include "books/bookfile.h"
-#include "calllog/jobcodes.h"
-#include "calllog/logline.h"
+#include "calllog/jobpicker.h"
 #include "common/msgbox.h"
-#include "common/routines.h"
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -13,15 +11,16 @@ namespace calllog {
 
 namespace {
 
-int BookOf(int book) { return book == 2 ? 2 : 1; }
+using logdata::LineData;
 
 // The line's content as labelled lines, for the user to note by hand.
 std::string Readable(const LineData& d, bool extended) {
-  const auto trim = [](const std::string& s) { return platform::RTrim(CleanText(s)); };
-  std::string text = "Date: " + LogDate(d.start) + "   Time: " + LogTime(d.start) + platform::CR;
+  const auto trim = [](const std::string& s) { return platform::RTrim(logdata::CleanText(s)); };
+  std::string text =
+      "Date: " + logdata::LogDate(d.start) + "   Time: " + logdata::LogTime(d.start) + platform::CR;
   text += "Name: " + trim(d.name) + platform::CR;
   text += "Number: " + trim(d.number) + platform::CR;
-  text += "Minutes:" + platform::NumberText(static_cast<long>(CallMinutes(d.elapsed_seconds)));
+  text += "Minutes:" + platform::NumberText(static_cast<long>(logdata::CallMinutes(d.elapsed_seconds)));
   if (d.job_code_asked) text += platform::CR + "Job Code: " + trim(d.job_code);
   if (extended) {
     text += platform::CR + "Company: " + trim(d.company);
@@ -33,81 +32,60 @@ std::string Readable(const LineData& d, bool extended) {
 
 }  // namespace
 
-int LogMode(int book) { return books::GetSettings().log_mode[BookOf(book)] & 1; }
-
-CallLogFile::CallLogFile(int book)
-    : book_(BookOf(book)), name_(LogFileName(book_)), existed_(common::FileExists(name_) != 0) {}
-
-void CallLogFile::Append(const std::string& line) {
-  std::string content;
-  if (!existed_) {
-    const books::Settings& settings = books::GetSettings();
-    content = HeaderBlock(settings.log_title[book_], LogMode(book_) == 1);
-  }
-  content += line + "\r\n";
-  platform::AppendToFile(name_, content);
-  existed_ = true;
+int LogMode(const bookdata::Settings& settings, int book) {
+  return settings.log_mode[logdata::LogBookOf(book)] & 1;
 }
 
-CallLogFile OpenCallLog(int book) { return CallLogFile(book); }
-
-namespace {
-LineData LineDataOf(const CallInfo& call) {
-  LineData d;
-  d.start = call.start;
-  d.name = call.name;
-  d.number = call.number;
-  d.elapsed_seconds = call.elapsed_seconds;
-  d.company = call.company;
-  d.city = call.city;
-  d.state = call.state;
-  d.job_code_asked = call.job_code;
-  return d;
+logdata::CallLogFile OpenCallLog(const bookdata::Settings& settings, int book) {
+  const int b = logdata::LogBookOf(book);
+  return logdata::CallLogFile(b, settings.log_title[b], LogMode(settings, b) == 1);
 }
-}  // namespace
 
-bool WriteCallLogLine(const CallInfo& call) {
-  const int book = BookOf(call.book);
-  LineData d = LineDataOf(call);
+bool WriteCallLogLine(common::Session& session, const CallInfo& call) {
+  const int book = logdata::LogBookOf(call.book);
+  LineData d = logdata::LineDataOf(call);
   if (call.job_code) {
     d.job_code_asked = true;
-    d.job_code = PickJobCode("Job Codes");
+    d.job_code = PickJobCode(session, "Job Codes");
   }
-  const bool extended = LogMode(book) == 1;
+  const bool extended = LogMode(session.settings, book) == 1;
   if (extended) d.purpose = common::ShowInput("Enter purpose of call", "");
-  const std::string line = CallLine(d, extended);
+  const std::string line = logdata::CallLine(d, extended);
 
   for (;;) {
     try {
-      OpenCallLog(book).Append(line);
+      OpenCallLog(session.settings, book).Append(line);
       return true;
     } catch (const platform::FileError& e) {
       const int answer =
-          common::ShowMessage("The call could not be written to " + LogFileName(book) + "." + platform::CR +
-                                  e.what() + platform::CR + platform::CR + "Try again?",
-                              4, "");
-      if (answer == 6) continue;
+          common::ShowMessage("The call could not be written to " + logdata::LogFileName(book) + "." +
+                                  platform::CR + e.what() + platform::CR + platform::CR + "Try again?",
+                              common::kMsgNoYes, "");
+      if (answer == common::kAnswerYes) continue;
     }
     common::ShowMessage("The call was not logged. Please note it by hand:" + platform::CR + platform::CR +
                             Readable(d, extended),
-                        0, "");
+                        common::kMsgOk, "");
     return false;
   }
 }
 
-void EndCall(const CallInfo& call) {
+void EndCall(common::Session& session, const CallInfo& call) {
   if (!call.logging) return;
-  WriteCallLogLine(call);
+  WriteCallLogLine(session, call);
 }
 
-bool WriteCallLogLineUnasked(const CallInfo& call) {
-  if (!call.logging) return true;
-  const int book = BookOf(call.book);
+std::string WriteCallLogLineUnasked(const bookdata::Settings& settings, const CallInfo& call) {
+  if (!call.logging) return std::string();
+  const int book = logdata::LogBookOf(call.book);
   try {
-    OpenCallLog(book).Append(CallLine(LineDataOf(call), LogMode(book) == 1));
-    return true;
-  } catch (const platform::FileError&) {
-    return false;
+    OpenCallLog(settings, book)
+        .Append(logdata::CallLine(logdata::LineDataOf(call), LogMode(settings, book) == 1));
+    return std::string();
+  } catch (const platform::FileError& e) {
+    const bool extended = LogMode(settings, book) == 1;
+    return "The call could not be written to " + logdata::LogFileName(book) + ": " + e.what() + platform::CR +
+           Readable(logdata::LineDataOf(call), extended);
   }
 }
 

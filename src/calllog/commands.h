@@ -1,10 +1,13 @@
 #pragma once
-// The call log module's menu commands and hooks.
+// The call log module's menu commands.
+
+namespace common {
+class Session;
+}
 
 namespace calllog {
 
-// Registers the module's commands and hooks and sets its state up for a
-// new run of the program.
-void RegisterCommands();
+// Registers the module's commands and hooks on the session.
+void RegisterCommands(common::Session& session);
 
 }  // namespace calllog

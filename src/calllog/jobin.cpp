@@ -1,9 +1,10 @@
 // The `JobCodeIn` form: typing job codes into the job-code file.
-#include "calllog/jobcodes.h"
+#include "calllog/jobpicker.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/files.h"
@@ -15,8 +16,8 @@ namespace {
 
 class JobCodeInForm : public forms::Form {
  public:
-  JobCodeInForm() : forms::Form("JobCodeIn") {}
-  void SetWriter(JobCodeWriter* writer) { writer_ = writer; }
+  explicit JobCodeInForm(common::Session& session) : forms::Form("JobCodeIn"), session_(session) {}
+  void SetWriter(jobdata::JobCodeWriter* writer) { writer_ = writer; }
 
   void Build() override {
     SetCaption("Job Code Data");
@@ -25,9 +26,10 @@ class JobCodeInForm : public forms::Form {
     SetHeight(7);
 
     using forms::Kind;
-    Add(Kind::Label, "Label1", 2, 1, 8, 1, "JobCode");
+    forms::Control& label = Add(Kind::Label, "Label1", 2, 1, 8, 1, "JobCode");
     // A code holds 12 characters; the box takes no more.
-    Add(Kind::TextBox, "JobInTxt", 11, 1, 13, 1).SetMaxLength(12);
+    code_ = &Add(Kind::TextBox, "JobInTxt", 11, 1, 13, 1);
+    code_->SetMaxLength(12);
     forms::Control& done = Add(Kind::CommandButton, "OkBut", 1, 3, 10, 1, "&Done");
     done.SetDefault(true);
     forms::Control& more = Add(Kind::CommandButton, "MoreBut", 12, 3, 10, 1, "&More");
@@ -35,18 +37,18 @@ class JobCodeInForm : public forms::Form {
     cancel.SetCancel(true);
     forms::Control& help = Add(Kind::CommandButton, "HelpBut", 34, 3, 10, 1, "&Help");
 
-    OnLoad = [this] {
+    OnLoad = [this, label = &label] {
       common::ResetIdle();
-      forms::Form& phone = common::Main().Window();
+      forms::Form& phone = session_.Main().Window();
       SetLeft(phone.Left() + 1);
       SetTop(phone.Top() + 6);
       common::ApplyScheme(*this);
-      (*this)("Label1").SetForeColor(common::LabelColour());
+      label->SetForeColor(common::LabelColour());
     };
     more.OnClick = [this] {
       common::ResetIdle();
       Focus();
-      if (Store(true)) (*this)("JobInTxt").SetText("");
+      if (Store(true)) code_->SetText("");
     };
     done.OnClick = [this] {
       common::ResetIdle();
@@ -54,51 +56,49 @@ class JobCodeInForm : public forms::Form {
     };
     cancel.OnClick = [this] {
       common::ResetIdle();
-      (*this)("JobInTxt").SetText("");
+      code_->SetText("");
       Unload();
     };
     help.OnClick = [this] {
       common::ResetIdle();
-      help::ShowHelp("Job Codes", 1);
+      help::ShowHelp(session_, "Job Codes", 1);
       if (Loaded()) Focus();
     };
   }
 
  private:
-  void Focus() { (*this)("JobInTxt").SetFocus(); }
+  void Focus() { code_->SetFocus(); }
 
   // Writes the typed code; false (and the user told why) when nothing was
   // typed or the file cannot be written, the typed text kept.
   bool Store(bool advance) {
-    const std::string text = (*this)("JobInTxt").Text();
+    const std::string text = code_->Text();
     if (text.empty()) {
-      common::ShowMessage("No Job Code entered", 0, "");
+      common::ShowMessage("No Job Code entered", common::kMsgOk, "");
       if (Loaded()) Focus();
       return false;
     }
     try {
       if (writer_ == nullptr) throw platform::FileError("The job-code file is not open.");
-      writer_->Write(JobCodeFromText(text), advance);
+      writer_->Write(jobdata::JobCodeFromText(text), advance);
     } catch (const platform::FileError& e) {
-      common::ShowMessage(std::string("The job code could not be saved.") + platform::CR + e.what(), 0, "");
+      common::ShowMessage(std::string("The job code could not be saved.") + platform::CR + e.what(),
+                          common::kMsgOk, "");
       if (Loaded()) Focus();
       return false;
     }
     return true;
   }
 
-  JobCodeWriter* writer_ = nullptr;
+  common::Session& session_;
+  forms::Control* code_ = nullptr;  // `JobInTxt`
+  jobdata::JobCodeWriter* writer_ = nullptr;
 };
-
-JobCodeInForm& JobCodeIn() {
-  static JobCodeInForm form;
-  return form;
-}
 
 }  // namespace
 
-void ShowJobCodeIn(JobCodeWriter& writer) {
-  JobCodeInForm& form = JobCodeIn();
+void ShowJobCodeIn(common::Session& session, jobdata::JobCodeWriter& writer) {
+  JobCodeInForm& form = session.Get<JobCodeInForm>();
   if (form.Loaded()) form.Unload();  // every showing starts from the design
   form.SetWriter(&writer);
   form.Show(true);

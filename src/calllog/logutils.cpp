@@ -8,10 +8,11 @@
 #include <stdexcept>
 
 #include "calllog/calllog.h"
-#include "calllog/logline.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "forms/forms.h"
+#include "logdata/logline.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/cmndlg.h"
@@ -105,19 +106,19 @@ std::string LogCopyName(int book, const platform::DateTime& today) {
   return "Lg" + std::to_string(book == 2 ? 2 : 1) + "_" + date + ".txt";
 }
 
-void PrintLog(int book) {
+void PrintLog(common::Session& session, int book) {
   common::ResetIdle();
-  const print::PrintChoice choice = print::ShowPrint(1);
+  const print::PrintChoice choice = print::ShowPrint(session, 1);
   if (choice.cancelled) return;
-  const bool to_printer = print::PrinterDestination().IsPrinter();
-  const std::string name = LogFileName(book);
+  const bool to_printer = print::PrinterDestination(session).IsPrinter();
+  const std::string name = logdata::LogFileName(book);
   if (common::FileExists(name) == 0) {
-    common::ShowMessage(MissingLogMessage(name), 0, "");
+    common::ShowMessage(MissingLogMessage(name), common::kMsgOk, "");
     return;
   }
-  const bool extended = LogMode(book) == 1;
-  if (to_printer &&
-      common::ShowMessage(std::string("Ready ") + (extended ? "Laser " : " ") + "Printer", 257, "") != 1)
+  const bool extended = LogMode(session.settings, book) == 1;
+  if (to_printer && common::ShowMessage(std::string("Ready ") + (extended ? "Laser " : " ") + "Printer",
+                                        common::kMsgOkCancelDefaultCancel, "") != common::kAnswerOk)
     return;
   // Each copy is a document of its own, read and sent whole; any failure
   // may be tried again or ends the printing.
@@ -125,10 +126,11 @@ void PrintLog(int book) {
     for (;;) {
       try {
         common::BusyPointer busy;
-        print::SendDocument(LogPrintout(ReadLog(name), extended, to_printer));
+        print::SendDocument(session, LogPrintout(ReadLog(name), extended, to_printer));
         break;
       } catch (const std::exception& e) {
-        if (common::ShowMessage("Printer problem!" + CR + e.what() + CR + CR + "Continue?", 260, "") != 6)
+        if (common::ShowMessage("Printer problem!" + CR + e.what() + CR + CR + "Continue?",
+                                common::kMsgNoYesDefaultNo, "") != common::kAnswerYes)
           return;
       }
     }
@@ -137,28 +139,29 @@ void PrintLog(int book) {
 
 void SaveLogCopy(int book) {
   common::ResetIdle();
-  const std::string name = LogFileName(book);
+  const std::string name = logdata::LogFileName(book);
   const std::string proposed = LogCopyName(book, platform::GetClock().Now());
   if (common::FileExists(name) == 0) {
-    common::ShowMessage(MissingLogMessage(name), 0, "");
+    common::ShowMessage(MissingLogMessage(name), common::kMsgOk, "");
     return;
   }
   const std::string target = common::ShowInput("Enter filename with ext", proposed);
   const std::string not_saved = "File NOT saved";
   if (target.empty()) {
-    common::ShowMessage(not_saved, 0, "");
+    common::ShowMessage(not_saved, common::kMsgOk, "");
     return;
   }
   const std::string refused = print::RefusedTarget(target, true);
   if (!refused.empty()) {
-    common::ShowMessage(refused + CR + CR + not_saved, 0, "");
+    common::ShowMessage(refused + CR + CR + not_saved, common::kMsgOk, "");
     return;
   }
   // The file the copy would replace, however its name is spelled.
   struct stat st {};
   if (stat(platform::ResolveName(target).c_str(), &st) == 0 &&
-      common::ShowMessage("File " + target + " already exists." + CR + CR + "Delete it first?", 4, "") != 6) {
-    common::ShowMessage(not_saved, 0, "");
+      common::ShowMessage("File " + target + " already exists." + CR + CR + "Delete it first?",
+                          common::kMsgNoYes, "") != common::kAnswerYes) {
+    common::ShowMessage(not_saved, common::kMsgOk, "");
     return;
   }
   for (;;) {
@@ -170,9 +173,9 @@ void SaveLogCopy(int book) {
       platform::ReplaceFile(target, copy);
       return;
     } catch (const std::exception& e) {
-      if (common::ShowMessage(std::string(e.what()) + CR + CR + "OK tries again, Cancel gives up.", 1, "") !=
-          1) {
-        common::ShowMessage(not_saved, 0, "");
+      if (common::ShowMessage(std::string(e.what()) + CR + CR + "OK tries again, Cancel gives up.",
+                              common::kMsgOkCancel, "") != common::kAnswerOk) {
+        common::ShowMessage(not_saved, common::kMsgOk, "");
         return;
       }
     }
@@ -181,17 +184,18 @@ void SaveLogCopy(int book) {
 
 void DeleteLog(int book) {
   common::ResetIdle();
-  const std::string name = LogFileName(book);
+  const std::string name = logdata::LogFileName(book);
   if (common::FileExists(name) == 0) {
-    common::ShowMessage(MissingLogMessage(name), 0, "");
+    common::ShowMessage(MissingLogMessage(name), common::kMsgOk, "");
     return;
   }
-  if (common::ShowMessage("Delete File" + std::string(" ") + name + CR + CR + "Are you sure?", 260, "") != 6)
+  if (common::ShowMessage("Delete File" + std::string(" ") + name + CR + CR + "Are you sure?",
+                          common::kMsgNoYesDefaultNo, "") != common::kAnswerYes)
     return;
   try {
     platform::DeleteFile(platform::ResolveName(name));
   } catch (const std::exception& e) {
-    common::ShowMessage(e.what(), 0, "");
+    common::ShowMessage(e.what(), common::kMsgOk, "");
   }
 }
 

@@ -7,13 +7,21 @@
 
 #include "platform/clock.h"
 
+namespace common {
+class Session;
+}
+
+namespace forms {
+class Form;
+}
+
 namespace calllog {
 
 // The File menu's Phone Logs Utils and View Phone Logs, book 1 or 2.
-void PrintLog(int book);
+void PrintLog(common::Session& session, int book);
 void SaveLogCopy(int book);
 void DeleteLog(int book);
-void ViewLog(int book);
+void ViewLog(common::Session& session, int book);
 
 // The printed layout of a log by its mode.
 struct LogPrintLayout {
@@ -46,8 +54,8 @@ inline constexpr std::size_t kViewerLimit = 32767;
 
 // Keeps the viewer's unsaved changes beside the log ("Telvox1.txt.save")
 // without asking (a signal is ending the program).
-void KeepUnsavedLogText();
-// A fresh, unloaded viewer (at start-up).
-void ResetLogViewer();
+void KeepUnsavedLogText(common::Session& session);
+// The viewer window `Editform` (asked before the program ends).
+forms::Form& LogViewer(common::Session& session);
 
 }  // namespace calllog

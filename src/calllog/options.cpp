@@ -5,14 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "calllog/calllog.h"
-#include "calllog/logline.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "help/help.h"
+#include "logdata/logline.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -31,7 +32,7 @@ std::string IntervalText(double seconds) {
 
 class OptionsForm : public forms::Form {
  public:
-  OptionsForm() : forms::Form("Options") {}
+  explicit OptionsForm(common::Session& session) : forms::Form("Options"), session_(session) {}
 
   void Build() override {
     SetCaption("Telvox Options");
@@ -72,7 +73,7 @@ class OptionsForm : public forms::Form {
     };
     help.OnClick = [this] {
       common::ResetIdle();
-      help::ShowHelp("Telvox Options", 1);
+      help::ShowHelp(session_, "Telvox Options", 1);
       if (Loaded()) (*this)("Log1Text").SetFocus();
     };
     seconds.OnClick = [this] { SelectAll("BeepIntvl"); };
@@ -95,7 +96,7 @@ class OptionsForm : public forms::Form {
     Add(Kind::OptionButton, ext_name, 1, 3, 14, 1, ext_caption).SetContainer(&frame);
 
     text.OnChange = [this, text_name] {
-      if (!loading_) common::CheckLength((*this)(text_name).Text(), 25);
+      if (!loading_) common::CheckLength(session_, (*this)(text_name).Text(), 25);
     };
     text.OnGotFocus = [this, text_name] { SelectAll(text_name); };
     title.OnClick = [this, text_name] { SelectAll(text_name); };
@@ -118,13 +119,13 @@ class OptionsForm : public forms::Form {
                              "Ext2Option", "BeepOn", "BeepOff", "Label2"}) {
       (*this)(name).SetForeColor(common::LabelColour());
     }
-    const books::Settings& s = books::GetSettings();
+    const bookdata::Settings& s = session_.settings;
     loading_ = true;
     (*this)("Log1Text").SetText(s.log_title[1]);
     (*this)("Log2Text").SetText(s.log_title[2]);
     loading_ = false;
-    (*this)(LogMode(1) == 0 ? "Norm1Option" : "Ext1Option").SetValue(1);
-    (*this)(LogMode(2) == 0 ? "Norm2Option" : "Ext2Option").SetValue(1);
+    (*this)(LogMode(s, 1) == 0 ? "Norm1Option" : "Ext1Option").SetValue(1);
+    (*this)(LogMode(s, 2) == 0 ? "Norm2Option" : "Ext2Option").SetValue(1);
     (*this)("BeepOn").SetValue(s.beep_on != 0 ? 1 : 0);
     (*this)("BeepOff").SetValue(s.beep_on != 0 ? 0 : 1);
     (*this)("BeepIntvl").SetText(IntervalText(s.beep_interval));
@@ -133,20 +134,20 @@ class OptionsForm : public forms::Form {
   // Asks to delete the book's log before its layout changes; false when
   // the layout stays as it was.
   bool ChangeLogMode(int book, int mode) {
-    const std::string name = LogFileName(book);
-    books::Settings& s = books::GetSettings();
+    const std::string name = logdata::LogFileName(book);
+    bookdata::Settings& s = session_.settings;
     if (common::FileExists(name) != 0) {
       forms::Runtime::Get().Beep();
       const int answer = common::ShowMessage("In order to change logging modes you must " + platform::CR +
                                                  "first delete the present logging file." + platform::CR +
                                                  platform::CR + "OK to delete file " + name + "?",
-                                             260, "");
-      if (answer != 6) return false;
+                                             common::kMsgNoYesDefaultNo, "");
+      if (answer != common::kAnswerYes) return false;
       try {
         platform::DeleteFile(name);
       } catch (const platform::FileError& e) {
-        common::ShowMessage(std::string("The logging mode stays as it was.") + platform::CR + e.what(), 0,
-                            "");
+        common::ShowMessage(std::string("The logging mode stays as it was.") + platform::CR + e.what(),
+                            common::kMsgOk, "");
         return false;
       }
     }
@@ -158,7 +159,7 @@ class OptionsForm : public forms::Form {
     const std::string n = std::to_string(book);
     const bool norm = (*this)("Norm" + n + "Option").Value() != 0;
     const int want = norm ? 0 : 1;
-    const int now = LogMode(book);
+    const int now = LogMode(session_.settings, book);
     if (want == now) return;
     if (!ChangeLogMode(book, want)) {
       keep_open = true;
@@ -169,11 +170,12 @@ class OptionsForm : public forms::Form {
   void SetOptions() {
     const std::optional<int> interval = ParseBeepInterval((*this)("BeepIntvl").Text());
     if (!interval) {
-      common::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.", 0, "");
+      common::ShowMessage("The beep interval must be a whole number of seconds from 1 to 32767.",
+                          common::kMsgOk, "");
       if (Loaded()) SelectAll("BeepIntvl");
       return;
     }
-    books::Settings& s = books::GetSettings();
+    bookdata::Settings& s = session_.settings;
     s.log_title[1] = (*this)("Log1Text").Text();
     s.log_title[2] = (*this)("Log2Text").Text();
     bool keep_open = false;
@@ -182,15 +184,16 @@ class OptionsForm : public forms::Form {
     s.beep_on = (*this)("BeepOn").Value() != 0 ? -1 : 0;
     s.beep_interval = *interval;
     try {
-      StoreOptions();
+      StoreOptions(session_);
     } catch (const platform::FileError& e) {
       common::ShowMessage(std::string("The options could not be saved.") + platform::CR + e.what() +
                               platform::CR + "They apply until Telvox ends.",
-                          0, "");
+                          common::kMsgOk, "");
     }
     if (!keep_open && Loaded()) Unload();
   }
 
+  common::Session& session_;
   bool loading_ = false;
 };
 
@@ -210,21 +213,21 @@ std::optional<int> ParseBeepInterval(const std::string& text) {
   return static_cast<int>(value);
 }
 
-void StoreOptions() {
-  const books::Settings& s = books::GetSettings();
-  books::Record rec = books::ReadSettingsRecord(2);
-  rec.Set(books::kLog1Title, s.log_title[1]);
-  rec.Set(books::kLog2Title, s.log_title[2]);
-  rec.SetInt(books::kLogModesOffset, LogModesValue(LogMode(1), LogMode(2)));
-  rec.SetInt(books::kBeepOnOffset, static_cast<std::int16_t>(s.beep_on != 0 ? -1 : 0));
-  rec.SetInt(books::kBeepIntervalOffset,
+void StoreOptions(common::Session& session) {
+  const bookdata::Settings& s = session.settings;
+  bookdata::Record rec = session.book.ReadSettingsRecord(2);
+  rec.Set(bookdata::kLog1Title, s.log_title[1]);
+  rec.Set(bookdata::kLog2Title, s.log_title[2]);
+  rec.SetInt(bookdata::kLogModesOffset, logdata::LogModesValue(LogMode(s, 1), LogMode(s, 2)));
+  rec.SetInt(bookdata::kBeepOnOffset, static_cast<std::int16_t>(s.beep_on != 0 ? -1 : 0));
+  rec.SetInt(bookdata::kBeepIntervalOffset,
              static_cast<std::int16_t>(std::nearbyint(std::fmin(std::fmax(s.beep_interval, -32768), 32767))));
-  books::WriteSettingsRecord(2, rec);
-  books::CloseBook();
+  session.book.WriteSettingsRecord(2, rec);
+  session.book.Close();
 }
 
-void ShowOptions() {
-  static OptionsForm form;
+void ShowOptions(common::Session& session) {
+  OptionsForm& form = session.Get<OptionsForm>();
   if (form.Loaded()) form.Unload();  // every showing fills it afresh
   form.Show(true);
   if (form.Loaded()) form.Unload();

@@ -2,25 +2,21 @@
 
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
+#include "common/session.h"
 #include "forms/forms.h"
 
 namespace common {
 
-CallState& Call() {
-  static CallState state;
-  return state;
-}
+bool CallRunning(const Session& session) { return session.call.Running(); }
 
-bool CallRunning() { return Call().DialActive || Call().TimerActive; }
-
-void TimerRunningMessage() {
-  ShowMessage("Timer running - Stop it first", 0, "");
-  forms::Control& stop = Main().PadKey(kPadStop);
+void TimerRunningMessage(Session& session) {
+  ShowMessage("Timer running - Stop it first", kMsgOk, "");
+  forms::Control& stop = session.Main().PadKey(kPadStop);
   if (stop.CanFocus()) stop.SetFocus();
 }
 
-void FocusNumberDisplay() {
-  forms::Control& number = Main().NumberDisplay();
+void FocusNumberDisplay(Session& session) {
+  forms::Control& number = session.Main().NumberDisplay();
   number.SetSelStart(static_cast<int>(number.Text().size()));
   number.SetSelLength(0);
   if (number.CanFocus()) number.SetFocus();

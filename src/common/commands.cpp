@@ -2,39 +2,30 @@
 // perform them.
 #include "common/commands.h"
 
-#include <map>
-
 #include "common/msgbox.h"
 
 namespace common {
 
 namespace {
-std::map<std::string, std::function<void()>>& Commands() {
-  static std::map<std::string, std::function<void()>> commands;
-  return commands;
-}
+std::size_t Slot(Command command) { return static_cast<std::size_t>(command); }
 }  // namespace
 
-void RegisterCommand(const std::string& menu_item_name, std::function<void()> command) {
-  Commands()[menu_item_name] = std::move(command);
+void CommandTable::Register(Command command, std::function<void()> run) {
+  if (Slot(command) < kCommandCount) commands_[Slot(command)] = std::move(run);
 }
 
-bool HasCommand(const std::string& menu_item_name) {
-  auto it = Commands().find(menu_item_name);
-  return it != Commands().end() && it->second;
+bool CommandTable::Has(Command command) const {
+  return Slot(command) < kCommandCount && static_cast<bool>(commands_[Slot(command)]);
 }
 
-void RunCommand(const std::string& menu_item_name) {
-  auto it = Commands().find(menu_item_name);
-  if (it == Commands().end() || !it->second) {
-    ShowMessage("This function is not available yet.", 0, "");
+void CommandTable::Run(Command command) const {
+  if (!Has(command)) {
+    ShowMessage("This function is not available yet.", kMsgOk, "");
     return;
   }
   // A copy: the command may register commands itself.
-  const std::function<void()> command = it->second;
-  command();
+  const std::function<void()> run = commands_[Slot(command)];
+  run();
 }
-
-void ClearCommands() { Commands().clear(); }
 
 }  // namespace common

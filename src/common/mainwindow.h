@@ -1,8 +1,8 @@
 #pragma once
-// The main window as the modules reach it: its controls by what they are,
-// and the events of the key pad, the number display, the timers and the
-// Prev/Next buttons handed to the module that acts on them. The program
-// sets the main window at start-up.
+// The main window as the modules reach it (Session::Main()): its controls
+// by what they are, and the events of the key pad, the number display, the
+// timers and the Prev/Next buttons handed to the module that acts on them
+// (Session::main_hooks). The program sets the main window at start-up.
 #include <functional>
 
 namespace forms {
@@ -46,10 +46,6 @@ class MainWindow {
   virtual void Colour() = 0;
 };
 
-// The main window; a program without one may not call it.
-MainWindow& Main();
-void SetMainWindow(MainWindow* main);
-
 // The main window's events, each handled by the module that owns it.
 struct MainWindowHooks {
   std::function<void(int index)> dial_key_click;         // DialKey(index) Click
@@ -60,6 +56,4 @@ struct MainWindowHooks {
   std::function<void(int step)> browse_step;             // Prev -1, Next +1
   std::function<void()> password_check;                  // Resize: shown, or its state changed
 };
-MainWindowHooks& MainHooks();
-
 }  // namespace common

@@ -2,10 +2,12 @@
 #include "common/msgbox.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/mainwindow.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -17,7 +19,14 @@ namespace {
 constexpr int kPieceLength = 44;
 constexpr int kButtonWidth = 10;
 
-bool OkMode(int mode) { return mode == 0 || mode == 1 || mode == 257; }
+// The input box stands beside the main window of the program that runs.
+const forms::Form& MainWindowOfRun() {
+  Session* session = RunningSession();
+  if (!session) throw std::logic_error("No program is running.");
+  return session->Main().Window();
+}
+
+bool OkMode(int mode) { return mode == kMsgOk || mode == kMsgOkCancel || mode == kMsgOkCancelDefaultCancel; }
 
 // Estimated extra lines of a message that does not fit one line.
 int EstimateLines(const std::string& message, int crs) {
@@ -68,7 +77,7 @@ class MessageForm : public forms::Form {
       const std::string tag = b.tag;
       button.OnClick = [this, tag] { Answer(tag); };
       button.OnKeyPress = [this](int& key) {
-        if (key == 27) {
+        if (key == forms::kKeyEscape) {
           key = 0;
           Answer("2");
         }
@@ -114,7 +123,7 @@ class InputForm : public forms::Form {
     };
     text.OnKeyPress = [this](int& key) {
       ResetIdle();
-      if (key == 13) {
+      if (key == forms::kKeyReturn) {
         key = 0;
         Hide();
       }
@@ -122,7 +131,7 @@ class InputForm : public forms::Form {
     OnLoad = [this] {
       ResetIdle();
       forms::Runtime& rt = forms::Runtime::Get();
-      const forms::Form& main = Main().Window();
+      const forms::Form& main = MainWindowOfRun();
       const int left = std::clamp(main.Left() - 3, 0, std::max(0, rt.ScreenWidth() - Width()));
       const int top = std::clamp(main.Top() + 4, 0, std::max(0, rt.ScreenHeight() - Height()));
       Move(left, top);
@@ -140,39 +149,32 @@ class InputForm : public forms::Form {
   }
 };
 
-int& NextAlignment() {
-  static int alignment = forms::kAlignCenter;
-  return alignment;
-}
-
 }  // namespace
-
-void AlignNextMessageLeft() { NextAlignment() = forms::kAlignLeft; }
 
 MessageLayout LayoutMessage(const std::string& message, int mode) {
   MessageLayout layout;
   int q = 0;
   switch (mode) {
-    case 0:
+    case kMsgOk:
       q = 15;
       layout.yes_visible = true;
       layout.yes_caption = "&OK";
       break;
-    case 1:
-    case 257:
+    case kMsgOkCancel:
+    case kMsgOkCancelDefaultCancel:
       q = 9;
       layout.yes_visible = layout.cancel_visible = true;
       layout.yes_caption = "&OK";
       break;
-    case 3:
-    case 259:
-    case 515:
+    case kMsgNoYesCancel:
+    case kMsgNoYesCancelDefaultNo:
+    case kMsgNoYesCancelDefaultCancel:
       q = 15;
       layout.no_visible = layout.yes_visible = layout.cancel_visible = true;
       layout.yes_caption = "&Yes";
       break;
-    case 4:
-    case 260:
+    case kMsgNoYes:
+    case kMsgNoYesDefaultNo:
       q = 21;
       layout.no_visible = layout.yes_visible = true;
       layout.yes_caption = "&Yes";
@@ -204,15 +206,12 @@ MessageLayout LayoutMessage(const std::string& message, int mode) {
   return layout;
 }
 
-int ShowMessage(const std::string& message, int mode, const std::string& title) {
-  const int alignment = NextAlignment();
-  NextAlignment() = forms::kAlignCenter;
-
+int ShowMessage(const std::string& message, int mode, const std::string& title, MessageAlignment alignment) {
   const MessageLayout layout = LayoutMessage(message, mode);
   if (!layout.valid) {
     forms::PlainMessageBox("Mode " + platform::NumberText(mode) + " not available" + platform::CR +
                            platform::CR + "Please report the problem");
-    return 2;
+    return kAnswerCancel;
   }
 
   MessageForm box;
@@ -228,12 +227,12 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
   cancel.SetVisible(layout.cancel_visible);
   yes.SetCaption(layout.yes_caption);
   switch (mode) {
-    case 257:
-    case 515:
+    case kMsgOkCancelDefaultCancel:
+    case kMsgNoYesCancelDefaultCancel:
       cancel.SetTabIndex(0);
       break;
-    case 259:
-    case 260:
+    case kMsgNoYesCancelDefaultNo:
+    case kMsgNoYesDefaultNo:
       no.SetTabIndex(0);
       break;
     default:
@@ -252,28 +251,28 @@ int ShowMessage(const std::string& message, int mode, const std::string& title) 
   box.SetLeft(platform::RoundHalves(rt.ScreenWidth() - layout.width));
   box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height - 2));
 
-  label.SetAlignment(alignment);
-  label.SetCaption(message);
+  label.SetAlignment(alignment == MessageAlignment::kLeft ? forms::kAlignLeft : forms::kAlignCenter);
+  label.SetCaption(forms::LiteralCaption(message));
 
   box.Show(true);
 
   const std::string tag = box.Tag();
   box.OnUnload = nullptr;
   box.Unload();
-  if (tag == "1") return OkMode(mode) ? 1 : 6;
-  if (tag == "2") return 2;
-  return 7;
+  if (tag == "1") return OkMode(mode) ? kAnswerOk : kAnswerYes;
+  if (tag == "2") return kAnswerCancel;
+  return kAnswerNo;
 }
 
 std::string ShowInput(const std::string& prompt, const std::string& default_text) {
   InputForm box;
   box.Load();
   forms::Control& label = box("Label1");
-  label.SetCaption(prompt);
+  label.SetCaption(forms::LiteralCaption(prompt));
   // A prompt longer than the label's two rows makes the box taller, so
   // that it shows whole (as far as the screen goes).
   forms::Runtime& rt = forms::Runtime::Get();
-  const int rows = std::clamp(forms::CaptionRows(prompt, label.Width()), label.Height(),
+  const int rows = std::clamp(forms::CaptionRows(label.Caption(), label.Width()), label.Height(),
                               std::max(label.Height(), rt.ScreenHeight() - (box.Height() - label.Height())));
   if (const int more = rows - label.Height(); more > 0) {
     label.SetHeight(rows);

@@ -4,13 +4,23 @@
 
 namespace common {
 
-// Modes: 0 OK; 1 OK, Cancel (OK default); 257 OK, Cancel (Cancel default);
-// 3, 259, 515 No, Yes, Cancel (default Yes, No, Cancel); 4, 260 No, Yes
-// (default Yes, No). Results: 1 OK, 6 Yes, 7 No, 2 Cancel or Esc.
-int ShowMessage(const std::string& message, int mode, const std::string& title);
-// The next ShowMessage shows its lines aligned left instead of centred
-// (for that one use only).
-void AlignNextMessageLeft();
+// Modes of ShowMessage: the buttons shown and the one that is the default.
+inline constexpr int kMsgOk = 0;                          // OK
+inline constexpr int kMsgOkCancel = 1;                    // OK, Cancel; OK the default
+inline constexpr int kMsgOkCancelDefaultCancel = 257;     // OK, Cancel; Cancel the default
+inline constexpr int kMsgNoYesCancel = 3;                 // No, Yes, Cancel; Yes the default
+inline constexpr int kMsgNoYesCancelDefaultNo = 259;      // No, Yes, Cancel; No the default
+inline constexpr int kMsgNoYesCancelDefaultCancel = 515;  // No, Yes, Cancel; Cancel the default
+inline constexpr int kMsgNoYes = 4;                       // No, Yes; Yes the default
+inline constexpr int kMsgNoYesDefaultNo = 260;            // No, Yes; No the default
+// Answers of ShowMessage; Esc answers Cancel.
+inline constexpr int kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7;
+
+// How the message's lines stand in the box.
+enum class MessageAlignment { kCentred, kLeft };
+
+int ShowMessage(const std::string& message, int mode, const std::string& title,
+                MessageAlignment alignment = MessageAlignment::kCentred);
 
 // One line of text; the empty text after Cancel.
 std::string ShowInput(const std::string& prompt, const std::string& default_text);

@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
 
 #include "forms/forms.h"
-#include "forms/headless_terminal.h"
+#include "platform/descriptor.h"
+#include "platform/datadir.h"
 #include "platform/process.h"
 
 namespace common {
@@ -27,24 +28,26 @@ class HandOver {
     // O_PATH: the directory need not be readable to come back to it.
     directory_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (isatty(STDIN_FILENO)) foreground_ = tcgetpgrp(STDIN_FILENO);
-    // The headless terminal of the tests has no screen of its own: nothing
-    // is written to the program's output then, and nothing is read.
-    real_ = terminal_ && !dynamic_cast<forms::HeadlessTerminal*>(terminal_) && isatty(STDOUT_FILENO) &&
-            isatty(STDIN_FILENO);
+    // A terminal without a screen of its own (the tests' headless one):
+    // nothing is written to the program's output then, and nothing is read.
+    real_ = terminal_ && terminal_->SharesStandardStreams() && isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
     if (terminal_) terminal_->Suspend();
     // The banner goes where the outside program writes.
-    if (!banner.empty() && real_) WriteAll(STDOUT_FILENO, banner);
+    if (!banner.empty() && real_) platform::WriteAll(STDOUT_FILENO, banner);
   }
 
   HandOver(const HandOver&) = delete;
   HandOver& operator=(const HandOver&) = delete;
 
   ~HandOver() {
-    if (real_) WriteAll(STDOUT_FILENO, "\x1b[0m");
+    if (real_) platform::WriteAll(STDOUT_FILENO, "\x1b[0m");
     TakeForegroundBack();
     if (directory_ >= 0) {
       // The program's files are found where they were, whatever the
-      // outside program did to the directory's name.
+      // outside program did to the directory's name. The outside program
+      // ran in a process of its own and could not move this one: when the
+      // directory cannot be entered again the program simply stays where it
+      // was, which is the same directory.
       if (fchdir(directory_) != 0) {
       }
       close(directory_);
@@ -56,15 +59,6 @@ class HandOver {
   }
 
  private:
-  static void WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
   // A shell with job control gives the terminal's foreground to its own
   // jobs; one that ended without handing it back (killed) would leave
   // Telvox in the background, stopped by its next read.
@@ -75,6 +69,9 @@ class HandOver {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &ttou, &old);
+    // With SIGTTOU held back this fails only on a terminal that is not the
+    // controlling terminal of this process's session, which the checks
+    // above rule out: there is nothing else to try, and nobody to tell.
     if (tcsetpgrp(STDIN_FILENO, foreground_) != 0) {
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -85,7 +82,7 @@ class HandOver {
  public:
   void WaitForAKey() const {
     if (!real_) return;
-    WriteAll(STDOUT_FILENO, "\r\n\r\nPress any key to continue");
+    platform::WriteAll(STDOUT_FILENO, "\r\n\r\nPress any key to continue");
     termios saved{};
     const bool have = tcgetattr(STDIN_FILENO, &saved) == 0;
     if (have) {
@@ -93,6 +90,8 @@ class HandOver {
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
+      // Refused, the terminal stays line by line: the wait then ends with
+      // Enter instead of any key, which is all that is lost.
       tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     char buffer[64];
@@ -132,7 +131,18 @@ OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string
 }
 
 OutsideRun RunShellOnTerminal(const std::string& banner) {
-  return Run(banner, false, [](std::string* error) { return platform::GetProcesses().RunShell(error); });
+  return Run(banner, false, [](std::string* error) {
+    // The shell starts where the user started Telvox, and the program
+    // comes back to its data directory; a start directory gone since
+    // leaves the shell in the data directory.
+    const int back = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool moved = back >= 0 && chdir(platform::StartDirectory().c_str()) == 0;
+    const int status = platform::GetProcesses().RunShell(error);
+    if (moved && fchdir(back) != 0) {
+    }
+    if (back >= 0) close(back);
+    return status;
+  });
 }
 
 }  // namespace common

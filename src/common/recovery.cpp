@@ -26,22 +26,22 @@ std::optional<std::string> OfferRecovery(const std::string& path, const std::str
   const std::string& CR = platform::CR;
   const int answer = ShowMessage("Text that was not saved when Telvox last ended was kept in " + name + "." +
                                      CR + CR + "Use the kept text?  (No deletes it.)",
-                                 4, title);
-  if (answer != 6) {
-    if (answer == 7) RemoveRecoveryFile(path);
+                                 kMsgNoYes, title);
+  if (answer != kAnswerYes) {
+    if (answer == kAnswerNo) RemoveRecoveryFile(path);
     return std::nullopt;
   }
   std::string text;
   try {
     text = platform::ReadFileCapped(name, max_length);
   } catch (const std::exception& e) {
-    ShowMessage(std::string(e.what()) + CR + "The kept text stays in " + name + ".", 0, title);
+    ShowMessage(std::string(e.what()) + CR + "The kept text stays in " + name + ".", kMsgOk, title);
     return std::nullopt;
   }
   if (text.size() > max_length) {
     ShowMessage("The kept text in " + name + " is longer than this window holds." + CR +
                     "It stays in the file, to be opened in another editor.",
-                0, title);
+                kMsgOk, title);
     return std::nullopt;
   }
   return text;

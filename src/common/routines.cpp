@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/msgbox.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -10,22 +11,17 @@
 
 namespace common {
 
-bool& FillingFlag() {
-  static bool filling = false;
-  return filling;
-}
-
 std::string LengthMessage(int length, int max) {
   return platform::NumberText(length) + " characters entered." + platform::CR +
          "max = " + platform::NumberText(max);
 }
 
-void CheckLength(const std::string& text, int max) {
-  ResetIdle();
-  if (FillingFlag()) return;
+void CheckLength(Session& session, const std::string& text, int max) {
+  session.idle_count = 0;
+  if (session.filling) return;
   if (static_cast<long>(text.size()) <= max) return;
   forms::Runtime::Get().Beep();
-  ShowMessage(LengthMessage(static_cast<int>(text.size()), max), 0, "");
+  ShowMessage(LengthMessage(static_cast<int>(text.size()), max), kMsgOk, "");
 }
 
 void Pause(double seconds) {
@@ -39,11 +35,8 @@ int FileExists(const std::string& pattern) { return platform::FileExists(pattern
 BusyPointer::BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Busy); }
 BusyPointer::~BusyPointer() { forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default); }
 
-int& IdleCount() {
-  static int idle = 0;
-  return idle;
+void ResetIdle() {
+  if (Session* session = RunningSession()) session->idle_count = 0;
 }
-
-void ResetIdle() { IdleCount() = 0; }
 
 }  // namespace common

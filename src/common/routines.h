@@ -5,13 +5,14 @@
 
 namespace common {
 
-// Warns (beep and message) when a typed text is longer than its field.
-void CheckLength(const std::string& text, int max);
+class Session;
+
+// Warns (beep and message) when a typed text is longer than its field;
+// nothing but resetting the idle count while the session's filling flag
+// is set.
+void CheckLength(Session& session, const std::string& text, int max);
 // The warning CheckLength shows: " 30 characters entered." CR "max =  25".
 std::string LengthMessage(int length, int max);
-// Set by the view and edit form while it fills its text boxes from a
-// record; CheckLength then only resets the idle count.
-bool& FillingFlag();
 
 // Sleeps the given seconds on the monotonic clock; no event is handled.
 void Pause(double seconds);
@@ -29,9 +30,8 @@ class BusyPointer {
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// Idle count: minutes without user activity (reset by every handler that
-// reacts to the user).
-int& IdleCount();
+// The running session's idle count to 0 (every handler that reacts to the
+// user calls it; nothing while no run is in progress).
 void ResetIdle();
 
 }  // namespace common

@@ -1,22 +1,27 @@
 #include "common/scheme.h"
 
+#include "common/session.h"
 #include "forms/forms.h"
 
 namespace common {
 
 namespace {
 constexpr int kSample1Wallpaper = 2, kSample1Text = 15, kSample1Back = 3;
-int scheme_back = kSample1Back;
-int scheme_text = kSample1Text;
+static_assert(Scheme{}.back == kSample1Back && Scheme{}.text == kSample1Text, "a new scheme is Sample 1's");
+
+// The running session's scheme; Sample 1 while no run is in progress.
+Scheme Current() {
+  const Session* session = RunningSession();
+  return session ? session->scheme : Scheme{};
+}
 }  // namespace
 
-int SchemeBack() { return scheme_back; }
-int SchemeText() { return scheme_text; }
+int SchemeBack() { return Current().back; }
+int SchemeText() { return Current().text; }
 int LabelColour() { return forms::Runtime::Get().Setting(forms::kButtonFore); }
 
 void SetScheme(int back, int text) {
-  scheme_back = back & 15;
-  scheme_text = text & 15;
+  if (Session* session = RunningSession()) session->scheme = Scheme{back & 15, text & 15};
 }
 
 void ApplyScheme(forms::Form& form) {

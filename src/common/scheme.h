@@ -1,7 +1,7 @@
 #pragma once
 // The program's colour scheme: the background and text colour every
-// window gives itself and its controls, and the label colour (entry 4 of
-// the screen settings table).
+// window gives itself and its controls (the running session's), and the
+// label colour (entry 4 of the screen settings table).
 #include <array>
 
 namespace forms {

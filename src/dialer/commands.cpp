@@ -2,26 +2,25 @@
 #include "dialer/commands.h"
 
 #include "common/commands.h"
-#include "common/lifecycle.h"
-#include "common/mainwindow.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "dialer/dialsequence.h"
 
 namespace dialer {
 
-void RegisterCommands() {
-  ResetDialer();
-  common::RegisterCommand("ComPortMenu", [] {
+void RegisterCommands(common::Session& session) {
+  common::Session* s = &session;
+  session.commands.Register(common::Command::ComPortSetup, [s] {
     common::ResetIdle();
-    SetUp().Show(true);
+    SetUp(*s).Show(true);
   });
-  common::OnSignalEnd([] { RescueCallOnSignal(); });
-  common::MainWindowHooks& hooks = common::MainHooks();
-  hooks.dial_key_click = [](int index) { DialKeyClick(index); };
-  hooks.number_key_press = [](int& key) { NumberKeyPress(key); };
-  hooks.number_change = [] { NumberChanged(); };
-  hooks.timer1 = [] { Timer1Tick(); };
-  hooks.timer2 = [] { Timer2Poll(); };
+  session.lifecycle.OnSignalEnd([s] { RescueCallOnSignal(*s); });
+  common::MainWindowHooks& hooks = session.main_hooks;
+  hooks.dial_key_click = [s](int index) { DialKeyClick(*s, index); };
+  hooks.number_key_press = [s](int& key) { NumberKeyPress(*s, key); };
+  hooks.number_change = [s] { NumberChanged(*s); };
+  hooks.timer1 = [s] { Timer1Tick(*s); };
+  hooks.timer2 = [s] { Timer2Poll(*s); };
 }
 
 }  // namespace dialer

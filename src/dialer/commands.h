@@ -1,10 +1,13 @@
 #pragma once
-// The dialing module's menu commands and hooks.
+// The dialing module's menu command and its hooks into the main window.
+
+namespace common {
+class Session;
+}
 
 namespace dialer {
 
-// Registers the module's commands and hooks and sets its state up for a
-// new run of the program.
-void RegisterCommands();
+// Registers the module's command and hooks on the session.
+void RegisterCommands(common::Session& session);
 
 }  // namespace dialer

@@ -3,11 +3,12 @@
 // volumes. Done writes them to settings record 1 and to memory.
 #include <cctype>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
 #include "dialer/modem.h"
@@ -33,12 +34,13 @@ void SelectAndFocus(forms::Control& box) {
 // user back into its box.
 bool TakeVolume(SetUpForm& form, const char* box, const char* which, int* volume) {
   if (ParseVolume(form(box).Text(), volume)) return true;
-  common::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.", 0, "");
+  common::ShowMessage(std::string("The ") + which + " volume must be a whole number from 0 to 99.",
+                      common::kMsgOk, "");
   SelectAndFocus(form(box));
   return false;
 }
 
-void Done(SetUpForm& form) {
+void Done(common::Session& session, SetUpForm& form) {
   common::ResetIdle();
   int hi = 0, lo = 0;
   if (!TakeVolume(form, "HiVol", "Hi", &hi) || !TakeVolume(form, "LoVol", "Lo", &lo)) return;
@@ -53,29 +55,29 @@ void Done(SetUpForm& form) {
   const bool no_modem = form("PortOpt", 4).Value() != 0;
   const std::string mode = form("DialOption", 0).Value() ? "DT" : "DP";
 
-  books::Record rec = books::ReadSettingsRecord(1);
-  rec.Set(books::kComPortName, port);
-  rec.Set(books::kPreModemSetUpStr, form("PreModemSetUp").Text());
-  rec.Set(books::kPostModemSetUpStr, form("PostModemSetUp").Text());
-  rec.Set(books::kDialPrefix, form("Prefix").Text());
-  rec.SetInt(books::kNoModemOffset, static_cast<std::int16_t>(no_modem ? -1 : 0));
-  rec.Set(books::kDialMode, mode);
-  rec.SetInt(books::kRedialVolumeOffset, static_cast<std::int16_t>(hi != 0 ? hi * 100 + lo : 0));
-  books::WriteSettingsRecord(1, rec);
-  books::CloseBook();
+  bookdata::Record rec = session.book.ReadSettingsRecord(1);
+  rec.Set(bookdata::kComPortName, port);
+  rec.Set(bookdata::kPreModemSetUpStr, form("PreModemSetUp").Text());
+  rec.Set(bookdata::kPostModemSetUpStr, form("PostModemSetUp").Text());
+  rec.Set(bookdata::kDialPrefix, form("Prefix").Text());
+  rec.SetInt(bookdata::kNoModemOffset, static_cast<std::int16_t>(no_modem ? -1 : 0));
+  rec.Set(bookdata::kDialMode, mode);
+  rec.SetInt(bookdata::kRedialVolumeOffset, static_cast<std::int16_t>(hi != 0 ? hi * 100 + lo : 0));
+  session.book.WriteSettingsRecord(1, rec);
+  session.book.Close();
 
   // Memory holds what the record holds, so the next start reads the same.
-  books::Settings& s = books::GetSettings();
-  s.port_name = rec.Get(books::kComPortName);
-  s.pre_modem = rec.Get(books::kPreModemSetUpStr);
-  s.post_modem = rec.Get(books::kPostModemSetUpStr);
-  s.dial_prefix = rec.Get(books::kDialPrefix);
+  bookdata::Settings& s = session.settings;
+  s.port_name = rec.Get(bookdata::kComPortName);
+  s.pre_modem = rec.Get(bookdata::kPreModemSetUpStr);
+  s.post_modem = rec.Get(bookdata::kPostModemSetUpStr);
+  s.dial_prefix = rec.Get(bookdata::kDialPrefix);
   s.no_modem = no_modem ? -1 : 0;
   s.dial_command = "AT" + mode;
   s.redial_hi = hi;
   s.redial_lo = lo;
 
-  common::Main().ModemStatus().SetCaption(ModemStatusText());
+  session.Main().ModemStatus().SetCaption(ModemStatusText(s));
   form.Unload();
 }
 
@@ -93,7 +95,7 @@ bool ParseVolume(const std::string& text, int* volume) {
   return true;
 }
 
-SetUpForm::SetUpForm() : forms::Form("SetUp") {}
+SetUpForm::SetUpForm(common::Session& session) : forms::Form("SetUp"), session_(session) {}
 
 void SetUpForm::Build() {
   SetCaption("Setup");
@@ -128,7 +130,7 @@ void SetUpForm::Build() {
       SelectAndFocus((*this)(name));
     };
     box.OnGotFocus = [this, name] { SelectAll((*this)(name)); };
-    box.OnChange = [this, name, max] { common::CheckLength((*this)(name).Text(), max); };
+    box.OnChange = [this, name, max] { common::CheckLength(session_, (*this)(name).Text(), max); };
   }
 
   Add(Kind::Label, "Label3", 20, 9, 11, 1, "Redial Vol");
@@ -144,7 +146,7 @@ void SetUpForm::Build() {
 
   forms::Control& ok = Add(Kind::CommandButton, "OkBut", 3, 12, 12, 1, "&Done");
   ok.SetDefault(true);  // Enter in a box is Done
-  ok.OnClick = [this] { Done(*this); };
+  ok.OnClick = [this] { Done(session_, *this); };
   forms::Control& cancel = Add(Kind::CommandButton, "CancelBut", 19, 12, 12, 1, "&Cancel");
   cancel.SetCancel(true);
   cancel.OnClick = [this] {
@@ -152,19 +154,19 @@ void SetUpForm::Build() {
     Unload();
   };
   forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 12, 12, 1, "&Help");
-  help.OnClick = [] {
+  help.OnClick = [this] {
     common::ResetIdle();
-    help::ShowHelp("Com Port Setup", 1);
+    help::ShowHelp(session_, "Com Port Setup", 1);
   };
 
   OnLoad = [this] {
     common::ResetIdle();
-    forms::Form& phone = common::Main().Window();
+    forms::Form& phone = session_.Main().Window();
     Move(phone.Left() + 4, phone.Top() > 0 ? phone.Top() - 1 : 0);
     common::ApplyScheme(*this);
     for (const char* name : {"Label1", "Label2", "Label3"}) (*this)(name).SetForeColor(common::LabelColour());
 
-    const books::Settings& s = books::GetSettings();
+    const bookdata::Settings& s = session_.settings;
     const std::string port = platform::RTrim(s.port_name);
     if (port.find("COM") != std::string::npos && port.size() >= 4 && port[3] >= '1' && port[3] <= '4')
       (*this)("PortOpt", port[3] - '1').SetValue(1);
@@ -182,9 +184,6 @@ void SetUpForm::Build() {
   };
 }
 
-SetUpForm& SetUp() {
-  static SetUpForm form;
-  return form;
-}
+SetUpForm& SetUp(common::Session& session) { return session.Get<SetUpForm>(); }
 
 }  // namespace dialer

@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "calllog/calllog.h"
 #include "common/callstate.h"
 #include "common/commands.h"
@@ -16,6 +16,7 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "dialer/dialsequence.h"
 #include "dialer/modem.h"
 #include "forms/forms.h"
@@ -49,12 +50,7 @@ struct Call {
   bool unlogged = false;         // a call to log is timed, or ending and not yet logged
 };
 
-Call& TheCall() {
-  static Call call;
-  return call;
-}
-
-common::MainWindow& Main() { return common::Main(); }
+Call& TheCall(common::Session& session) { return session.Get<Call>(); }
 
 void SchemeColours(forms::Control& c) {
   c.SetBackColor(common::SchemeBack());
@@ -82,78 +78,80 @@ double MonotonicSecondsSince(platform::Nanos start) {
   return std::chrono::duration<double>(d).count();
 }
 
-void ResetElapsed() {
-  TheCall().elapsed_seconds = 0;
-  forms::Control& e = Main().ElapsedWindow();
+void ResetElapsed(common::Session& session) {
+  TheCall(session).elapsed_seconds = 0;
+  forms::Control& e = session.Main().ElapsedWindow();
   SchemeColours(e);
   e.SetCaption("00:00:00");
 }
 
-void StartTiming() {
-  Call& call = TheCall();
+void StartTiming(common::Session& session) {
+  Call& call = TheCall(session);
   call.start_wall = platform::GetClock().Now();
   call.start_mono = platform::GetClock().Monotonic();
   call.elapsed_seconds = 0;
-  common::Call().TimingOn = true;
+  session.call.TimingOn = true;
 }
 
-void ShowModemIdle() {
-  forms::Control& m = Main().ModemStatus();
+void ShowModemIdle(common::Session& session) {
+  forms::Control& m = session.Main().ModemStatus();
   SchemeColours(m);
-  m.SetCaption(ModemStatusText());
+  m.SetCaption(ModemStatusText(session.settings));
 }
 
-std::string NumberText() { return Main().NumberDisplay().Text(); }
-bool NameShown() { return !platform::RTrim(Main().NameDisplay().Text()).empty(); }
+std::string NumberText(common::Session& session) { return session.Main().NumberDisplay().Text(); }
+bool NameShown(common::Session& session) {
+  return !platform::RTrim(session.Main().NameDisplay().Text()).empty();
+}
 
 // What the log will say about the call: taken when it is dialed, so that
 // whatever is typed or chosen during the call does not change it.
-void TakeCallSnapshot() {
-  calllog::CallInfo& info = TheCall().info;
-  const books::Record& entry = books::CurrentEntry();
+void TakeCallSnapshot(common::Session& session) {
+  calllog::CallInfo& info = TheCall(session).info;
+  const bookdata::Record& entry = session.entry.record;
   info = calllog::CallInfo{};
-  info.book = books::CurrentBook();
-  info.name = platform::RTrim(Main().NameDisplay().Text());
-  info.number = platform::RTrim(NumberText());
-  info.company = entry.Get(books::kCompany);
-  info.city = entry.Get(books::kCity);
-  info.state = entry.Get(books::kState);
-  info.logging = books::EntryLogging();
-  info.job_code = books::EntryJobCode();
+  info.book = session.entry.book;
+  info.name = platform::RTrim(session.Main().NameDisplay().Text());
+  info.number = platform::RTrim(NumberText(session));
+  info.company = entry.Get(bookdata::kCompany);
+  info.city = entry.Get(bookdata::kCity);
+  info.state = entry.Get(bookdata::kState);
+  info.logging = session.entry.logging;
+  info.job_code = session.entry.job_code;
 }
 
 // A dial starts, by hand or by the modem: the status line says so, the
 // elapsed time shows zero and the log's view of the call is taken.
-void BeginDial(const std::string& modem_status) {
-  common::CallState& st = common::Call();
-  Alert(Main().ModemStatus(), modem_status);
-  ResetElapsed();
+void BeginDial(common::Session& session, const std::string& modem_status) {
+  common::CallState& st = session.call;
+  Alert(session.Main().ModemStatus(), modem_status);
+  ResetElapsed(session);
   st.TimingOn = false;
-  TakeCallSnapshot();
+  TakeCallSnapshot(session);
   st.DialActive = true;
-  TheCall().connect_decided = false;
+  TheCall(session).connect_decided = false;
 }
 
 // ---- the serial link of one dial cycle ----
 
-bool OpenModemPort() {
-  Call& call = TheCall();
-  call.working_name = platform::RTrim(books::GetSettings().port_name);
+bool OpenModemPort(common::Session& session) {
+  Call& call = TheCall(session);
+  call.working_name = platform::RTrim(session.settings.port_name);
   try {
     call.port = platform::OpenSerialPort(call.working_name);
   } catch (const std::exception& e) {
     call.port.reset();
-    common::Call().PortOpen = false;
-    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), 0, "");
+    session.call.PortOpen = false;
+    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), common::kMsgOk, "");
     return false;
   }
   call.reader.Reset();
-  common::Call().PortOpen = true;
+  session.call.PortOpen = true;
   return true;
 }
 
-void CloseModemPort() {
-  Call& call = TheCall();
+void CloseModemPort(common::Session& session) {
+  Call& call = TheCall(session);
   if (call.port) {
     try {
       call.port->Close();
@@ -162,35 +160,37 @@ void CloseModemPort() {
     }
     call.port.reset();
   }
-  common::Call().PortOpen = false;
+  session.call.PortOpen = false;
 }
 
-void SendModemLine(const std::string& line) {
-  Call& call = TheCall();
+void SendModemLine(common::Session& session, const std::string& line) {
+  Call& call = TheCall(session);
   try {
     if (!call.port) throw std::runtime_error("The port is not open.");
     call.port->Write(line);
   } catch (const std::exception& e) {
-    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), 0, "");
+    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), common::kMsgOk, "");
   }
   common::Pause(0.5);
 }
 
-bool ConnectShown() { return Connect().Loaded() && Connect().Visible(); }
+bool ConnectShown(common::Session& session) {
+  return Connect(session).Loaded() && Connect(session).Visible();
+}
 
 // The Connect window's decision is made; closing it must not cancel again.
-void DecideConnect() { TheCall().connect_decided = true; }
+void DecideConnect(common::Session& session) { TheCall(session).connect_decided = true; }
 
 }  // namespace
 
 // ---- shared state and small routines ----
 
-void RescueCallOnSignal() {
-  Call& call = TheCall();
-  common::CallState& st = common::Call();
+void RescueCallOnSignal(common::Session& session) {
+  Call& call = TheCall(session);
+  common::CallState& st = session.call;
   // A dial in progress: the modem is hung up and the port given back.
   if (call.port) {
-    const ModemSetup setup = CurrentModemSetup();
+    const ModemSetup setup = ModemSetupOf(session.settings);
     for (const std::string& line : ClosingLines(setup)) {
       try {
         call.port->Write(line);
@@ -199,7 +199,7 @@ void RescueCallOnSignal() {
       }
       common::Pause(0.5);
     }
-    CloseModemPort();
+    CloseModemPort(session);
   }
   // A call being timed, or ending with its questions open: logged as Stop
   // logs it, nothing asked.
@@ -208,42 +208,23 @@ void RescueCallOnSignal() {
     info.start = call.start_wall;
     info.elapsed_seconds = st.TimingOn ? MonotonicSecondsSince(call.start_mono) : call.elapsed_seconds;
     call.unlogged = false;
-    calllog::WriteCallLogLineUnasked(info);
+    const std::string lost = calllog::WriteCallLogLineUnasked(session.settings, info);
+    if (!lost.empty()) session.lifecycle.NoteLost(lost);
   }
 }
 
-void ResetDialer() {
-  CloseModemPort();
-  Call& call = TheCall();
-  call.beep_ticks = 0;
-  call.start_wall = platform::DateTime{};
-  call.start_mono = platform::Nanos{0};
-  call.elapsed_seconds = 0;
-  call.info = calllog::CallInfo{};
-  call.reader.Reset();
-  // Windows left open by an earlier run go without their handlers' effects.
-  call.connect_decided = true;
-  call.unlogged = false;
-  Connect().Unload();
-  SetUp().Unload();
-  call.connect_decided = false;
-  common::Call() = common::CallState{};
-}
-
-std::string ModemStatusText() {
-  const books::Settings& s = books::GetSettings();
+std::string ModemStatusText(const bookdata::Settings& s) {
   return ModemStatusText(s.no_modem != 0, s.port_name);
 }
 
-long long& BeepTickCount() { return TheCall().beep_ticks; }
+long long& BeepTickCount(common::Session& session) { return TheCall(session).beep_ticks; }
 
-double ElapsedSeconds() {
-  if (common::Call().TimingOn) return MonotonicSecondsSince(TheCall().start_mono);
-  return TheCall().elapsed_seconds;
+double ElapsedSeconds(common::Session& session) {
+  if (session.call.TimingOn) return MonotonicSecondsSince(TheCall(session).start_mono);
+  return TheCall(session).elapsed_seconds;
 }
 
-ModemSetup CurrentModemSetup() {
-  const books::Settings& s = books::GetSettings();
+ModemSetup ModemSetupOf(const bookdata::Settings& s) {
   ModemSetup setup;
   setup.port_name = platform::RTrim(s.port_name);
   setup.dial_command = s.dial_command;
@@ -258,320 +239,310 @@ ModemSetup CurrentModemSetup() {
 
 // ---- key pad ----
 
-void DialKeyClick(int index) {
+void DialKeyClick(common::Session& session, int index) {
   common::ResetIdle();
-  common::CallState& st = common::Call();
+  common::CallState& st = session.call;
   if (index >= 0 && index <= 11) {
     if (st.DialActive) {
-      common::TimerRunningMessage();
+      common::TimerRunningMessage(session);
       return;
     }
-    if (!NameShown()) {
-      books::EntryLogging() = false;
+    if (!NameShown(session)) {
+      session.entry.logging = false;
       st.SpecialNumberActive = false;
     }
     const char ch = index <= 9 ? static_cast<char>('0' + index) : index == 10 ? '*' : '#';
-    // The box is what is dialed; the typed number follows it.
-    st.TypedNumber = NumberText() + ch;
-    Main().NumberDisplay().SetText(st.TypedNumber);
-    Main().PadKey(common::kPadClear).SetVisible(true);
-    Main().PadKey(common::kPadDial).SetVisible(true);
-    common::FocusNumberDisplay();
+    // The box is what is dialed: the key appends to its text.
+    session.Main().NumberDisplay().SetText(NumberText(session) + ch);
+    session.Main().PadKey(common::kPadClear).SetVisible(true);
+    session.Main().PadKey(common::kPadDial).SetVisible(true);
+    common::FocusNumberDisplay(session);
     return;
   }
   switch (index) {
     case common::kPadClear:
       if (st.DialActive) {
-        common::TimerRunningMessage();
+        common::TimerRunningMessage(session);
         return;
       }
-      Main().Clear();
-      Main().NumberDisplay().SetFocus();
-      books::EntryLogging() = false;
+      session.Main().Clear();
+      session.Main().NumberDisplay().SetFocus();
+      session.entry.logging = false;
       st.SpecialNumberActive = false;
       return;
     case common::kPadDial:
-      DialNumber();
+      DialNumber(session);
       return;
     case common::kPadStart:
-      StartTimer();
+      StartTimer(session);
       return;
     case common::kPadStop:
-      if (common::CallRunning())
-        EndCall();
+      if (common::CallRunning(session))
+        EndCall(session);
       else
-        common::FocusNumberDisplay();
+        common::FocusNumberDisplay(session);
       return;
     default:
       return;
   }
 }
 
-void NumberKeyPress(int& key) {
-  common::ResetIdle();
-  common::CallState& st = common::Call();
-  forms::Control& box = Main().NumberDisplay();
-  const std::string text = box.Text();
-  st.TypedNumber = text;
-  // Tab moves on and Esc presses Clear: the window handles them after the
-  // box, so they pass through untouched.
-  if (key == 9 || key == 27) return;
-  if (key == 13) {
-    key = 0;
-    if (!st.TypedNumber.empty()) {
-      DialNumber();
-      return;
-    }
-  } else if (key == 5) {
-    key = 0;
-    if (common::HasCommand("EditorMenu")) common::RunCommand("EditorMenu");
-  } else if (key == 8 || key >= 32) {
-    // What the box will hold once it has handled the key, wherever the
-    // caret is and whatever is selected.
-    int start = box.SelStart(), length = box.SelLength();
-    const int size = static_cast<int>(text.size());
-    if (start < 0) start = 0;
-    if (start > size) start = size;
-    if (length < 0 || start + length > size) length = size - start;
-    std::string after = text;
-    if (key == 8) {
-      if (length > 0)
-        after.erase(start, length);
-      else if (start > 0)
-        after.erase(start - 1, 1);
-    } else {
-      const int limit = box.MaxLength() > 0 ? box.MaxLength() : 32767;
-      if (size - length + 1 <= limit)
-        after = text.substr(0, start) + static_cast<char>(key) + text.substr(start + length);
-    }
-    st.TypedNumber = after;
+namespace {
+
+// Clear and Dial are shown exactly while the number box is not empty; a
+// number box left empty clears the main window.
+void FollowNumber(common::Session& session) {
+  if (!NumberText(session).empty()) {
+    session.Main().PadKey(common::kPadClear).SetVisible(true);
+    session.Main().PadKey(common::kPadDial).SetVisible(true);
   } else {
-    key = 0;
-  }
-  if (!st.TypedNumber.empty()) {
-    Main().PadKey(common::kPadClear).SetVisible(true);
-    Main().PadKey(common::kPadDial).SetVisible(true);
-  } else {
-    Main().Clear();
+    session.Main().Clear();
   }
 }
 
-void NumberChanged() {
+}  // namespace
+
+void NumberKeyPress(common::Session& session, int& key) {
+  common::ResetIdle();
+  // Tab moves on and Esc presses Clear: the window handles them after the
+  // box, so they pass through untouched.
+  if (key == forms::kKeyTab || key == forms::kKeyEscape) return;
+  if (key == forms::kKeyBack || key >= forms::kFirstPrintable) {
+    // The box edits its text itself (its caret, its selection, its limit);
+    // its Change then shows or hides Clear and Dial (NumberChanged). A key
+    // that leaves the text as it is changes nothing: a number that is not
+    // empty keeps them shown, and Backspace in an empty box clears the
+    // main window, as every key that leaves it empty does.
+    if (!NumberText(session).empty())
+      FollowNumber(session);
+    else if (key == forms::kKeyBack)
+      session.Main().Clear();
+    return;
+  }
+  if (key == forms::kKeyReturn) {
+    key = 0;
+    if (!NumberText(session).empty()) {
+      DialNumber(session);
+      return;
+    }
+  } else if (key == forms::CtrlChar('E')) {
+    key = 0;
+    if (session.commands.Has(common::Command::Editor)) session.commands.Run(common::Command::Editor);
+  } else {
+    key = 0;
+  }
+  FollowNumber(session);
+}
+
+void NumberChanged(common::Session& session) {
   // Only the user's own edits in the box: the program's settings of the
   // display keep their own bookkeeping.
-  static bool busy = false;
-  forms::Control& box = Main().NumberDisplay();
-  if (busy || !box.UserEditing()) return;
-  busy = true;
-  common::CallState& st = common::Call();
-  st.TypedNumber = box.Text();
-  if (!st.TypedNumber.empty()) {
-    Main().PadKey(common::kPadClear).SetVisible(true);
-    Main().PadKey(common::kPadDial).SetVisible(true);
-  } else if (Main().PadKey(common::kPadDial).Visible()) {
-    Main().Clear();
+  forms::Control& box = session.Main().NumberDisplay();
+  if (!box.UserEditing()) return;
+  if (!box.Text().empty()) {
+    session.Main().PadKey(common::kPadClear).SetVisible(true);
+    session.Main().PadKey(common::kPadDial).SetVisible(true);
+  } else if (session.Main().PadKey(common::kPadDial).Visible()) {
+    // Clearing sets an empty box again, which is no change: no Change.
+    session.Main().Clear();
   }
-  busy = false;
 }
 
 // ---- dialing ----
 
-void DialNumber() {
-  common::CallState& st = common::Call();
-  if (!NameShown()) {
+void DialNumber(common::Session& session) {
+  common::CallState& st = session.call;
+  if (!NameShown(session)) {
     // A number typed without an entry is never logged, and an earlier
     // entry's special number is never dialed after it.
-    books::EntryLogging() = false;
+    session.entry.logging = false;
     st.SpecialNumberActive = false;
   }
   bool changed = false;
-  const std::string digits = LettersToDigits(NumberText(), &changed);
-  if (changed) {
-    Main().NumberDisplay().SetText(digits);
-    st.TypedNumber = digits;
-  }
-  const books::Settings& settings = books::GetSettings();
+  const std::string digits = LettersToDigits(NumberText(session), &changed);
+  if (changed) session.Main().NumberDisplay().SetText(digits);
+  const bookdata::Settings& settings = session.settings;
   if (settings.no_modem != 0) {
-    DialManually();
+    DialManually(session);
     return;
   }
-  if (StripControlBytes(platform::RTrim(NumberText())).empty()) {
-    common::ShowMessage(kNoNumber, 0, "");
-    common::FocusNumberDisplay();
+  if (StripControlBytes(platform::RTrim(NumberText(session))).empty()) {
+    common::ShowMessage(kNoNumber, common::kMsgOk, "");
+    common::FocusNumberDisplay(session);
     return;
   }
   if (platform::RTrim(settings.port_name).empty()) {
     common::ShowMessage("No COM Port selected." + platform::CR + platform::CR +
                             "Select <File> and then <ComPort Setup> from menu.",
-                        0, "Dial Problem");
+                        common::kMsgOk, "Dial Problem");
     return;
   }
-  ModemDialCycle();
-  while (Connect().Loaded() && Connect().Tag() == kBusyText) {
-    Connect().SetTag("");
-    Connect()("ConnectLabel").SetCaption(kRedialing);
+  ModemDialCycle(session);
+  while (Connect(session).Loaded() && Connect(session).Tag() == kBusyText) {
+    Connect(session).SetTag("");
+    Connect(session).ConnectLabel().SetCaption(kRedialing);
     st.DialActive = false;
-    ModemDialCycle();
+    ModemDialCycle(session);
   }
   // A redial whose port could not be opened leaves no dial running.
-  Connect().Unload();
+  Connect(session).Unload();
   forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default);
 }
 
-void DialManually() {
-  if (platform::RTrim(NumberText()).empty()) {
-    common::ShowMessage(kNoNumber, 0, "");
-    common::FocusNumberDisplay();
+void DialManually(common::Session& session) {
+  if (platform::RTrim(NumberText(session)).empty()) {
+    common::ShowMessage(kNoNumber, common::kMsgOk, "");
+    common::FocusNumberDisplay(session);
     return;
   }
-  if (common::CallRunning()) {
-    common::TimerRunningMessage();
+  if (common::CallRunning(session)) {
+    common::TimerRunningMessage(session);
     return;
   }
-  BeginDial("Dialing Manually");
-  Connect().SetTag("");
-  Connect().Show(true);
+  BeginDial(session, "Dialing Manually");
+  Connect(session).SetTag("");
+  Connect(session).Show(true);
   // Its own buttons unload it; anything else counts as Cancel.
-  Connect().Unload();
+  Connect(session).Unload();
 }
 
-void ModemDialCycle() {
-  common::CallState& st = common::Call();
-  if (common::CallRunning()) {
-    common::TimerRunningMessage();
+void ModemDialCycle(common::Session& session) {
+  common::CallState& st = session.call;
+  if (common::CallRunning(session)) {
+    common::TimerRunningMessage(session);
     return;
   }
-  if (!OpenModemPort()) return;
-  const ModemSetup setup = CurrentModemSetup();
-  BeginDial("Modem Dialing");
+  if (!OpenModemPort(session)) return;
+  const ModemSetup setup = ModemSetupOf(session.settings);
+  BeginDial(session, "Modem Dialing");
 
   const bool special = st.SpecialNumberActive;
-  const std::vector<std::string> opening = OpeningLines(setup, NumberText(), special);
-  SendModemLine(opening.front());
+  const std::vector<std::string> opening = OpeningLines(setup, NumberText(session), special);
+  SendModemLine(session, opening.front());
   if (opening.size() == 3) {
-    Main().ModemStatus().Refresh();
-    SendModemLine(opening[1]);
+    session.Main().ModemStatus().Refresh();
+    SendModemLine(session, opening[1]);
   }
-  SendModemLine(opening.back());
+  SendModemLine(session, opening.back());
 
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Default);
-  Connect().Show(true);
-  Main().Window().Refresh();
-  const bool busy = Connect().Loaded() && Connect().Tag() == kBusyText;
+  Connect(session).Show(true);
+  session.Main().Window().Refresh();
+  const bool busy = Connect(session).Loaded() && Connect(session).Tag() == kBusyText;
   if (busy) rt.SetMousePointer(forms::MousePointer::Busy);
 
   if (!busy && st.SpecialNumberActive && st.DialActive) {
     int pause = st.TildePause;
     if (pause < 0 || pause > 9) pause = 0;
     for (const std::string& line : SpecialNumberLines(setup.dial_command, st.SpecialNumberText)) {
-      SendModemLine(line);
+      SendModemLine(session, line);
       common::Pause(pause + 6);
     }
   }
-  for (const std::string& line : ClosingLines(setup)) SendModemLine(line);
-  CloseModemPort();
+  for (const std::string& line : ClosingLines(setup)) SendModemLine(session, line);
+  CloseModemPort(session);
 }
 
 // ---- the Connect window's buttons ----
 
-void ConnectedClick() {
+void ConnectedClick(common::Session& session) {
   common::ResetIdle();
-  DecideConnect();
-  StartTiming();
-  TheCall().beep_ticks = 0;
-  TheCall().unlogged = TheCall().info.logging;
-  Connect().Unload();
-  Alert(Main().CallStatus(), "Call in Progress");
-  ShowModemIdle();
-  Main().ElapsedWindow().SetForeColor(kLightGreen);
-  Main().PadKey(common::kPadStop).SetFocus();
+  DecideConnect(session);
+  StartTiming(session);
+  TheCall(session).beep_ticks = 0;
+  TheCall(session).unlogged = TheCall(session).info.logging;
+  Connect(session).Unload();
+  Alert(session.Main().CallStatus(), "Call in Progress");
+  ShowModemIdle(session);
+  session.Main().ElapsedWindow().SetForeColor(kLightGreen);
+  session.Main().PadKey(common::kPadStop).SetFocus();
 }
 
-void CancelClick() {
+void CancelClick(common::Session& session) {
   common::ResetIdle();
-  DecideConnect();
-  Connect().Unload();
-  ConnectClosed();
+  DecideConnect(session);
+  Connect(session).Unload();
+  ConnectClosed(session);
 }
 
-void ConnectUnloading() {
-  if (!TheCall().connect_decided) ConnectClosed();
+void ConnectUnloading(common::Session& session) {
+  if (!TheCall(session).connect_decided) ConnectClosed(session);
 }
 
-void ConnectClosed() {
-  common::CallState& st = common::Call();
-  DecideConnect();
+void ConnectClosed(common::Session& session) {
+  common::CallState& st = session.call;
+  DecideConnect(session);
   st.TimingOn = false;
-  ShowModemIdle();
-  ResetElapsed();
+  ShowModemIdle(session);
+  ResetElapsed(session);
   st.DialActive = false;
-  common::FocusNumberDisplay();
+  common::FocusNumberDisplay(session);
 }
 
 // ---- Start and Stop ----
 
-void StartTimer() {
-  common::CallState& st = common::Call();
-  if (common::CallRunning()) {
-    common::TimerRunningMessage();
-    Main().PadKey(common::kPadStop).SetFocus();
+void StartTimer(common::Session& session) {
+  common::CallState& st = session.call;
+  if (common::CallRunning(session)) {
+    common::TimerRunningMessage(session);
+    session.Main().PadKey(common::kPadStop).SetFocus();
     return;
   }
-  StartTiming();
+  StartTiming(session);
   st.TimerActive = true;
-  forms::Control& e = Main().ElapsedWindow();
+  forms::Control& e = session.Main().ElapsedWindow();
   e.SetBackColor(common::SchemeBack());
   e.SetForeColor(kLightGreen);
   e.SetCaption("00:00:00");
-  Alert(Main().CallStatus(), "Timer running");
-  if (books::GetSettings().no_modem != 0) {
-    forms::Control& m = Main().ModemStatus();
+  Alert(session.Main().CallStatus(), "Timer running");
+  if (session.settings.no_modem != 0) {
+    forms::Control& m = session.Main().ModemStatus();
     SchemeColours(m);
     m.SetCaption("No Modem");
   }
-  Main().PadKey(common::kPadStop).SetFocus();
+  session.Main().PadKey(common::kPadStop).SetFocus();
 }
 
-void EndCall() {
-  common::CallState& st = common::Call();
-  Call& call = TheCall();
+void EndCall(common::Session& session) {
+  common::CallState& st = session.call;
+  Call& call = TheCall(session);
   if (st.TimingOn) {
     call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
-    Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
+    session.Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
   }
   st.TimingOn = false;
-  forms::Control& e = Main().ElapsedWindow();
+  forms::Control& e = session.Main().ElapsedWindow();
   e.SetBackColor(kRed);
   e.SetForeColor(kWhite);
   if (st.DialActive && call.info.logging) {
     calllog::CallInfo info = call.info;
     info.start = call.start_wall;
     info.elapsed_seconds = call.elapsed_seconds;
-    calllog::EndCall(info);
+    calllog::EndCall(session, info);
   }
   call.unlogged = false;
-  if (common::CallRunning()) {
+  if (common::CallRunning(session)) {
     st.DialActive = false;
     st.TimerActive = false;
     call.beep_ticks = 0;
-    forms::Control& c = Main().CallStatus();
+    forms::Control& c = session.Main().CallStatus();
     SchemeColours(c);
     c.SetCaption("No Call in Progress");
   }
-  common::FocusNumberDisplay();
+  common::FocusNumberDisplay(session);
 }
 
 // ---- timers ----
 
-void Timer1Tick() {
+void Timer1Tick(common::Session& session) {
   const platform::DateTime now = platform::GetClock().Now();
-  common::CallState& st = common::Call();
-  Call& call = TheCall();
+  common::CallState& st = session.call;
+  Call& call = TheCall(session);
   if (st.TimingOn) {
     call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
-    Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
-    const books::Settings& s = books::GetSettings();
+    session.Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
+    const bookdata::Settings& s = session.settings;
     if (call.beep_ticks >= s.beep_interval && s.beep_on != 0) {
       forms::Runtime::Get().Beep();
       call.beep_ticks = 0;
@@ -579,33 +550,35 @@ void Timer1Tick() {
     // Counts on with the beep off too, but never past its bound.
     if (call.beep_ticks < std::numeric_limits<long long>::max() / 2) ++call.beep_ticks;
   }
-  Main().DateWindow().SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
-  Main().TimeWindow().SetCaption(platform::LongTime(now));
+  session.Main().DateWindow().SetCaption(platform::FormatDateTime(now, "ddd dd mmm yyyy"));
+  session.Main().TimeWindow().SetCaption(platform::LongTime(now));
 }
 
-void Timer2Poll() {
-  common::CallState& st = common::Call();
-  Call& call = TheCall();
+void Timer2Poll(common::Session& session) {
+  common::CallState& st = session.call;
+  Call& call = TheCall(session);
   // Result codes matter only while the Connect window waits for them;
   // anything that arrives at another time stays for the next poll.
-  if (!st.PortOpen || !call.port || !ConnectShown()) return;
+  if (!st.PortOpen || !call.port || !ConnectShown(session)) return;
   std::string bytes;
   try {
     bytes = call.port->ReadAvailable();
   } catch (const std::exception&) {
+    // Tried again at the next poll; a port that has gone away is told when
+    // the dial cycle writes its next line to it.
     return;
   }
   if (bytes.empty()) return;
   for (const int code : call.reader.Feed(bytes)) {
     const std::string text = ModemResultText(code);
     if (text.empty()) continue;
-    if (text == kBusyText && books::GetSettings().redial_hi != 0) {
-      Connect().SetTag(kBusyText);
-      Connect().Hide();
+    if (text == kBusyText && session.settings.redial_hi != 0) {
+      Connect(session).SetTag(kBusyText);
+      Connect(session).Hide();
       return;  // the rest belongs to the attempt that just ended
     }
-    Connect()("ConnectLabel").SetCaption(text);
-    Connect()("Label1").SetCaption("");
+    Connect(session).ConnectLabel().SetCaption(text);
+    Connect(session).Instruction().SetCaption("");
     forms::Runtime::Get().Beep();
   }
 }

@@ -3,16 +3,22 @@
 // the modem's status text, the beep count and the elapsed time.
 #include <string>
 
+#include "bookdata/bookfile.h"
+
+namespace common {
+class Session;
+}
+
 namespace dialer {
 
 // "No Modem", or "Modem Off Line (COM1:)".
-std::string ModemStatusText();
+std::string ModemStatusText(const bookdata::Settings& settings);
 
 // Seconds counted towards the next call-active beep (0 when a call is
 // connected; it stops growing at a large bound, so no call is too long).
-long long& BeepTickCount();
+long long& BeepTickCount(common::Session& session);
 // Seconds of the call being timed, or of the call last timed, taken from
 // the monotonic clock.
-double ElapsedSeconds();
+double ElapsedSeconds(common::Session& session);
 
 }  // namespace dialer

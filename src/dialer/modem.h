@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bookdata/bookfile.h"
+
 namespace dialer {
 
 // The modem settings a dial cycle uses (taken from the settings in memory).
@@ -20,8 +22,8 @@ struct ModemSetup {
   bool no_modem = false;
 };
 
-// The setup held in memory by the program (defined with the dial sequence).
-ModemSetup CurrentModemSetup();
+// The setup of the settings held in memory (defined with the dial sequence).
+ModemSetup ModemSetupOf(const bookdata::Settings& settings);
 
 // Removes every byte below 32 (CR, LF, ESC, ...) so that a book field or a
 // set-up string can never end a command line early or start one of its own.

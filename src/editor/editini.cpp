@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace editor {
 
@@ -11,23 +12,6 @@ namespace {
 
 // A settings file is a few hundred bytes; more than this is not one.
 constexpr std::size_t kSettingsLimit = 65536;
-
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 std::string Trim(const std::string& text) {
   std::size_t begin = 0, end = text.size();
@@ -70,7 +54,7 @@ bool Writable(const RecentFile& file) {
 
 EditorSettings ParseEditorSettings(const std::string& bytes) {
   EditorSettings settings;
-  const std::vector<std::string> lines = Lines(bytes);
+  const std::vector<std::string> lines = platform::SplitLines(bytes);
   std::size_t next = 0;
   int count = 0;
   if (next >= lines.size() || !Number(lines[next++], count) || count < 0 ||
@@ -127,12 +111,8 @@ bool WriteEditorSettings(const std::vector<RecentFile>& recent, const print::Pag
   bool any = false;
   for (const RecentFile& file : recent) any = any || Writable(file);
   if (!any) return false;
-  try {
-    platform::ReplaceFile(kSettingsFile, EditorSettingsText(recent, format));
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  platform::ReplaceFile(kSettingsFile, EditorSettingsText(recent, format));
+  return true;
 }
 
 void AddRecentFile(std::vector<RecentFile>& list, const RecentFile& file) {

@@ -38,7 +38,8 @@ std::string EditorSettingsText(const std::vector<RecentFile>& recent, const prin
 // Reads "FonEdit.ini" in the current directory; a missing or unreadable
 // file gives no entries and 72, 60, 5.
 EditorSettings ReadEditorSettings();
-// Writes it; false when it could not be written (nothing else happens).
+// Writes it; false (nothing written) when none of the recent files can be
+// kept. Throws platform::FileError when the file cannot be written.
 bool WriteEditorSettings(const std::vector<RecentFile>& recent, const print::PageFormat& format);
 
 // A file used: first in the list, the others one place down, the fifth

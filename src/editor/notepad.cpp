@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 #include "common/msgbox.h"
 #include "common/recovery.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "common/textstatus.h"
 #include "editor/editrules.h"
 #include "help/help.h"
@@ -38,7 +38,7 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-NotePadForm::NotePadForm() : forms::Form("frmSDINotePad") {}
+NotePadForm::NotePadForm(common::Session& session) : forms::Form("frmSDINotePad"), session_(session) {}
 
 void NotePadForm::Build() {
   SetCaption("Notepad");
@@ -59,9 +59,17 @@ void NotePadForm::Build() {
     box.OnGotFocus = [this] { FitTextBoxes(); };
     // While Change waits, keys are caught and never reach the text.
     box.OnKeyDown = [this](int& key, int shift) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        // Shift+Ins pastes as Paste does: the whole clipboard, or nothing
+        // and the 32K message, never the part that fits.
+        if (key == forms::kKeyInsert && (shift & forms::kShift) && !(shift & (forms::kCtrl | forms::kAlt))) {
+          key = 0;
+          Paste();
+        }
+        return;
+      }
       if (key == forms::kKeyEscape) {
-        typed_key_ = 27;
+        typed_key_ = forms::kKeyEscape;
         key = 0;
       } else if ((key >= forms::kKeyPageUp && key <= forms::kKeyDelete) ||
                  (key >= forms::kKeyF1 && key <= forms::kKeyF12)) {
@@ -70,13 +78,19 @@ void NotePadForm::Build() {
       }
     };
     box.OnKeyPress = [this](int& ascii) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        if (ascii == 22) {  // Ctrl+V typed into the text: Paste
+          ascii = 0;
+          Paste();
+        }
+        return;
+      }
       if (ascii == 'Y' || ascii == 'y')
         typed_key_ = 'Y';
       else if (ascii == 'N' || ascii == 'n')
         typed_key_ = 'N';
-      else if (ascii == 27)
-        typed_key_ = 27;
+      else if (ascii == forms::kKeyEscape)
+        typed_key_ = forms::kKeyEscape;
       else
         forms::Runtime::Get().Beep();
       ascii = 0;
@@ -142,7 +156,7 @@ void NotePadForm::Build() {
   Menu().Add("MenuSpeller", "Spe&ll").OnClick = [this] { Spell(); };
   Menu().Add("mnuHelp", "&Help").OnClick = [this] {
     common::ResetIdle();
-    help::ShowHelp("Editor", 3);
+    help::ShowHelp(session_, "Editor", 3);
     FocusText();
   };
 
@@ -154,7 +168,7 @@ void NotePadForm::Build() {
     MenuNamed("mnuEditWordWrap").SetChecked(false);
     ResetState();
     SetTextEncoding(platform::NewFileEncoding());
-    prepared_ = print::PrepareCommonDialog();
+    prepared_ = print::PrepareCommonDialog(session_);
     common::ResetIdle();
     ReadSettings();
     SetWindowState(forms::kMaximized);
@@ -170,7 +184,16 @@ void NotePadForm::Build() {
       cancel = 1;
       return;
     }
-    if (!recent_.empty()) WriteEditorSettings(recent_, print::GetPageFormat());
+    if (!recent_.empty()) {
+      try {
+        WriteEditorSettings(recent_, print::GetPageFormat(session_));
+      } catch (const platform::FileError& e) {
+        // The editor closes all the same; what is lost is told.
+        common::ShowMessage(
+            "The recent files and the page format could not be saved." + platform::CR + e.what(),
+            common::kMsgOk, kTitle);
+      }
+    }
     loading_ = true;
     for (int i = 0; i < 2; ++i)
       if (forms::Control* box = Find("txtEdit", i)) box->SetText("");
@@ -203,7 +226,7 @@ bool NotePadForm::Untitled() const { return name_ == kUntitled || directory_.emp
 void NotePadForm::ReadSettings() {
   const EditorSettings settings = ReadEditorSettings();
   recent_ = settings.recent;
-  print::SetPageFormat(settings.format);
+  print::SetPageFormat(session_, settings.format);
   RefreshRecentMenu();
   name_ = kUntitled;
   directory_ = recent_.empty() ? std::string() : recent_.front().directory;
@@ -296,9 +319,10 @@ void NotePadForm::Clear() {
 
 bool NotePadForm::AskSaveChanges() {
   if (!changed_) return true;
-  const int answer = common::ShowMessage("Save changes to " + Trimmed(name_) + "?", 3, kTitle);
-  if (answer == 2) return false;
-  if (answer == 6) {
+  const int answer =
+      common::ShowMessage("Save changes to " + Trimmed(name_) + "?", common::kMsgNoYesCancel, kTitle);
+  if (answer == common::kAnswerCancel) return false;
+  if (answer == common::kAnswerYes) {
     // A save that failed or was cancelled keeps the text: the action waits.
     if (!Save()) return false;
     return !Untitled();
@@ -316,19 +340,18 @@ void NotePadForm::New() {
 }
 
 bool NotePadForm::LoadFile(const std::string& path) {
-  forms::Runtime& rt = forms::Runtime::Get();
   PutText(std::string(), false);
-  rt.SetMousePointer(forms::MousePointer::Busy);
   std::string bytes, problem;
   try {
+    const common::BusyPointer busy;
     bytes = platform::ReadFileCapped(path, kTextLimit);
     if (bytes.size() > kTextLimit) problem = kTooLong;
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
   if (!problem.empty()) {
-    common::ShowMessage("Can't open specified file." + platform::CR + platform::CR + problem, 0, kTitle);
+    common::ShowMessage("Can't open specified file." + platform::CR + platform::CR + problem, common::kMsgOk,
+                        kTitle);
     return false;
   }
   // The file is edited and saved in the encoding it has.
@@ -354,7 +377,7 @@ void NotePadForm::OfferKeptUntitledText() {
 
 void NotePadForm::Open() {
   if (Busy()) return;
-  const print::FileChoice choice = print::ShowOpen("", "", "*.txt", "");
+  const print::FileChoice choice = print::ShowOpen(session_, "", "", "*.txt", "");
   if (choice.cancelled || !Loaded()) {
     FocusText();
     return;
@@ -410,8 +433,8 @@ bool NotePadForm::WriteText(const std::string& full, const std::string& backup) 
     common::BusyPointer busy;
     platform::ReplaceFileKeepingBackup(full, TextBox().Text(), backup);
   } catch (const std::exception& e) {
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.", 0,
-                        kTitle);
+    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't save current file.",
+                        common::kMsgOk, kTitle);
     return false;
   }
   changed_ = false;
@@ -430,13 +453,14 @@ bool NotePadForm::Save() {
 
 bool NotePadForm::SaveAs() {
   common::ResetIdle();
-  const print::FileChoice choice = print::ShowSaveAs(name_, directory_, "*.txt", "");
+  const print::FileChoice choice = print::ShowSaveAs(session_, name_, directory_, "*.txt", "");
   if (choice.cancelled || !Loaded()) return false;
   const std::string full = JoinPath(choice.directory, choice.file_name);
   if (PathExists(platform::ResolveName(full))) {
-    const int answer = common::ShowMessage(
-        "File " + full + " exists." + platform::CR + platform::CR + "OK to overwrite?", 260, "");
-    if (answer != 6) return false;
+    const int answer =
+        common::ShowMessage("File " + full + " exists." + platform::CR + platform::CR + "OK to overwrite?",
+                            common::kMsgNoYesDefaultNo, "");
+    if (answer != common::kAnswerYes) return false;
   }
   // The file chosen is written whole or not at all: an existing one is
   // replaced only once the new text is on disk (and keeps no backup).
@@ -451,7 +475,7 @@ bool NotePadForm::SaveAs() {
 
 void NotePadForm::Print() {
   if (Busy()) return;
-  print::PrintText(name_, TextBox());
+  print::PrintText(session_, name_, TextBox());
 }
 
 std::string NotePadForm::RecoveryPath() const {
@@ -464,8 +488,10 @@ void NotePadForm::KeepUnsavedText() {
   if (box == nullptr) return;
   const std::string path = RecoveryPath();
   // Beside its file, or where the program works when that cannot be written.
-  if (!common::WriteRecoveryFile(path, box->Text()) && path != kUntitled)
-    common::WriteRecoveryFile(kUntitled, box->Text());
+  if (common::WriteRecoveryFile(path, box->Text())) return;
+  if (path != kUntitled && common::WriteRecoveryFile(kUntitled, box->Text())) return;
+  session_.lifecycle.NoteLost("The editor's changes to " + name_ + " could not be kept in " +
+                              common::RecoveryFileName(path) + ".");
 }
 
 // ---- editing ----
@@ -499,7 +525,7 @@ void NotePadForm::Copy() {
 bool NotePadForm::InsertAtSelection(const std::string& text) {
   forms::Control& box = TextBox();
   if (box.Text().size() - static_cast<std::size_t>(box.SelByteLength()) + text.size() > kTextLimit) {
-    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, 0, kTitle);
+    common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, common::kMsgOk, kTitle);
     return false;
   }
   box.SetSelText(text);
@@ -558,23 +584,11 @@ void NotePadForm::SwitchWordWrap() {
 
 // ---- the window ----
 
-namespace {
-std::unique_ptr<NotePadForm>& Slot() {
-  static std::unique_ptr<NotePadForm> form;
-  return form;
-}
-}  // namespace
+NotePadForm& NotePad(common::Session& session) { return session.Get<NotePadForm>(); }
 
-NotePadForm& NotePad() {
-  if (!Slot()) Slot() = std::make_unique<NotePadForm>();
-  return *Slot();
-}
-
-void ResetNotePad() { Slot() = std::make_unique<NotePadForm>(); }
-
-void ShowEditor() {
+void ShowEditor(common::Session& session) {
   common::ResetIdle();
-  NotePadForm& form = NotePad();
+  NotePadForm& form = NotePad(session);
   const bool opening = !form.Loaded();
   if (opening) {
     form.Load();
@@ -593,11 +607,11 @@ void ShowEditor() {
   if (opening) form.OfferKeptUntitledText();
 }
 
-void ReadSettingsAtStartUp() {
-  print::SetPageFormat(ReadEditorSettings().format);
+void ReadSettingsAtStartUp(common::Session& session) {
+  print::SetPageFormat(session, ReadEditorSettings().format);
   // The common windows stay loaded from now on, so that the file page
   // keeps its directory and the Print page its choices for the whole run.
-  print::PrepareCommonDialog();
+  print::PrepareCommonDialog(session);
 }
 
 }  // namespace editor

@@ -10,11 +10,15 @@
 #include "forms/forms.h"
 #include "platform/utf8.h"
 
+namespace common {
+class Session;
+}
+
 namespace editor {
 
 class NotePadForm : public forms::Form {
  public:
-  NotePadForm();
+  explicit NotePadForm(common::Session& session);
   void Build() override;
   using forms::Form::Find;  // controls by name, beside the Find command
 
@@ -110,6 +114,7 @@ class NotePadForm : public forms::Form {
   bool Untitled() const;
   std::string RecoveryPath() const;
 
+  common::Session& session_;
   std::string name_ = "Untitled";
   std::string directory_;
   std::string active_file_;
@@ -128,16 +133,14 @@ class NotePadForm : public forms::Form {
   common::Substitutions substitutions_;  // what a code-page text could not keep, this file
 };
 
-NotePadForm& NotePad();
-// A fresh, unloaded editor (a new run of the program).
-void ResetNotePad();
+NotePadForm& NotePad(common::Session& session);
 
 // The main window's Editor command (also Ctrl+E in the number display):
 // shows the editor beside the main window, maximized.
-void ShowEditor();
+void ShowEditor(common::Session& session);
 
 // Start-up: the page format of "FonEdit.ini" into effect, so that every
 // print of the program uses it from the start.
-void ReadSettingsAtStartUp();
+void ReadSettingsAtStartUp(common::Session& session);
 
 }  // namespace editor

@@ -14,11 +14,11 @@ namespace {
 
 const std::string kTitle = "Editor";
 
-void NoText() { common::ShowMessage("There is no text in the Editor", 0, kTitle); }
+void NoText() { common::ShowMessage("There is no text in the Editor", common::kMsgOk, kTitle); }
 
 void NotFound() {
   forms::Runtime::Get().Beep();
-  common::ShowMessage("Match not found", 0, kTitle);
+  common::ShowMessage("Match not found", common::kMsgOk, kTitle);
 }
 
 // Clears the waiting flag however the wait ends (the program may end in it).
@@ -39,7 +39,7 @@ void NotePadForm::Find() {
     FocusText();
     return;
   }
-  const print::SearchChoice choice = print::ShowFind(search_text_, 0, 7, encoding_);
+  const print::SearchChoice choice = print::ShowFind(session_, search_text_, 0, 7, encoding_);
   if (choice.cancelled || !Loaded()) {
     FocusText();
     return;
@@ -95,7 +95,8 @@ void NotePadForm::Change() {
   }
   print::SearchChoice choice;
   for (;;) {
-    choice = print::ShowChange(find, change, 0, print::kHideMatchCase | print::kHideWholeWord, encoding_);
+    choice = print::ShowChange(session_, find, change, 0, print::kHideMatchCase | print::kHideWholeWord,
+                               encoding_);
     if (choice.cancelled || !Loaded()) {
       FocusText();
       return;
@@ -103,7 +104,7 @@ void NotePadForm::Change() {
     find = choice.find_text;
     change = choice.change_text;
     if (!find.empty()) break;
-    common::ShowMessage("No 'Find Text' entered", 0, kTitle);
+    common::ShowMessage("No 'Find Text' entered", common::kMsgOk, kTitle);
   }
   FocusText();
   const bool all = (choice.flags & print::kSearchChangeAll) != 0;
@@ -112,7 +113,7 @@ void NotePadForm::Change() {
     const std::string& CR = platform::CR;
     common::ShowMessage(
         "During change operation enter:" + CR + CR + "<Y> for yes" + CR + "<N> for no" + CR + "<Esc> to quit",
-        0, kTitle);
+        common::kMsgOk, kTitle);
     FocusText();
   }
   if (all)
@@ -150,8 +151,8 @@ void NotePadForm::ChangeAll(const std::string& find, const std::string& change) 
   }
   box.SelectBytes(static_cast<int>(caret), 0);
   if (too_long)
-    common::ShowMessage("Can't change text." + platform::CR + platform::CR + "File is greater than 32K", 0,
-                        kTitle);
+    common::ShowMessage("Can't change text." + platform::CR + platform::CR + "File is greater than 32K",
+                        common::kMsgOk, kTitle);
   if (!too_long || count > 0) ChangeEnded(count);
   FocusText();
 }
@@ -170,7 +171,7 @@ void NotePadForm::ChangeWithVerify(const std::string& find, const std::string& c
     forms::Runtime::Get().Beep();
     const int key = WaitForKey();
     if (!Loaded()) return;
-    if (key == 27) {
+    if (key == forms::kKeyEscape) {
       // The caret stays at the match; nothing is said.
       box.SelectBytes(static_cast<int>(at), static_cast<int>(find.size()));
       FocusText();
@@ -182,8 +183,8 @@ void NotePadForm::ChangeWithVerify(const std::string& find, const std::string& c
     }
     if (text.size() - find.size() + change.size() > kTextLimit) {
       too_long = true;
-      common::ShowMessage("Can't change text." + platform::CR + platform::CR + "File is greater than 32K", 0,
-                          kTitle);
+      common::ShowMessage("Can't change text." + platform::CR + platform::CR + "File is greater than 32K",
+                          common::kMsgOk, kTitle);
       break;
     }
     // The match itself, wherever a click may have put the caret meanwhile.
@@ -202,7 +203,7 @@ void NotePadForm::ChangeEnded(int count) {
   if (count == 0)
     NotFound();
   else
-    common::ShowMessage(platform::NumberText(count) + " changes made", 0, kTitle);
+    common::ShowMessage(platform::NumberText(count) + " changes made", common::kMsgOk, kTitle);
 }
 
 int NotePadForm::WaitForKey() {

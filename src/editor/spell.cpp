@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "common/outside.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "editor/notepad.h"
 #include "help/help.h"
 #include "platform/files.h"
@@ -63,12 +64,12 @@ std::vector<std::string> SpellCheckerCommand(const std::string& file, platform::
 void NotePadForm::Spell() {
   if (Busy()) return;
   if (active_file_.empty()) {
-    common::ShowMessage("No active file in Editor", 0, kTitle);
+    common::ShowMessage("No active file in Editor", common::kMsgOk, kTitle);
     FocusText();
     return;
   }
   if (SpellCheckerCommand(active_file_).empty()) {
-    help::ShowHelp("Spell Checker", 3);
+    help::ShowHelp(session_, "Spell Checker", 3);
     FocusText();
     return;
   }
@@ -86,13 +87,13 @@ void NotePadForm::Spell() {
   const common::OutsideRun run = common::RunOnTerminal(argv, kCheckerScreen, true);
   common::ResetIdle();
   // The stored colours again, as the control panel applies them.
-  if (common::StartUp().control_panel) common::StartUp().control_panel();
+  if (session_.lifecycle.start_up.control_panel) session_.lifecycle.start_up.control_panel();
   if (!Loaded()) return;
   Show();
   FocusText();
   if (!run.started)
     common::ShowMessage("The spell checker could not be started." + platform::CR + platform::CR + run.error,
-                        0, kTitle);
+                        common::kMsgOk, kTitle);
   // The checker may have changed the file: it is read again. A file that
   // cannot be read leaves the editor empty and untitled, so that no later
   // Save writes an empty text over it.

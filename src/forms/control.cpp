@@ -25,6 +25,15 @@ std::string StripAccess(const std::string& caption) {
   return out;
 }
 
+std::string LiteralCaption(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
 char AccessKey(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] == '&') {
@@ -36,19 +45,6 @@ char AccessKey(const std::string& caption) {
     }
   }
   return 0;
-}
-
-int AccessIndex(const std::string& caption) {
-  int index = 0;
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i, ++index) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return index;
-  }
-  return -1;
 }
 
 char AccessKeyOf(int key_code) {

@@ -22,6 +22,7 @@
 #include "forms/curses_terminal.h"
 #include "forms/keys.h"
 #include "platform/codepage.h"
+#include "platform/descriptor.h"
 #include "platform/utf8.h"
 
 namespace forms {
@@ -448,14 +449,9 @@ void CursesDisplay::SetCursorShape(bool visible) {
 void CursesDisplay::Refresh() { wrefresh(stdscr); }
 
 void CursesDisplay::WriteRaw(const std::string& bytes) {
-  // After curses' own output, which wrefresh and endwin have flushed.
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // After curses' own output, which wrefresh and endwin have flushed. A
+  // terminal that went away takes nothing; there is no one to tell.
+  platform::WriteAll(out_fd_, bytes);
 }
 
 }  // namespace forms

@@ -25,6 +25,7 @@
 #include "forms/keys.h"
 #include "forms/terminal.h"
 #include "platform/codepage.h"
+#include "platform/descriptor.h"
 #include "platform/utf8.h"
 
 namespace forms {
@@ -80,11 +81,11 @@ class FormsError : public std::logic_error {
 
 // Removes the "&" markers of a caption ("&&" becomes "&").
 std::string StripAccess(const std::string& caption);
+// A text to be shown as it is in a caption (a file name, what the user
+// typed): each "&" doubled, so that it marks no access key.
+std::string LiteralCaption(const std::string& text);
 // The access key of a caption in upper case, 0 when it has none.
 char AccessKey(const std::string& caption);
-// Where the access key stands in the caption without its "&" markers;
-// -1 when it has none.
-int AccessIndex(const std::string& caption);
 // The rows a label of this width shows its caption in when it wraps:
 // a row for each line (broken at CR), longer lines wrapped at blanks and
 // a word longer than the width broken at the width.
@@ -689,6 +690,13 @@ class Runtime {
   // Runs one round of the loop: waits for input or the next timer, then
   // dispatches. Used by Run and by modal showing.
   void RunOnce();
+  // A handler waiting on an outside program or a device: timers fire and
+  // the screen is redrawn meanwhile, input waits for later. Returns when
+  // the descriptor is ready for the poll events, the deadline passed, or
+  // the program was asked to end (the request stays for the loop, which
+  // ends the program in its own way once the handler has given up). The
+  // platform's writers and waits come here while a terminal is attached.
+  platform::Readiness WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
 
   // Called with the text of a run-time error that reached the loop.
   std::function<void(const std::string& what)> fatal_error_handler;
@@ -750,6 +758,7 @@ class Runtime {
   void KeepFormsOnScreen();  // moves windows off the screen's edge back in
   Form* ActiveForm() const;
   Form* ModalForm() const;
+  // The window of that name made last; null when there is none.
   Form* FindForm(const std::string& name) const;
 
   // Drawing.

@@ -38,4 +38,11 @@ enum KeyCode : int {
 
 enum ShiftMask : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 
+// KeyPress characters (key_ascii) are the code-page bytes the keys type.
+// The control keys type the ASCII control codes, which for Backspace, Tab,
+// Enter and Esc are the numbers of their key codes above (kKeyBack,
+// kKeyTab, kKeyReturn, kKeyEscape); Ctrl with a letter types 1 to 26.
+inline constexpr int kFirstPrintable = 32;  // the blank; below it the control codes
+constexpr int CtrlChar(char letter) { return letter & 0x1f; }
+
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/forms.h"
+#include "platform/text.h"
 
 namespace forms {
 
@@ -13,19 +14,11 @@ class PlainBox : public Form {
   PlainBox() : Form("PlainBox") {}
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += text[i];
-    }
-  }
-  lines.push_back(cur);
+// The lines of a box's text; a text that ends with a line end (or is
+// empty) has an empty last line.
+std::vector<std::string> BoxLines(const std::string& text) {
+  std::vector<std::string> lines = platform::SplitLines(text);
+  if (text.empty() || text.back() == '\r' || text.back() == '\n') lines.emplace_back();
   return lines;
 }
 
@@ -63,7 +56,7 @@ Control& PlainButton(PlainBox& box, const std::string& name, int index, int left
 
 int PlainMessageBox(const std::string& text, int buttons, const std::string& title) {
   Runtime& rt = Runtime::Get();
-  auto lines = SplitLines(text);
+  auto lines = BoxLines(text);
   int text_w = 0;
   for (auto& l : lines) text_w = std::max(text_w, static_cast<int>(l.size()));
   int w = std::clamp(std::max(text_w, static_cast<int>(title.size())) + 6, 30, rt.ScreenWidth());

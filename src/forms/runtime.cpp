@@ -2,6 +2,7 @@
 // timers and the drawing of the whole screen. The menus, the text screen
 // and the plain boxes have files of their own.
 #include <algorithm>
+#include <thread>
 
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
@@ -52,9 +53,28 @@ void Runtime::Attach(Terminal* terminal) {
   if (terminal_) grid_.Resize(terminal_->Width(), terminal_->Height());
   screen_width_ = ScreenWidth();
   screen_height_ = ScreenHeight();
+  // The platform's slow writes and waits keep the program going: those of
+  // the thread the run time runs on (another thread waits plainly).
+  if (terminal_) {
+    const std::thread::id owner = std::this_thread::get_id();
+    platform::SetDescriptorWaiter([this, owner](int fd, short events, std::optional<platform::Nanos> deadline) {
+      if (std::this_thread::get_id() != owner) return platform::PollDescriptor(fd, events, deadline);
+      return WaitOnDescriptor(fd, events, deadline);
+    });
+  } else {
+    platform::SetDescriptorWaiter(nullptr);
+  }
 }
 
-void Runtime::Detach() { terminal_ = nullptr; }
+void Runtime::Detach() {
+  terminal_ = nullptr;
+  platform::SetDescriptorWaiter(nullptr);
+}
+
+Terminal::Wake Terminal::WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  return platform::PollDescriptor(fd, events, deadline) == platform::Readiness::kReady ? Wake::kReady
+                                                                                       : Wake::kDeadline;
+}
 
 int Runtime::ScreenWidth() const { return terminal_ ? terminal_->Width() : 80; }
 int Runtime::ScreenHeight() const { return terminal_ ? terminal_->Height() : 25; }
@@ -191,8 +211,10 @@ Form* Runtime::ModalForm() const {
 }
 
 Form* Runtime::FindForm(const std::string& name) const {
-  for (Form* f : forms_)
-    if (f->Name() == name) return f;
+  // The newest of that name: a window of an earlier run may still be there
+  // (a test looks at the run it started last).
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->Name() == name) return *it;
   return nullptr;
 }
 
@@ -285,6 +307,25 @@ void Runtime::RunOnce() {
   bool got = terminal_->WaitInput(ev, NextTimerDue());
   if (got) Dispatch(ev);
   FireDueTimers();
+}
+
+platform::Readiness Runtime::WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  for (;;) {
+    if (!terminal_) return platform::PollDescriptor(fd, events, deadline);
+    FireDueTimers();
+    if (dirty_) Redraw();
+    std::optional<platform::Nanos> until = deadline;
+    if (const auto next = NextTimerDue(); next && (!until || *next < *until)) until = next;
+    switch (terminal_->WaitDescriptor(fd, events, until)) {
+      case Terminal::Wake::kReady:
+        return platform::Readiness::kReady;
+      case Terminal::Wake::kStop:
+        return platform::Readiness::kStopped;
+      case Terminal::Wake::kDeadline:
+        if (deadline && Now() >= *deadline) return platform::Readiness::kTimedOut;
+        break;
+    }
+  }
 }
 
 void Runtime::DoEvents() {

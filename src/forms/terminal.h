@@ -117,10 +117,22 @@ class Terminal {
   virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
   // True when input is waiting (for "let pending events run").
   virtual bool InputPending() = 0;
+  // Waits until the descriptor is ready for the poll events, the
+  // monotonic deadline passes, or the program is asked to end (SIGTERM,
+  // SIGHUP); input that comes meanwhile stays queued for WaitInput, and so
+  // does the request to end. A negative descriptor waits for the deadline
+  // or the request alone. The plain version polls the descriptor.
+  enum class Wake { kReady, kDeadline, kStop };
+  virtual Wake WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
   virtual void Bell() = 0;
   // Gives the terminal to an outside program and takes it back.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // True when the terminal draws on the program's own standard input and
+  // output, which an outside program handed the terminal shares (it may
+  // write a banner there and wait there for a key); false for a terminal
+  // without a screen of its own (the headless one of the tests).
+  virtual bool SharesStandardStreams() const { return false; }
   // Gives the terminal back to the system for good (idempotent).
   virtual void Shutdown() = 0;
 };

@@ -1,10 +1,13 @@
 #pragma once
-// The help and notes module's menu commands and hooks.
+// The Help menu of the main window and its Notes command.
+
+namespace common {
+class Session;
+}
 
 namespace help {
 
-// Registers the module's commands and hooks and sets its state up for a
-// new run of the program.
-void RegisterCommands();
+// Registers the module's commands and hooks on the session.
+void RegisterCommands(common::Session& session);
 
 }  // namespace help

@@ -1,12 +1,12 @@
 // The help viewer: `ShowHelp` and the help window `EZHelp`.
 #include "help/ezhelp.h"
 
-#include <memory>
 #include <utility>
 
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "help/helpfile.h"
 #include "platform/codepage.h"
@@ -23,42 +23,28 @@ struct HelpRequest {
   std::string topic;
 };
 
-HelpRequest& Request() {
-  static HelpRequest request;
-  return request;
-}
+// What the help viewer keeps for the run besides its windows.
+struct HelpState {
+  HelpRequest request;
+  TopicPrinter printer;
+  std::string remembered_topic;
+};
 
-TopicPrinter& Printer() {
-  static TopicPrinter printer;
-  return printer;
-}
+HelpRequest& Request(common::Session& session) { return session.Get<HelpState>().request; }
+
+TopicPrinter& Printer(common::Session& session) { return session.Get<HelpState>().printer; }
 
 void SetPointer(forms::MousePointer pointer) { forms::Runtime::Get().SetMousePointer(pointer); }
 
 }  // namespace
 
-std::string& RememberedTopic() {
-  static std::string topic;
-  return topic;
+std::string& RememberedTopic(common::Session& session) { return session.Get<HelpState>().remembered_topic; }
+
+void SetTopicPrinter(common::Session& session, TopicPrinter printer) {
+  Printer(session) = std::move(printer);
 }
 
-namespace {
-std::unique_ptr<EZHelpForm>& HelpSlot() {
-  static std::unique_ptr<EZHelpForm> form;
-  return form;
-}
-}  // namespace
-
-void ResetHelpState() {
-  RememberedTopic().clear();
-  Request() = HelpRequest{};
-  HelpSlot() = std::make_unique<EZHelpForm>();
-  ResetHelpFileForm();
-}
-
-void SetTopicPrinter(TopicPrinter printer) { Printer() = std::move(printer); }
-
-EZHelpForm::EZHelpForm() : forms::Form("EZHelp") {}
+EZHelpForm::EZHelpForm(common::Session& session) : forms::Form("EZHelp"), session_(session) {}
 
 void EZHelpForm::Build() {
   SetCaption("Help");
@@ -70,15 +56,17 @@ void EZHelpForm::Build() {
 
   forms::Control& list = Add(forms::Kind::ListBox, "List1", 0, 0, 24, 19);
   forms::Control& text = Add(forms::Kind::TextBox, "Text1", 25, 0, kHelpTextWidth, 19);
+  list_ = &list;
+  text_box_ = &text;
   text.SetMultiLine(true);
   text.SetLocked(true);
-  Add(forms::Kind::Label, "Label2", 0, 20, 78, 1, kHintCaption);
+  hint_ = &Add(forms::Kind::Label, "Label2", 0, 20, 78, 1, kHintCaption);
 
   OnLoad = [this] { LoadHelpFile(); };
   OnActivate = [] { SetPointer(forms::MousePointer::Default); };
   OnUnload = [this](int&) {
     text_.clear();
-    if (forms::Control* t = Find("Text1")) t->SetText("");
+    text_box_->SetText("");
   };
 
   list.OnClick = [this] { ShowTopic(); };
@@ -86,11 +74,11 @@ void EZHelpForm::Build() {
   text.OnGotFocus = [this] {
     SetPointer(forms::MousePointer::Default);
     // The title is highlighted: up to and including the first ":".
-    forms::Control& t = (*this)("Text1");
+    forms::Control& t = *text_box_;
     std::size_t colon = t.Text().find(':');
     t.SelectBytes(0, colon == std::string::npos ? 0 : static_cast<int>(colon) + 1);
   };
-  auto keys = [this](const char* other) {
+  auto keys = [this](forms::Control* other) {
     return [this, other](int& key_code, int shift) {
       common::ResetIdle();
       if (key_code == forms::kKeyEscape) {
@@ -98,27 +86,27 @@ void EZHelpForm::Build() {
         Unload();
       } else if (key_code == forms::kKeyTab && (shift & (forms::kCtrl | forms::kAlt)) == 0) {
         key_code = 0;
-        (*this)(other).SetFocus();
+        other->SetFocus();
       }
     };
   };
-  list.OnKeyDown = keys("Text1");
-  text.OnKeyDown = keys("List1");
+  list.OnKeyDown = keys(&text);
+  text.OnKeyDown = keys(&list);
 }
 
 void EZHelpForm::LoadHelpFile() {
   common::ResetIdle();
   Centre();
   common::ApplyScheme(*this);
-  (*this)("Label2").SetForeColor(common::SchemeText());
+  hint_->SetForeColor(common::SchemeText());
   failed_ = false;
   text_.clear();
 
-  const int help_file = Request().help_file;
+  const int help_file = Request(session_).help_file;
   std::string name;
   if (help_file == 4) {
     SetPointer(forms::MousePointer::Default);
-    name = PickUserHelpFile();
+    name = PickUserHelpFile(session_);
     if (name.empty()) {
       failed_ = true;
       return;
@@ -135,12 +123,12 @@ void EZHelpForm::LoadHelpFile() {
   switch (content.status) {
     case HelpReadStatus::kTooLong:
       SetPointer(forms::MousePointer::Default);
-      common::ShowMessage(kTooLongMessage, 0, "");
+      common::ShowMessage(kTooLongMessage, common::kMsgOk, "");
       failed_ = true;
       return;
     case HelpReadStatus::kMissing:
       SetPointer(forms::MousePointer::Default);
-      common::ShowMessage(CantFindMessage(name), 0, "");
+      common::ShowMessage(CantFindMessage(name), common::kMsgOk, "");
       failed_ = true;
       return;
     case HelpReadStatus::kOk:
@@ -148,18 +136,23 @@ void EZHelpForm::LoadHelpFile() {
   }
   text_ = std::move(content.text);
   // A UTF-8 help file ("My*.hlp" as a user writes one) shows as UTF-8.
-  (*this)("Text1").SetEncoding(platform::EncodingOfText(text_));
+  text_box_->SetEncoding(platform::EncodingOfText(text_));
   subtopics_ = true;
   BuildList();
   SetPointer(forms::MousePointer::Default);
 }
 
+forms::Control& EZHelpForm::Topics() {
+  Load();
+  return *list_;
+}
+
 void EZHelpForm::BuildList() {
-  forms::Control& list = (*this)("List1");
+  forms::Control& list = *list_;
   list.Clear();
-  TopicList topics = BuildTopicList(text_, subtopics_, RememberedTopic());
+  TopicList topics = BuildTopicList(text_, subtopics_, RememberedTopic(session_));
   titles_ = topics.titles;
-  if ((*this)("Text1").Encoding() == platform::TextEncoding::Utf8) {
+  if (text_box_->Encoding() == platform::TextEncoding::Utf8) {
     for (std::string& title : topics.titles)
       title = platform::Utf8ToCodePage(title, platform::ControlCharacters::Blank);
   }
@@ -169,7 +162,7 @@ void EZHelpForm::BuildList() {
 
 void EZHelpForm::ShowTopic() {
   common::ResetIdle();
-  forms::Control& text = (*this)("Text1");
+  forms::Control& text = *text_box_;
   text.SelectBytes(static_cast<int>(text.Text().size()), 0);
   auto shown = TopicText(text_, SelectedTitle(), subtopics_);
   if (!shown) return;
@@ -186,7 +179,7 @@ void EZHelpForm::SwitchSubtopics() {
   } else {
     item.SetCaption(" No &SubTopics");
     subtopics_ = true;
-    RememberedTopic() = platform::RTrim(SelectedTitle());
+    RememberedTopic(session_) = platform::RTrim(SelectedTitle());
   }
   BuildList();
 }
@@ -194,48 +187,45 @@ void EZHelpForm::SwitchSubtopics() {
 void EZHelpForm::PrintTopic() {
   common::ResetIdle();
   const std::string title = Trim(SelectedTitle());
-  if (Printer()) {
+  if (Printer(session_)) {
     // A copy: printing may show help again, which may replace the printer.
-    TopicPrinter printer = Printer();
-    printer(title, (*this)("Text1"));
+    TopicPrinter printer = Printer(session_);
+    printer(title, *text_box_);
   } else {
-    common::ShowMessage(kPrintNotAvailableMessage, 0, "");
+    common::ShowMessage(kPrintNotAvailableMessage, common::kMsgOk, "");
   }
 }
 
 std::string EZHelpForm::SelectedTitle() {
-  forms::Control& list = (*this)("List1");
-  const int index = list.ListIndex();
+  const int index = list_->ListIndex();
   // The list is not sorted: its entries stand in the order of the titles.
   if (index >= 0 && index < static_cast<int>(titles_.size())) return titles_[static_cast<std::size_t>(index)];
-  return list.Text();
+  return list_->Text();
 }
 
-EZHelpForm& EZHelp() {
-  if (!HelpSlot()) HelpSlot() = std::make_unique<EZHelpForm>();
-  return *HelpSlot();
-}
+EZHelpForm& EZHelp(common::Session& session) { return session.Get<EZHelpForm>(); }
 
-void ShowHelp(const std::string& topic, int help_file) {
+void ShowHelp(common::Session& session, const std::string& topic, int help_file) {
   common::ResetIdle();
   SetPointer(forms::MousePointer::Busy);
-  EZHelpForm& form = EZHelp();
+  EZHelpForm& form = EZHelp(session);
   const bool already_shown = form.Loaded() && form.Visible();
-  Request().help_file = help_file;
-  Request().topic = topic;
+  HelpRequest& request = Request(session);
+  request.help_file = help_file;
+  request.topic = topic;
 
   // Reaching into the window loads it, and loading reads the file.
-  forms::Control& list = form("List1");
+  forms::Control& list = form.Topics();
   std::vector<std::string> titles;
   for (int i = 0; i < list.ListCount(); ++i) titles.push_back(list.List(i));
-  int index = FindRequestedTopic(titles, Request().topic);
+  int index = FindRequestedTopic(titles, request.topic);
   if (index >= 0) list.SetListIndex(index);
 
   SetPointer(forms::MousePointer::Default);
-  Request().topic.clear();
+  request.topic.clear();
 
   if (already_shown) {
-    common::ShowMessage(kHelpInHelpMessage, 0, "");
+    common::ShowMessage(kHelpInHelpMessage, common::kMsgOk, "");
     return;
   }
   if (form.Failed()) {

@@ -6,6 +6,10 @@
 
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace help {
 
 // Width of the help window's text box in characters: the help files keep
@@ -20,7 +24,7 @@ inline const std::string kPrintNotAvailableMessage =
 
 class EZHelpForm : public forms::Form {
  public:
-  EZHelpForm();
+  explicit EZHelpForm(common::Session& session);
   void Build() override;
 
   // Loading found nothing to show (no file chosen, missing, too long).
@@ -28,6 +32,8 @@ class EZHelpForm : public forms::Form {
   bool SubtopicsListed() const { return subtopics_; }
   // The whole help file while the window is loaded.
   const std::string& HelpText() const { return text_; }
+  // The list of topics `List1` (loading the window, which reads the file).
+  forms::Control& Topics();
 
  private:
   void LoadHelpFile();
@@ -39,37 +45,43 @@ class EZHelpForm : public forms::Form {
   // UTF-8 file's titles in the code page).
   std::string SelectedTitle();
 
+  common::Session& session_;
+  forms::Control* list_ = nullptr;      // `List1`
+  forms::Control* text_box_ = nullptr;  // `Text1`
+  forms::Control* hint_ = nullptr;      // `Label2`
   std::string text_;
   std::vector<std::string> titles_;  // the listed titles as the file has them
   bool subtopics_ = true;
   bool failed_ = false;
 };
-EZHelpForm& EZHelp();
+EZHelpForm& EZHelp(common::Session& session);
 
 class HelpFileFormType : public forms::Form {
  public:
-  HelpFileFormType();
+  explicit HelpFileFormType(common::Session& session);
   void Build() override;
+  // The chosen file's name, empty when none is chosen.
+  std::string ChosenFile() const;
+
+ private:
+  common::Session& session_;
+  forms::Control* files_ = nullptr;  // `File1`
 };
-HelpFileFormType& HelpFileForm();
-void ResetHelpFileForm();
+HelpFileFormType& HelpFileForm(common::Session& session);
 
 // Shows the picker modally; the chosen file name (no directory), or empty
 // when the user cancelled or chose nothing. The picker is unloaded again.
-std::string PickUserHelpFile();
+std::string PickUserHelpFile(common::Session& session);
 
 // Prints a help topic: the title and the text box that shows it. Until a
 // printer of text pages is set here, printing tells the user that it is
 // not available.
 using TopicPrinter = std::function<void(const std::string& title, forms::Control& text_box)>;
-void SetTopicPrinter(TopicPrinter printer);
+void SetTopicPrinter(common::Session& session, TopicPrinter printer);
 
-// Program-wide state of the help viewer: the topic remembered when
+// The help viewer's state for the run: the topic remembered when
 // subtopics were switched on (it positions the list of every later help
 // window of the run).
-std::string& RememberedTopic();
-// Back to the state of a fresh start: no remembered topic, no request,
-// the help window and the picker as designed and not loaded.
-void ResetHelpState();
+std::string& RememberedTopic(common::Session& session);
 
 }  // namespace help

@@ -1,38 +1,39 @@
 // The help-file picker `HelpFileForm`: the user's own "My*.hlp" files of
 // the current directory.
-#include <memory>
-
 #include "common/mainwindow.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "help/ezhelp.h"
 
 namespace help {
 
-HelpFileFormType::HelpFileFormType() : forms::Form("HelpFileForm") {}
+HelpFileFormType::HelpFileFormType(common::Session& session)
+    : forms::Form("HelpFileForm"), session_(session) {}
 
 void HelpFileFormType::Build() {
   SetCaption("My Help System");
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, 38, 12);
 
-  Add(forms::Kind::Label, "Label1", 1, 0, 20, 1, "Select file");
+  forms::Control& label = Add(forms::Kind::Label, "Label1", 1, 0, 20, 1, "Select file");
   forms::Control& files = Add(forms::Kind::FileListBox, "File1", 1, 1, 22, 8);
+  files_ = &files;
   files.SetPattern("My*.hlp");
   forms::Control& ok = Add(forms::Kind::CommandButton, "OkButton", 25, 1, 10, 1, "&OK");
   ok.SetDefault(true);
   forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelButton", 25, 3, 10, 1, "&Cancel");
   cancel.SetCancel(true);
 
-  OnLoad = [this] {
+  OnLoad = [this, label = &label] {
     common::ResetIdle();
-    const forms::Form& main = common::Main().Window();
+    const forms::Form& main = session_.Main().Window();
     SetLeft(main.Left() + 5);
     SetTop(main.Top() + 3);
     common::ApplyScheme(*this);
-    (*this)("Label1").SetForeColor(common::LabelColour());
+    label->SetForeColor(common::LabelColour());
     // The first file stands chosen, so that Enter opens it.
-    forms::Control& list = (*this)("File1");
+    forms::Control& list = *files_;
     if (list.ListCount() > 0) list.SetListIndex(0);
   };
   auto choose = [this] {
@@ -44,31 +45,21 @@ void HelpFileFormType::Build() {
   files.OnDblClick = choose;
   cancel.OnClick = [this] {
     common::ResetIdle();
-    (*this)("File1").SetListIndex(-1);
+    files_->SetListIndex(-1);
     SetTag("");
     Hide();
   };
 }
 
-namespace {
-std::unique_ptr<HelpFileFormType>& PickerSlot() {
-  static std::unique_ptr<HelpFileFormType> form;
-  return form;
-}
-}  // namespace
+std::string HelpFileFormType::ChosenFile() const { return Loaded() ? files_->FileName() : std::string(); }
 
-HelpFileFormType& HelpFileForm() {
-  if (!PickerSlot()) PickerSlot() = std::make_unique<HelpFileFormType>();
-  return *PickerSlot();
-}
+HelpFileFormType& HelpFileForm(common::Session& session) { return session.Get<HelpFileFormType>(); }
 
-void ResetHelpFileForm() { PickerSlot() = std::make_unique<HelpFileFormType>(); }
-
-std::string PickUserHelpFile() {
-  HelpFileFormType& form = HelpFileForm();
+std::string PickUserHelpFile(common::Session& session) {
+  HelpFileFormType& form = HelpFileForm(session);
   form.Show(true);
   std::string name;
-  if (form.Loaded() && form.Tag() == "OK") name = form("File1").FileName();
+  if (form.Loaded() && form.Tag() == "OK") name = form.ChosenFile();
   if (form.Loaded()) form.Unload();
   return name;
 }

@@ -1,14 +1,15 @@
 // The notes pad `Notes`.
 #include "help/notes.h"
 
+#include <array>
 #include <cstdio>
-#include <memory>
 
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/recovery.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "common/textstatus.h"
 #include "help/help.h"
 #include "platform/datetime.h"
@@ -91,7 +92,7 @@ std::optional<std::string> NotesTextAtOpening(const std::vector<std::string>& fi
   return notes;
 }
 
-NotesForm::NotesForm() : forms::Form("Notes") {}
+NotesForm::NotesForm(common::Session& session) : forms::Form("Notes"), session_(session) {}
 
 void NotesForm::Build() {
   SetCaption("Notes");
@@ -99,19 +100,25 @@ void NotesForm::Build() {
 
   forms::Control& text = Add(forms::Kind::TextBox, "Text1", 0, 0, 60, 14);
   text.SetMultiLine(true);
-  const char* const buttons[4][2] = {
+  text_ = &text;
+  const char* const designs[4][2] = {
       {"ClearBut", "&Clear"}, {"SaveBut", "&Save"}, {"ExitBut", "E&xit"}, {"HelpBut", "&Help"}};
+  std::array<forms::Control*, 4> buttons{};
   for (int i = 0; i < 4; ++i) {
-    Add(forms::Kind::CommandButton, buttons[i][0], 3 + 15 * i, 15, 10, 1, buttons[i][1]);
+    buttons[i] = &Add(forms::Kind::CommandButton, designs[i][0], 3 + 15 * i, 15, 10, 1, designs[i][1]);
   }
+  forms::Control& clear = *buttons[0];
+  forms::Control& save = *buttons[1];
+  forms::Control& exit = *buttons[2];
+  forms::Control& help = *buttons[3];
   // Between the text and the buttons: what became of characters typed into
   // code-page notes that the code page lacks.
-  common::AddStatusLine(*this, "txtStatus", 0, 14, 60);
+  status_ = &common::AddStatusLine(*this, "txtStatus", 0, 14, 60);
   OnSubstitute = [this](forms::Control&, const std::vector<platform::Substitution>& substitutions) {
-    if (substitutions_.Add(substitutions)) (*this)("txtStatus").SetText(substitutions_.Notice());
+    if (substitutions_.Add(substitutions)) status_->SetText(substitutions_.Notice());
   };
 
-  OnLoad = [this] {
+  OnLoad = [this, buttons] {
     common::ResetIdle();
     loading_ = false;
     changed_ = false;
@@ -119,7 +126,7 @@ void NotesForm::Build() {
     substitutions_.Clear();
     // Beside the main window, kept on the screen.
     forms::Runtime& rt = forms::Runtime::Get();
-    const forms::Form& main = common::Main().Window();
+    const forms::Form& main = session_.Main().Window();
     int left = main.Left() - 11;
     int top = main.Top();
     if (left < 0) left = 0;
@@ -128,14 +135,13 @@ void NotesForm::Build() {
     SetLeft(left);
     SetTop(top);
     common::ApplyScheme(*this);
-    for (const char* b : {"ClearBut", "SaveBut", "ExitBut", "HelpBut"})
-      (*this)(b).SetBackColor(common::SchemeBack());
+    for (forms::Control* b : buttons) b->SetBackColor(common::SchemeBack());
 
     const auto stay_closed = [this](const std::string& why) {
       failed_ = true;
-      common::ShowMessage(why + platform::CR + platform::CR +
-                              "The notes pad stays closed, so that the notes are not lost.",
-                          0, "Notes");
+      common::ShowMessage(
+          why + platform::CR + platform::CR + "The notes pad stays closed, so that the notes are not lost.",
+          common::kMsgOk, "Notes");
     };
     const std::string too_long = "The notes in " + kNotesFile + " are longer than the notes pad holds (" +
                                  std::to_string(kNotesLimit) + " characters).";
@@ -167,7 +173,7 @@ void NotesForm::Build() {
       stay_closed(too_long);
       return;
     }
-    forms::Control& t = (*this)("Text1");
+    forms::Control& t = *text_;
     loading_ = true;
     t.SetEncoding(encoding);
     t.SetText(*opening);
@@ -189,57 +195,57 @@ void NotesForm::Build() {
     if (!loading_) changed_ = true;
   };
 
-  (*this)("ClearBut").OnClick = [this] {
+  clear.OnClick = [this] {
     common::ResetIdle();
-    forms::Control& t = (*this)("Text1");
+    forms::Control& t = *text_;
     const std::string fresh = NoteStamp(platform::GetClock().Now()) + platform::CRLF;
     t.SetText(fresh);
     t.SetSelStart(static_cast<int>(fresh.size()));
     changed_ = true;
     t.SetFocus();
   };
-  (*this)("SaveBut").OnClick = [this] {
+  save.OnClick = [this] {
     common::ResetIdle();
     Save();
-    if (Loaded()) (*this)("Text1").SetFocus();
+    if (Loaded()) text_->SetFocus();
   };
-  (*this)("ExitBut").OnClick = [this] {
+  exit.OnClick = [this] {
     common::ResetIdle();
     Unload();
   };
-  (*this)("HelpBut").OnClick = [this] {
+  help.OnClick = [this] {
     common::ResetIdle();
-    ShowHelp("NOTES", 1);
-    if (Loaded()) (*this)("Text1").SetFocus();
+    ShowHelp(session_, "NOTES", 1);
+    if (Loaded()) text_->SetFocus();
   };
 
   OnUnload = [this](int& cancel) {
     if (failed_) return;
     if (changed_) {
-      const int answer = common::ShowMessage("Text has changed, save it first?", 4, "Notes");
+      const int answer = common::ShowMessage("Text has changed, save it first?", common::kMsgNoYes, "Notes");
       // Esc keeps the pad open rather than throwing the changes away.
-      if (answer == 2 || (answer == 6 && !Save())) {
+      if (answer == common::kAnswerCancel || (answer == common::kAnswerYes && !Save())) {
         cancel = 1;
         return;
       }
       // No: the changes are given up, kept ones too.
-      if (answer == 7) common::RemoveRecoveryFile(kNotesFile);
+      if (answer == common::kAnswerNo) common::RemoveRecoveryFile(kNotesFile);
     }
     loading_ = true;
-    if (forms::Control* t = Find("Text1")) t->SetText("");
+    text_->SetText("");
     loading_ = false;
     changed_ = false;
   };
 }
 
 bool NotesForm::Save() {
-  const std::string text = (*this)("Text1").Text();
+  const std::string text = text_->Text();
   try {
     platform::ReplaceFile(kNotesFile, text + platform::CRLF);
   } catch (const platform::FileError& e) {
     common::ShowMessage(std::string("The notes could not be saved.") + platform::CR + platform::CR +
                             e.what() + platform::CR + platform::CR + "They are still in the notes pad.",
-                        0, "Notes");
+                        common::kMsgOk, "Notes");
     return false;
   }
   changed_ = false;
@@ -249,25 +255,15 @@ bool NotesForm::Save() {
 
 void NotesForm::KeepUnsavedText() {
   if (!Loaded() || failed_ || !changed_) return;
-  if (const forms::Control* t = Find("Text1")) common::WriteRecoveryFile(kNotesFile, t->Text() + platform::CRLF);
+  if (!common::WriteRecoveryFile(kNotesFile, text_->Text() + platform::CRLF))
+    session_.lifecycle.NoteLost("The notes not saved could not be kept in " +
+                                common::RecoveryFileName(kNotesFile) + ".");
 }
 
-namespace {
-std::unique_ptr<NotesForm>& NotesSlot() {
-  static std::unique_ptr<NotesForm> form;
-  return form;
-}
-}  // namespace
+NotesForm& Notes(common::Session& session) { return session.Get<NotesForm>(); }
 
-NotesForm& Notes() {
-  if (!NotesSlot()) NotesSlot() = std::make_unique<NotesForm>();
-  return *NotesSlot();
-}
-
-void ResetNotes() { NotesSlot() = std::make_unique<NotesForm>(); }
-
-void ShowNotes() {
-  NotesForm& form = Notes();
+void ShowNotes(common::Session& session) {
+  NotesForm& form = Notes(session);
   if (!form.Loaded()) {
     form.Load();
     if (form.failed_) {
@@ -276,7 +272,7 @@ void ShowNotes() {
     }
   }
   form.Show();
-  if (form.Loaded()) form("Text1").SetFocus();
+  if (form.Loaded()) form.text_->SetFocus();
 }
 
 }  // namespace help

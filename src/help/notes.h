@@ -9,6 +9,10 @@
 #include "forms/forms.h"
 #include "platform/clock.h"
 
+namespace common {
+class Session;
+}
+
 namespace help {
 
 inline const std::string kNotesFile = "DialNote.txt";
@@ -31,7 +35,7 @@ std::optional<std::string> NotesTextAtOpening(const std::vector<std::string>& fi
 
 class NotesForm : public forms::Form {
  public:
-  NotesForm();
+  explicit NotesForm(common::Session& session);
   void Build() override;
 
   bool Changed() const { return changed_; }
@@ -43,18 +47,19 @@ class NotesForm : public forms::Form {
   void KeepUnsavedText();
 
  private:
+  common::Session& session_;
+  forms::Control* text_ = nullptr;  // `Text1`
   bool loading_ = false;
   bool changed_ = false;
   bool failed_ = false;  // the notes file could not be read at load
   common::Substitutions substitutions_;  // what code-page notes could not keep
-  friend void ShowNotes();
+  forms::Control* status_ = nullptr;     // `txtStatus`
+  friend void ShowNotes(common::Session& session);
 };
-NotesForm& Notes();
-// A fresh, unloaded notes pad (at start-up).
-void ResetNotes();
+NotesForm& Notes(common::Session& session);
 
 // The main window's Notes command: shows the pad beside the main window,
 // or brings it to the front with its text when it is open.
-void ShowNotes();
+void ShowNotes(common::Session& session);
 
 }  // namespace help

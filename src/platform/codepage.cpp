@@ -367,7 +367,8 @@ std::string Utf8ToCodePage(const std::string& utf8, ControlCharacters controls,
     // A glyph of the code page. The pictures of control bytes are taken
     // only where no control can do harm: a text file keeps its control
     // bytes for what they are.
-    if (const std::uint8_t b = UnicodeToCp437(cp); b >= 0x80 || (b != 0 && controls == ControlCharacters::Blank)) {
+    if (const std::uint8_t b = UnicodeToCp437(cp);
+        b >= 0x80 || (b != 0 && controls == ControlCharacters::Blank)) {
       out += static_cast<char>(b);
       continue;
     }

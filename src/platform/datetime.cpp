@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
@@ -16,10 +18,8 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool StartsWithNoCase(const std::string& text, std::size_t pos, const char* word) {
-  for (std::size_t i = 0; word[i]; ++i) {
-    if (pos + i >= text.size() || Lower(text[pos + i]) != Lower(word[i])) return false;
-  }
-  return true;
+  const std::string_view w(word);
+  return pos <= text.size() && EqualNoCase(std::string_view(text).substr(pos, w.size()), w);
 }
 
 std::string TwoDigits(int value) {

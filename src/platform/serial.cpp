@@ -24,6 +24,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/descriptor.h"
+
 namespace platform {
 
 namespace {
@@ -134,7 +136,7 @@ std::string TakeLockFile(const std::string& lock_directory, const std::string& d
   unlink(temp.c_str());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return "";
-  const bool written = write(fd, content, length) == static_cast<ssize_t>(length);
+  const bool written = WriteAll(fd, std::string_view(content, length)) == 0;
   fchmod(fd, 0644);  // readable by every serial program, whatever the umask
   close(fd);
   if (!written) {
@@ -187,31 +189,15 @@ class DeviceSerialPort : public SerialPort {
 
   void Write(const std::string& bytes) override {
     if (fd_ < 0) throw std::runtime_error("The serial device " + path_ + " is not open.");
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    auto last_progress = std::chrono::steady_clock::now();
-    while (left > 0) {
-      const ssize_t n = write(fd_, data, left);
-      if (n > 0) {
-        data += n;
-        left -= static_cast<std::size_t>(n);
-        last_progress = std::chrono::steady_clock::now();
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(errno) +
-                                 ".");
-      }
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - last_progress);
-      if (waited.count() >= kWriteStallMillis) {
-        throw std::runtime_error("Cannot write to the serial device " + path_ +
-                                 ": the device does not accept data.");
-      }
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, 50);
-    }
+    WriteOptions options;
+    options.stall_limit = std::chrono::milliseconds(kWriteStallMillis);
+    const int err = WriteAll(fd_, bytes, options);
+    if (err == ETIMEDOUT)
+      throw std::runtime_error("Cannot write to the serial device " + path_ +
+                               ": the device does not accept data.");
+    if (err != 0)
+      throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(err) +
+                               ".");
   }
 
   std::string ReadAvailable() override {

@@ -13,6 +13,8 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/destination.h"
@@ -62,7 +64,7 @@ std::string Normalise(const std::string& path, const std::string& base) {
 
 class CmnDlgForm : public forms::Form {
  public:
-  CmnDlgForm() : forms::Form("frmCmnDlg") {}
+  explicit CmnDlgForm(common::Session& session) : forms::Form("frmCmnDlg"), session_(session) {}
   void Build() override;
 
   bool keep_loaded = false;
@@ -105,6 +107,7 @@ class CmnDlgForm : public forms::Form {
   void PrintTargetChanged();
   void PrintOk();
 
+  common::Session& session_;
   bool confirmed_ = false;
   bool saving_ = false;
   bool change_all_ = false;
@@ -113,15 +116,7 @@ class CmnDlgForm : public forms::Form {
   friend void ReleaseWindow(CmnDlgForm& form);
 };
 
-std::unique_ptr<CmnDlgForm>& Slot() {
-  static std::unique_ptr<CmnDlgForm> form;
-  return form;
-}
-
-CmnDlgForm& Window() {
-  if (!Slot()) Slot() = std::make_unique<CmnDlgForm>();
-  return *Slot();
-}
+CmnDlgForm& Window(common::Session& session) { return session.Get<CmnDlgForm>(); }
 
 void ReleaseWindow(CmnDlgForm& form) {
   form.releasing_ = true;
@@ -133,7 +128,9 @@ void CmnDlgForm::Build() {
   SetCaption("Common Dialog");
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, kFilePageWidth + 2, kFilePageHeight + 2);
-  dir_ = platform::CurrentDirectory();
+  // The file page starts where the user started Telvox, not in its data
+  // directory: the editor's files are the user's own.
+  dir_ = platform::StartDirectory();
 
   // File page.
   forms::Control& file_page = Add(Kind::PictureBox, "pctFileOpen", 0, 0, kFilePageWidth, kFilePageHeight);
@@ -322,7 +319,7 @@ bool CmnDlgForm::SetDirectory(const std::string& path) {
   else if (access(target.c_str(), R_OK | X_OK) != 0)
     err = errno;
   if (err != 0) {
-    common::ShowMessage(path + ": " + std::strerror(err) + ".", 0, Caption());
+    common::ShowMessage(path + ": " + std::strerror(err) + ".", common::kMsgOk, Caption());
     FocusNameBox();
     return false;
   }
@@ -336,7 +333,7 @@ bool CmnDlgForm::SetDirectory(const std::string& path) {
   std::string shown = dir_;
   const std::size_t room = static_cast<std::size_t>((*this)("lblOpenPath").Width());
   if (shown.size() > room && room > 3) shown = "..." + shown.substr(shown.size() - (room - 3));
-  (*this)("lblOpenPath").SetCaption(shown);
+  (*this)("lblOpenPath").SetCaption(forms::LiteralCaption(shown));
   (*this)("txtOpenFile").SetText((*this)("filOpenList").Pattern());
   return true;
 }
@@ -427,7 +424,7 @@ void CmnDlgForm::OpenOk() {
     Confirm();
     return;
   }
-  common::ShowMessage("File not found", 0, Caption());
+  common::ShowMessage("File not found", common::kMsgOk, Caption());
   FocusNameBox();
 }
 
@@ -459,7 +456,7 @@ void CmnDlgForm::StartPrintPage(int copies) {
 void CmnDlgForm::PrintOk() {
   for (int port = 0; port < 3; ++port) {
     if ((*this)("optPrintTarget", port).Value() == 1) {
-      SetPortDestination(port + 1);
+      PrinterDestination(session_).SetPort(port + 1);
       Confirm();
       return;
     }
@@ -468,11 +465,11 @@ void CmnDlgForm::PrintOk() {
   const bool replace = (*this)("optPrintAppend", 1).Value() == 1;
   const std::string why = RefusedTarget(file, replace);
   if (!why.empty()) {
-    common::ShowMessage(why, 0, "Print");
+    common::ShowMessage(why, common::kMsgOk, "Print");
     if (Loaded()) SelectAll("txtPrintFile");
     return;
   }
-  SetFileDestination(file, replace);
+  PrinterDestination(session_).SetFile(file, replace);
   Confirm();
 }
 
@@ -519,16 +516,16 @@ int CmnDlgForm::SearchFlags(bool change) {
 // An operation's frame: the window loaded for it, the page's default and
 // cancel buttons, out of memory told with the operation's title.
 template <typename Result, typename Body>
-Result Operation(const char* out_of_memory_title, Body body) {
+Result Operation(common::Session& session, const char* out_of_memory_title, Body body) {
   Result result;
-  CmnDlgForm& form = Window();
+  CmnDlgForm& form = Window(session);
   try {
     form.Load();
     body(form, result);
   } catch (const std::bad_alloc&) {
     result = Result{};
     form.Finish();
-    common::ShowMessage("Out of memory.  Can't load dialog.", 0, out_of_memory_title);
+    common::ShowMessage("Out of memory.  Can't load dialog.", common::kMsgOk, out_of_memory_title);
     return result;
   }
   form.Finish();
@@ -540,17 +537,19 @@ void SetButtons(CmnDlgForm& form, const char* default_button, const char* cancel
   form(cancel_button).SetCancel(true);
 }
 
-FileChoice FileOperation(bool saving, const std::string& file_name, const std::string& directory,
-                         const std::string& pattern, const std::string& title) {
-  return Operation<FileChoice>(saving ? "FileSave" : "FileOpen", [&](CmnDlgForm& form, FileChoice& result) {
-    common::ResetIdle();
-    SetButtons(form, "cmdOpenOK", "cmdOpenCancel");
-    form.StartFilePage(file_name, directory, pattern, title, saving);
-    if (!form.Run("pctFileOpen", kFilePageWidth, kFilePageHeight, "txtOpenFile")) return;
-    result.cancelled = false;
-    result.file_name = form.NameBox();
-    result.directory = form.Directory();
-  });
+FileChoice FileOperation(common::Session& session, bool saving, const std::string& file_name,
+                         const std::string& directory, const std::string& pattern, const std::string& title) {
+  return Operation<FileChoice>(session, saving ? "FileSave" : "FileOpen",
+                               [&](CmnDlgForm& form, FileChoice& result) {
+                                 common::ResetIdle();
+                                 SetButtons(form, "cmdOpenOK", "cmdOpenCancel");
+                                 form.StartFilePage(file_name, directory, pattern, title, saving);
+                                 if (!form.Run("pctFileOpen", kFilePageWidth, kFilePageHeight, "txtOpenFile"))
+                                   return;
+                                 result.cancelled = false;
+                                 result.file_name = form.NameBox();
+                                 result.directory = form.Directory();
+                               });
 }
 
 }  // namespace
@@ -560,37 +559,41 @@ std::string FileChoice::Path() const {
   return directory + (directory.back() == '/' ? "" : "/") + file_name;
 }
 
-bool PrepareCommonDialog() {
-  CmnDlgForm& form = Window();
+bool PrepareCommonDialog(common::Session& session) {
+  CmnDlgForm& form = Window(session);
   try {
     form.Load();
   } catch (const std::bad_alloc&) {
-    common::ShowMessage("Out of memory.  Can't load Common Dialogs.", 0, "Common Dialog");
+    common::ShowMessage("Out of memory.  Can't load Common Dialogs.", common::kMsgOk, "Common Dialog");
     return false;
   } catch (const std::exception& e) {
     std::string why = e.what();
     while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
-    common::ShowMessage(why + ".  Can't load Common Dialogs.", 0, "Common Dialog");
+    common::ShowMessage(why + ".  Can't load Common Dialogs.", common::kMsgOk, "Common Dialog");
     return false;
   }
   form.keep_loaded = true;
   return true;
 }
 
-bool CommonDialogPrepared() { return Slot() && Slot()->keep_loaded; }
+bool CommonDialogPrepared(common::Session& session) { return Window(session).keep_loaded; }
 
-void ResetCommonDialog() { Slot() = std::make_unique<CmnDlgForm>(); }
-
-forms::Form& CommonDialog() { return Window(); }
-
-FileChoice ShowOpen(const std::string& file_name, const std::string& directory, const std::string& pattern,
-                    const std::string& title) {
-  return FileOperation(false, file_name, directory, pattern, title);
+void ReleaseCommonDialog(common::Session& session) {
+  CmnDlgForm& form = Window(session);
+  form.keep_loaded = false;
+  ReleaseWindow(form);
 }
 
-FileChoice ShowSaveAs(const std::string& file_name, const std::string& directory, const std::string& pattern,
-                      const std::string& title) {
-  return FileOperation(true, file_name, directory, pattern, title);
+forms::Form& CommonDialog(common::Session& session) { return Window(session); }
+
+FileChoice ShowOpen(common::Session& session, const std::string& file_name, const std::string& directory,
+                    const std::string& pattern, const std::string& title) {
+  return FileOperation(session, false, file_name, directory, pattern, title);
+}
+
+FileChoice ShowSaveAs(common::Session& session, const std::string& file_name, const std::string& directory,
+                      const std::string& pattern, const std::string& title) {
+  return FileOperation(session, true, file_name, directory, pattern, title);
 }
 
 int CopiesFromText(const std::string& text) {
@@ -600,8 +603,8 @@ int CopiesFromText(const std::string& text) {
   return RoundHalfEven(value);
 }
 
-PrintChoice ShowPrint(int copies) {
-  return Operation<PrintChoice>("FindPrint", [&](CmnDlgForm& form, PrintChoice& result) {
+PrintChoice ShowPrint(common::Session& session, int copies) {
+  return Operation<PrintChoice>(session, "FindPrint", [&](CmnDlgForm& form, PrintChoice& result) {
     common::ResetIdle();
     SetButtons(form, "cmdPrintOK", "cmdPrintCancel");
     form.StartPrintPage(copies);
@@ -611,8 +614,9 @@ PrintChoice ShowPrint(int copies) {
   });
 }
 
-SearchChoice ShowFind(const std::string& text, int flags, int option_mask, platform::TextEncoding encoding) {
-  return Operation<SearchChoice>("FindText", [&](CmnDlgForm& form, SearchChoice& result) {
+SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask,
+                      platform::TextEncoding encoding) {
+  return Operation<SearchChoice>(session, "FindText", [&](CmnDlgForm& form, SearchChoice& result) {
     common::ResetIdle();
     form.StartFindPage(false, text, "", flags, option_mask, encoding);
     if (!form.Run("pctFindText", kFindPageWidth, kFindPageHeight, "txtSearchFind")) return;
@@ -622,9 +626,10 @@ SearchChoice ShowFind(const std::string& text, int flags, int option_mask, platf
   });
 }
 
-SearchChoice ShowChange(const std::string& find_text, const std::string& change_text, int flags,
-                        int option_mask, platform::TextEncoding encoding) {
-  return Operation<SearchChoice>("ChangeText", [&](CmnDlgForm& form, SearchChoice& result) {
+SearchChoice ShowChange(common::Session& session, const std::string& find_text,
+                        const std::string& change_text, int flags, int option_mask,
+                        platform::TextEncoding encoding) {
+  return Operation<SearchChoice>(session, "ChangeText", [&](CmnDlgForm& form, SearchChoice& result) {
     common::ResetIdle();
     form.StartFindPage(true, find_text, change_text, flags, option_mask, encoding);
     if (!form.Run("pctFindText", kFindPageWidth, kChangePageHeight, "txtSearchFind")) return;

@@ -18,6 +18,10 @@
 
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace print {
 
 // Search flags, given to Find and Change and returned by them.
@@ -33,10 +37,11 @@ inline constexpr int kHideChangeAll = 4;  // Change
 
 // Loads the window and keeps it loaded for the rest of the run. False
 // (after telling the user) when it could not be loaded.
-bool PrepareCommonDialog();
-bool CommonDialogPrepared();
-// Back to a window that is neither loaded nor prepared (a new run).
-void ResetCommonDialog();
+bool PrepareCommonDialog(common::Session& session);
+bool CommonDialogPrepared(common::Session& session);
+// The window released after every use again, as before it was prepared;
+// unloaded now.
+void ReleaseCommonDialog(common::Session& session);
 
 struct FileChoice {
   bool cancelled = true;
@@ -49,21 +54,21 @@ struct FileChoice {
 // Open: title "Open" when empty, pattern "*.*" when empty; a given
 // directory is shown first. Typing a name that does not exist says "File
 // not found" and keeps the window open.
-FileChoice ShowOpen(const std::string& file_name, const std::string& directory, const std::string& pattern,
-                    const std::string& title);
+FileChoice ShowOpen(common::Session& session, const std::string& file_name, const std::string& directory,
+                    const std::string& pattern, const std::string& title);
 // Save As: title "Save As" when empty; a name that does not exist is
 // accepted. An empty name or "Untitled" shows the pattern instead.
-FileChoice ShowSaveAs(const std::string& file_name, const std::string& directory, const std::string& pattern,
-                      const std::string& title);
+FileChoice ShowSaveAs(common::Session& session, const std::string& file_name, const std::string& directory,
+                      const std::string& pattern, const std::string& title);
 
 struct PrintChoice {
   bool cancelled = true;
   int copies = 1;  // 1 to 99
 };
 // Print: proposes the number of copies (0 proposes 1). OK sets the printer
-// destination (PrinterDestination()); a file that may not be printed to is
+// destination (PrinterDestination(session)); a file that may not be printed to is
 // refused with a message and the window stays open.
-PrintChoice ShowPrint(int copies);
+PrintChoice ShowPrint(common::Session& session, int copies);
 // The copies box's text as a number of copies: 1 to 99, halves rounded to
 // the even neighbour; 1 for text that is no number.
 int CopiesFromText(const std::string& text);
@@ -77,14 +82,15 @@ struct SearchChoice {
 // Find: the find box, "Match Case", "Whole Word" and the direction as the
 // option mask leaves them; the button "Find Next". The texts are in the
 // encoding given (that of the text to search).
-SearchChoice ShowFind(const std::string& text, int flags, int option_mask,
+SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask,
                       platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 // Change: both boxes, "Find and Verify" and "Change All" (unless hidden);
 // kSearchChangeAll is set in the flags when "Change All" was chosen.
-SearchChoice ShowChange(const std::string& find_text, const std::string& change_text, int flags,
-                        int option_mask, platform::TextEncoding encoding = platform::TextEncoding::CodePage);
+SearchChoice ShowChange(common::Session& session, const std::string& find_text,
+                        const std::string& change_text, int flags, int option_mask,
+                        platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 
 // The window itself, for tests and for callers that look at its pages.
-forms::Form& CommonDialog();
+forms::Form& CommonDialog(common::Session& session);
 
 }  // namespace print

@@ -1,20 +1,16 @@
-// The printing module's part of a new run.
+// The printing module's part of a run.
 #include "print/commands.h"
 
+#include "common/session.h"
 #include "help/ezhelp.h"
-#include "print/cmndlg.h"
-#include "print/destination.h"
 #include "print/printtext.h"
 
 namespace print {
 
-void RegisterCommands() {
-  ResetDestination();
-  ResetPageFormat();
-  ResetCommonDialog();
-  ResetPrntfmt();
+void RegisterCommands(common::Session& session) {
+  common::Session* s = &session;
   help::SetTopicPrinter(
-      [](const std::string& title, forms::Control& text_box) { PrintText(title, text_box); });
+      session, [s](const std::string& title, forms::Control& text_box) { PrintText(*s, title, text_box); });
 }
 
 }  // namespace print

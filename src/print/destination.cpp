@@ -12,35 +12,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/session.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 #include "platform/printer.h"
+#include "platform/text.h"
 
 namespace print {
 
 namespace {
 
-Destination& State() {
-  static Destination destination;
-  return destination;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    const unsigned char ux = (x >= 'a' && x <= 'z') ? x - 32 : x;
-    const unsigned char uy = (y >= 'a' && y <= 'z') ? y - 32 : y;
-    if (ux != uy) return false;
-  }
-  return true;
-}
-
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (realpath(path.c_str(), buffer) == nullptr) return "";
-  return buffer;
-}
+// The destination of the run.
+struct DestinationInUse {
+  Destination destination;
+};
 
 }  // namespace
 
@@ -49,39 +35,22 @@ std::string Destination::Name() const {
   return "LPT" + std::to_string(port) + (port == 3 ? "" : ":");
 }
 
-const Destination& PrinterDestination() { return State(); }
-
-void SetPortDestination(int port) {
-  Destination& d = State();
-  d = Destination{};
-  d.port = port < 1 || port > 3 ? 1 : port;
+Destination& PrinterDestination(common::Session& session) {
+  return session.Get<DestinationInUse>().destination;
 }
 
-void SetFileDestination(const std::string& file, bool replace) {
-  Destination& d = State();
+void Destination::SetPort(int number) {
+  Destination& d = *this;
+  d = Destination{};
+  d.port = number < 1 || number > 3 ? 1 : number;
+}
+
+void Destination::SetFile(const std::string& name, bool replace) {
+  Destination& d = *this;
   d = Destination{};
   d.kind = TargetKind::kFile;
-  d.file = file;
+  d.file = name;
   d.replace_pending = replace;
-}
-
-void ResetDestination() { State() = Destination{}; }
-
-const std::vector<std::string>& ProgramDataFiles() {
-  static const std::vector<std::string> files = {"DialLst1.Dat",
-                                                 "DialLst2.Dat",
-                                                 "DialJbCd.Dat",
-                                                 "Dial.tmp",
-                                                 "DialNote.txt",
-                                                 "Telvox1.txt",
-                                                 "Telvox2.txt",
-                                                 "FoneHelp.hlp",
-                                                 "FoneRead.hlp",
-                                                 "FoneHlp1.hlp",
-                                                 "FonEdit.ini",
-                                                 "FonCtrlP.ini",
-                                                 platform::kDirectoryLockName};
-  return files;
 }
 
 std::string RefusedTarget(const std::string& file, bool replace) {
@@ -101,19 +70,7 @@ std::string RefusedTarget(const std::string& file, bool replace) {
     return file + " is a directory, not a file.";
   if (exists && !S_ISREG(st.st_mode)) return file + " is not a regular file.";
 
-  // The program's own files, by name in its working directory and by
-  // identity wherever the name leads (a link to a book is a book).
-  const std::string cwd = RealPath(".");
-  const bool in_cwd = !cwd.empty() && RealPath(dir) == cwd;
-  for (const std::string& own : ProgramDataFiles()) {
-    bool same = in_cwd && SameNoCase(base, own);
-    if (!same && exists) {
-      struct stat own_st {};
-      const std::string own_path = platform::ResolveName(own);
-      same = stat(own_path.c_str(), &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino;
-    }
-    if (same) return file + " is one of Telvox's own files. Please choose another name.";
-  }
+  if (platform::IsProgramFile(file)) return file + " is one of Telvox's own files. Please choose another name.";
 
   if (exists && access(target.c_str(), W_OK) != 0)
     return "Cannot write to " + file + ": " + std::strerror(errno) + ".";
@@ -137,14 +94,17 @@ void PrinterOutput::Write(const std::string& bytes) { bytes_ += bytes; }
 
 void PrinterOutput::NewPage() { bytes_ += kFormFeed; }
 
-void PrinterOutput::EndDoc() {
+void PrinterOutput::EndDoc(Destination& destination) {
   if (bytes_.empty()) return;
-  SendDocument(bytes_);
+  SendDocument(destination, bytes_);
   bytes_.clear();
 }
 
-void SendDocument(const std::string& bytes) {
-  Destination& d = State();
+void SendDocument(common::Session& session, const std::string& bytes) {
+  SendDocument(PrinterDestination(session), bytes);
+}
+
+void SendDocument(Destination& d, const std::string& bytes) {
   if (d.IsPrinter()) {
     std::unique_ptr<platform::PrinterJob> job = platform::GetPrinter().Open(d.Name());
     job->Write(bytes);

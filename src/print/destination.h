@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace common {
+class Session;
+}
+
 namespace print {
 
 enum class TargetKind { kPort, kFile };
@@ -24,26 +28,21 @@ struct Destination {
   bool IsPrinter() const { return kind == TargetKind::kPort; }
   // "LPT1:", "LPT2:", "LPT3" (the third without a colon), or the file name.
   std::string Name() const;
+  // A printer port 1 to 3 (another number is port 1).
+  void SetPort(int port);
+  // A file, added to or, with replace, emptied by the next document.
+  void SetFile(const std::string& file, bool replace);
 };
 
-// The destination in effect ("LPT1:" until the Print window sets one).
-const Destination& PrinterDestination();
-void SetPortDestination(int port);
-void SetFileDestination(const std::string& file, bool replace);
-// Back to "LPT1:" (a new run of the program).
-void ResetDestination();
-
-// The files of the program's own that nothing may print or save over: the
-// books, the job codes, the scratch file, the notes, both call logs, the
-// help files and the accessories' settings files.
-const std::vector<std::string>& ProgramDataFiles();
+// The destination in effect for the run ("LPT1:" until the Print window
+// sets one).
+Destination& PrinterDestination(common::Session& session);
 
 // Why a file may not be printed or saved to: empty when it may, else a
 // sentence for the user. Refused are an empty name, a name in a directory
 // that does not exist or cannot be written, something that is not a
-// regular file, a file that cannot be written, and the program's own data
-// files in its working directory (found whatever the case or path of the
-// name). `replace` asks for the rights of a rewrite through a temporary
+// regular file, a file that cannot be written, and the program's own files
+// (IsProgramFile). `replace` asks for the rights of a rewrite through a temporary
 // file in the directory; otherwise those of an append.
 std::string RefusedTarget(const std::string& file, bool replace);
 
@@ -65,9 +64,9 @@ class PrinterOutput {
   void Print(const std::string& line = "");  // the line and CR LF
   void Write(const std::string& bytes);      // as they are
   void NewPage();                            // a form feed
-  // Sends the document and starts an empty one. Throws std::runtime_error
-  // with a sentence naming what went wrong.
-  void EndDoc();
+  // Sends the document to the destination and starts an empty one. Throws
+  // std::runtime_error with a sentence naming what went wrong.
+  void EndDoc(Destination& destination);
   void Discard() { bytes_.clear(); }
   const std::string& Bytes() const { return bytes_; }
 
@@ -76,7 +75,9 @@ class PrinterOutput {
 };
 
 // Sends one whole document to the destination; throws std::runtime_error.
-void SendDocument(const std::string& bytes);
+void SendDocument(Destination& destination, const std::string& bytes);
+// The same to the run's destination.
+void SendDocument(common::Session& session, const std::string& bytes);
 
 // Whole-number rounding of the program's layouts: the nearest whole
 // number, a half going to the even neighbour.

@@ -5,6 +5,7 @@
 
 #include "common/msgbox.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "platform/text.h"
 #include "print/cmndlg.h"
 #include "print/destination.h"
@@ -14,10 +15,12 @@ namespace print {
 
 namespace {
 
-PageFormat& Format() {
-  static PageFormat format;
-  return format;
-}
+// The page format of the run.
+struct PageFormatInUse {
+  PageFormat format;
+};
+
+PageFormat& Format(common::Session& session) { return session.Get<PageFormatInUse>().format; }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
@@ -164,15 +167,13 @@ class TextPages {
 
 }  // namespace
 
-const PageFormat& GetPageFormat() { return Format(); }
+const PageFormat& GetPageFormat(common::Session& session) { return Format(session); }
 
-bool SetPageFormat(const PageFormat& format) {
+bool SetPageFormat(common::Session& session, const PageFormat& format) {
   if (!PageFormatProblem(format, false).empty()) return false;
-  Format() = format;
+  Format(session) = format;
   return true;
 }
-
-void ResetPageFormat() { Format() = PageFormat{}; }
 
 std::string PageFormatProblem(const PageFormat& format, bool has_title) {
   if (format.chars_per_line < 1 || format.chars_per_line > kMaxCharsPerLine)
@@ -198,7 +199,7 @@ std::string TextPrintout(const std::string& title, const std::string& text, cons
   return out;
 }
 
-void PrintText(const std::string& title, forms::Control& text_box) {
+void PrintText(common::Session& session, const std::string& title, forms::Control& text_box) {
   common::ResetIdle();
   forms::Form& text_form = text_box.Parent();
   auto focus_back = [&text_box, &text_form] {
@@ -209,29 +210,29 @@ void PrintText(const std::string& title, forms::Control& text_box) {
   const std::string text = text_box.Text();
   std::string print_title;
   PageFormat format;
-  if (!AskPageFormat(title, GetPageFormat(), print_title, format)) {
+  if (!AskPageFormat(session, title, GetPageFormat(session), print_title, format)) {
     focus_back();
     return;
   }
-  Format() = format;
+  Format(session) = format;
   focus_back();
 
-  const PrintChoice choice = ShowPrint(1);
+  const PrintChoice choice = ShowPrint(session, 1);
   if (choice.cancelled) return;
-  forms::Runtime& rt = forms::Runtime::Get();
-  rt.SetMousePointer(forms::MousePointer::Busy);
-  PrinterOutput printer;
-  printer.Write(TextPrintout(print_title, text, format, choice.copies, text_box.Encoding()));
-  try {
-    printer.EndDoc();
-  } catch (const std::exception& e) {
-    rt.SetMousePointer(forms::MousePointer::Default);
-    common::ShowMessage(std::string(e.what()) + platform::CR + platform::CR + "Can't print current file.", 0,
-                        "");
-    focus_back();
-    return;
+  std::string failure;
+  {
+    const common::BusyPointer busy;
+    PrinterOutput printer;
+    printer.Write(TextPrintout(print_title, text, format, choice.copies, text_box.Encoding()));
+    try {
+      printer.EndDoc(PrinterDestination(session));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
   }
-  rt.SetMousePointer(forms::MousePointer::Default);
+  if (!failure.empty())
+    common::ShowMessage(failure + platform::CR + platform::CR + "Can't print current file.", common::kMsgOk,
+                        "");
   focus_back();
 }
 

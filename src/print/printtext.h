@@ -12,6 +12,10 @@
 
 #include "forms/forms.h"
 
+namespace common {
+class Session;
+}
+
 namespace print {
 
 struct PageFormat {
@@ -26,12 +30,11 @@ inline constexpr int kMaxCharsPerLine = 500;
 inline constexpr int kMaxLinesPerPage = 500;
 inline constexpr int kMaxMargin = 500;
 
-const PageFormat& GetPageFormat();
+// The page format of the run (72, 60 and 5 until one is set).
+const PageFormat& GetPageFormat(common::Session& session);
 // Takes the values; values that cannot make a page (see PageFormatProblem)
 // leave the page format as it was and give false.
-bool SetPageFormat(const PageFormat& format);
-// Back to 72, 60 and 5 (a new run, or a settings file that cannot be read).
-void ResetPageFormat();
+bool SetPageFormat(common::Session& session, const PageFormat& format);
 
 // Why the values cannot make a page: empty when they can, else a sentence
 // for the user. Characters per line 1 to 500; lines per page 1 to 500, and
@@ -56,10 +59,9 @@ std::string TextPrintout(const std::string& title, const std::string& text, cons
 // The help viewer's and the editor's printing: shows `Prntfmt` with the
 // title and the page format, then the Print window, then prints the text
 // of the box. The focus goes back to the text box afterwards.
-void PrintText(const std::string& title, forms::Control& text_box);
+void PrintText(common::Session& session, const std::string& title, forms::Control& text_box);
 
-// The page-format form (for tests): a fresh, unloaded one at a new run.
-forms::Form& PrntfmtForm();
-void ResetPrntfmt();
+// The page-format form (for tests).
+forms::Form& PrntfmtForm(common::Session& session);
 
 }  // namespace print

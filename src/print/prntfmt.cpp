@@ -1,11 +1,10 @@
 // The page-format form `Prntfmt`.
 #include "print/prntfmt.h"
 
-#include <memory>
-
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "help/help.h"
 #include "platform/text.h"
 #include "print/destination.h"
@@ -18,7 +17,7 @@ const char* const kBoxes[] = {"ChrPerLine", "LnPerPage", "LnMargin", "Title"};
 
 class PrntfmtType : public forms::Form {
  public:
-  PrntfmtType() : forms::Form("Prntfmt") {}
+  explicit PrntfmtType(common::Session& session) : forms::Form("Prntfmt"), session_(session) {}
 
   void Build() override {
     using forms::Kind;
@@ -60,7 +59,7 @@ class PrntfmtType : public forms::Form {
       Hide();
     };
     help.OnClick = [this] {
-      help::ShowHelp("Page Format", 3);
+      help::ShowHelp(session_, "Page Format", 3);
       if (Loaded() && Visible()) (*this)("OkBut").SetFocus();
     };
   }
@@ -87,7 +86,7 @@ class PrntfmtType : public forms::Form {
     const PageFormat format = Values();
     const std::string problem = PageFormatProblem(format, !(*this)("Title").Text().empty());
     if (!problem.empty()) {
-      common::ShowMessage(problem, 0, "Page Format");
+      common::ShowMessage(problem, common::kMsgOk, "Page Format");
       if (!Loaded()) return;
       SelectAll(problem.rfind("Chars", 0) == 0   ? "ChrPerLine"
                 : problem.rfind("Lines", 0) == 0 ? "LnPerPage"
@@ -97,27 +96,19 @@ class PrntfmtType : public forms::Form {
     SetTag("OK");
     Hide();
   }
+
+  common::Session& session_;
 };
 
-std::unique_ptr<PrntfmtType>& Slot() {
-  static std::unique_ptr<PrntfmtType> form;
-  return form;
-}
-
-PrntfmtType& Instance() {
-  if (!Slot()) Slot() = std::make_unique<PrntfmtType>();
-  return *Slot();
-}
+PrntfmtType& Instance(common::Session& session) { return session.Get<PrntfmtType>(); }
 
 }  // namespace
 
-forms::Form& PrntfmtForm() { return Instance(); }
+forms::Form& PrntfmtForm(common::Session& session) { return Instance(session); }
 
-void ResetPrntfmt() { Slot() = std::make_unique<PrntfmtType>(); }
-
-bool AskPageFormat(const std::string& title, const PageFormat& format, std::string& title_out,
-                   PageFormat& format_out) {
-  PrntfmtType& form = Instance();
+bool AskPageFormat(common::Session& session, const std::string& title, const PageFormat& format,
+                   std::string& title_out, PageFormat& format_out) {
+  PrntfmtType& form = Instance(session);
   form.Unload();
   form.Load();
   form("Title").SetText(title);

@@ -8,10 +8,11 @@
 #include <memory>
 #include <utility>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/text.h"
@@ -43,7 +44,7 @@ std::string Literal(const std::string& text) {
 
 class BlnkscreenForm : public forms::Form {
  public:
-  BlnkscreenForm() : forms::Form("Blnkscreenfrm") {}
+  explicit BlnkscreenForm(common::Session& session) : forms::Form("Blnkscreenfrm"), session_(session) {}
 
   void Build() override {
     using forms::Kind;
@@ -97,10 +98,10 @@ class BlnkscreenForm : public forms::Form {
     now.OnClick = [this] { Confirm(true); };
     help.OnClick = [this] {
       common::ResetIdle();
-      help::ShowHelp("Screen Saver", 3);
+      help::ShowHelp(session_, "Screen Saver", 3);
       (*this)("Command", 0).SetFocus();
     };
-    timer.OnTimer = [] { IdleTick(); };
+    timer.OnTimer = [this] { IdleTick(session_); };
   }
 
   void Colour() {
@@ -121,19 +122,19 @@ class BlnkscreenForm : public forms::Form {
   std::string opened_message;
   int opened_active = 0;
 
-  static void IdleTick();
+  static void IdleTick(common::Session& session);
 
  private:
   void Confirm(bool now) {
     common::ResetIdle();
     const std::optional<int> minutes = ParseMinutes((*this)("Text2").Text());
     if (!minutes) {
-      common::ShowMessage("The minutes must be a whole number from 1 to 9999.", 0, "");
+      common::ShowMessage("The minutes must be a whole number from 1 to 9999.", common::kMsgOk, "");
       if (Loaded()) SelectAll("Text2");
       return;
     }
     SetTag(now ? "NOW" : "");
-    books::GetSettings().screen_saver = SettingText(*minutes, (*this)("Active").Value() == 1);
+    session_.settings.screen_saver = SettingText(*minutes, (*this)("Active").Value() == 1);
     Hide();
   }
 
@@ -143,6 +144,8 @@ class BlnkscreenForm : public forms::Form {
     SetTag("");
     Hide();
   }
+
+  common::Session& session_;
 };
 
 class SaverDisplayForm : public forms::Form {
@@ -228,39 +231,31 @@ class SaverDisplayForm : public forms::Form {
 };
 
 struct SaverState {
-  std::unique_ptr<BlnkscreenForm> window;
-  std::unique_ptr<SaverDisplayForm> display;
+  explicit SaverState(common::Session& session) : window(session) {}
+  BlnkscreenForm window;
+  SaverDisplayForm display;
 };
 
-SaverState& S() {
-  static SaverState state;
-  return state;
-}
+SaverState& S(common::Session& session) { return session.Get<SaverState>(); }
 
-BlnkscreenForm& Window() {
-  if (!S().window) S().window = std::make_unique<BlnkscreenForm>();
-  return *S().window;
-}
+BlnkscreenForm& Window(common::Session& session) { return S(session).window; }
 
-SaverDisplayForm& Display() {
-  if (!S().display) S().display = std::make_unique<SaverDisplayForm>();
-  return *S().display;
-}
+SaverDisplayForm& Display(common::Session& session) { return S(session).display; }
 
-forms::Control& IdleTimer() { return Window()("Timer1"); }
+forms::Control& IdleTimer(common::Session& session) { return Window(session)("Timer1"); }
 
 // The message of the window, the program name when it is blank.
-std::string SaverMessage() {
-  forms::Control& box = Window()("Text1");
+std::string SaverMessage(common::Session& session) {
+  forms::Control& box = Window(session)("Text1");
   if (TrimLeft(box.Text()).empty()) box.SetText(kProgramName);
   return box.Text();
 }
 
-void BlnkscreenForm::IdleTick() {
-  ++common::IdleCount();
-  if (common::IdleCount() >= IdleDelayMinutes(books::GetSettings().screen_saver)) {
+void BlnkscreenForm::IdleTick(common::Session& session) {
+  ++session.idle_count;
+  if (session.idle_count >= IdleDelayMinutes(session.settings.screen_saver)) {
     common::ResetIdle();
-    ScreenSaver(1);
+    ScreenSaver(session, 1);
   }
 }
 
@@ -287,13 +282,13 @@ class ActivityWatch {
 // The saver display: a modal window of the event loop, so that the clock,
 // the call timer, the modem's answers and the alarm go on while it shows,
 // and no other window can be brought over it.
-void RunDisplay() {
+void RunDisplay(common::Session& session) {
   forms::Runtime& rt = forms::Runtime::Get();
-  BlnkscreenForm& window = Window();
+  BlnkscreenForm& window = Window(session);
   window.Load();
-  IdleTimer().SetEnabled(false);
+  IdleTimer(session).SetEnabled(false);
   rt.CloseMenus();
-  SaverDisplayForm& display = Display();
+  SaverDisplayForm& display = Display(session);
   display.Load();
   display.Fit();
   struct Done {
@@ -304,7 +299,7 @@ void RunDisplay() {
     }
   } done{display};
   for (;;) {
-    display.Walk(SaverMessage());
+    display.Walk(SaverMessage(session));
     {
       ActivityWatch watch([&display] { display.EndSoon(); });
       display.Show(true);
@@ -313,28 +308,28 @@ void RunDisplay() {
     display.End();
     display.Blank();
     display.Show(false);
-    if (PasswordAtSaverEnd()) break;
+    if (PasswordAtSaverEnd(session)) break;
   }
   common::ResetIdle();
-  if (window("Active").Value() == 1) IdleTimer().SetEnabled(true);
+  if (window("Active").Value() == 1) IdleTimer(session).SetEnabled(true);
 }
 
 // The settings window, modal.
-void ShowSettings() {
-  BlnkscreenForm& window = Window();
+void ShowSettings(common::Session& session) {
+  BlnkscreenForm& window = Window(session);
   window.Load();
-  SaverMessage();
+  SaverMessage(session);
   window.Colour();
-  IdleTimer().SetEnabled(false);
+  IdleTimer(session).SetEnabled(false);
   window.opened_message = window("Text1").Text();
   window.opened_active = window("Active").Value();
-  window("Text2").SetText(std::to_string(IdleDelayMinutes(books::GetSettings().screen_saver)));
+  window("Text2").SetText(std::to_string(IdleDelayMinutes(session.settings.screen_saver)));
   window.SetTag("");
   window.SelectAll("Text1");
   window.Show(true);
-  SaverMessage();
-  if (window("Active").Value() == 1) IdleTimer().SetEnabled(true);
-  if (window.Tag() == "NOW") RunDisplay();
+  SaverMessage(session);
+  if (window("Active").Value() == 1) IdleTimer(session).SetEnabled(true);
+  if (window.Tag() == "NOW") RunDisplay(session);
 }
 
 }  // namespace
@@ -373,35 +368,30 @@ int MessageColumn(int length, int screen_width) {
 
 int WalkRows(int screen_height) { return std::max(1, screen_height - 3); }
 
-void ScreenSaver(int mode) {
+void ScreenSaver(common::Session& session, int mode) {
   if (mode == 0)
-    ShowSettings();
+    ShowSettings(session);
   else
-    RunDisplay();
+    RunDisplay(session);
 }
 
-void StartUpScreenSaver(bool active) {
-  BlnkscreenForm& window = Window();
+void StartUpScreenSaver(common::Session& session, bool active) {
+  BlnkscreenForm& window = Window(session);
   window.Load();
   window("Active").SetValue(active ? 1 : 0);
-  IdleTimer().SetEnabled(active);
+  IdleTimer(session).SetEnabled(active);
 }
 
-bool SuspendIdleTimer() {
-  if (!S().window || !S().window->Loaded()) return false;
-  forms::Control& timer = IdleTimer();
+bool SuspendIdleTimer(common::Session& session) {
+  if (!Window(session).Loaded()) return false;
+  forms::Control& timer = IdleTimer(session);
   if (!timer.Enabled()) return false;
   timer.SetEnabled(false);
   return true;
 }
 
-void ResumeIdleTimer() {
-  if (S().window && S().window->Loaded()) IdleTimer().SetEnabled(true);
-}
-
-void ResetScreenSaver() {
-  S().display.reset();
-  S().window.reset();
+void ResumeIdleTimer(common::Session& session) {
+  if (Window(session).Loaded()) IdleTimer(session).SetEnabled(true);
 }
 
 }  // namespace sys

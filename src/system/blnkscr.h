@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace common {
+class Session;
+}
+
 namespace sys {
 
 // ---- rules ----
@@ -34,13 +38,11 @@ int WalkRows(int screen_height);
 
 // Mode 0: the settings window (and the display after Now); mode 1: the
 // saver display at once.
-void ScreenSaver(int mode);
+void ScreenSaver(common::Session& session, int mode);
 // Start-up: the window loaded, Active and the idle timer as stored.
-void StartUpScreenSaver(bool active);
+void StartUpScreenSaver(common::Session& session, bool active);
 // Stops the idle timer; true when it was running.
-bool SuspendIdleTimer();
-void ResumeIdleTimer();
-// A new run of the program.
-void ResetScreenSaver();
+bool SuspendIdleTimer(common::Session& session);
+void ResumeIdleTimer(common::Session& session);
 
 }  // namespace sys

@@ -2,10 +2,8 @@
 // system time and the command shell.
 #include "system/commands.h"
 
-#include "books/bookfile.h"
 #include "common/commands.h"
-#include "common/lifecycle.h"
-#include "common/mainwindow.h"
+#include "common/session.h"
 #include "system/blnkscr.h"
 #include "system/newtime.h"
 #include "system/password.h"
@@ -13,21 +11,21 @@
 
 namespace sys {
 
-void RegisterCommands() {
-  ResetPassword();
-  ResetScreenSaver();
-  ResetNewTime();
-  common::RegisterCommand("SetPwMenu", [] { SetPassword(); });
-  common::RegisterCommand("ClrPwMenu", [] { ClearPassword(); });
-  common::RegisterCommand("MenuScrSaver", [] { ScreenSaver(0); });
-  common::RegisterCommand("SystimeMenu", [] { ShowNewTime(); });
-  common::RegisterCommand("DosShell", [] { DosShell(); });
-  common::MainHooks().password_check = [] { PasswordCheck(); };
+void RegisterCommands(common::Session& session) {
+  using common::Command;
+  common::Session* s = &session;
+  common::CommandTable& commands = session.commands;
+  commands.Register(Command::SetPassword, [s] { SetPassword(*s); });
+  commands.Register(Command::ClearPassword, [s] { ClearPassword(*s); });
+  commands.Register(Command::ScreenSaver, [s] { ScreenSaver(*s, 0); });
+  commands.Register(Command::SystemTime, [s] { ShowNewTime(*s); });
+  commands.Register(Command::DosShell, [s] { DosShell(*s); });
+  session.main_hooks.password_check = [s] { PasswordCheck(*s); };
   // Start-up prepares the screen saver while book 1 is open: the stored
   // password is taken from settings record 1 at the same time.
-  common::StartUp().screen_saver = [](bool active) {
-    LoadStoredPassword(books::ReadSettingsRecord(1));
-    StartUpScreenSaver(active);
+  session.lifecycle.start_up.screen_saver = [s](bool active) {
+    LoadStoredPassword(*s, s->book.ReadSettingsRecord(1));
+    StartUpScreenSaver(*s, active);
   };
 }
 

@@ -2,12 +2,11 @@
 // by field, and set on the computer's clock.
 #include "system/newtime.h"
 
-#include <memory>
-
 #include "common/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/clock.h"
@@ -22,7 +21,7 @@ constexpr int kSelectedColour = 10;   // light green
 
 class NewTimeForm : public forms::Form {
  public:
-  NewTimeForm() : forms::Form("NewTime") {}
+  explicit NewTimeForm(common::Session& session) : forms::Form("NewTime"), session_(session) {}
 
   void Build() override {
     using forms::Kind;
@@ -89,7 +88,7 @@ class NewTimeForm : public forms::Form {
     help.OnClick = [this] {
       StopRepeat();
       common::ResetIdle();
-      help::ShowHelp("Change Sys Time", 1);
+      help::ShowHelp(session_, "Change Sys Time", 1);
       if (Loaded()) SteppingButton().SetFocus();
     };
     up_label.OnMouseDown = [this](int, int, int, int) { StartRepeat(+1); };
@@ -104,7 +103,7 @@ class NewTimeForm : public forms::Form {
  private:
   void Opened() {
     common::ResetIdle();
-    forms::Form& main = common::Main().Window();
+    forms::Form& main = session_.Main().Window();
     SetLeft(main.Left() + 5);
     SetTop(main.Top() + 1);
     common::ApplyScheme(*this);
@@ -194,23 +193,19 @@ class NewTimeForm : public forms::Form {
       wanted.second = time.second;
       std::string error;
       if (!platform::GetClock().SetTimeOfDay(wanted, &error)) {
-        common::ShowMessage("The clock was not changed." + platform::CR + error, 0, "");
+        common::ShowMessage("The clock was not changed." + platform::CR + error, common::kMsgOk, "");
       }
     }
     Unload();
   }
 
+  common::Session& session_;
   TimeFace face_;
   int selected_ = TimeFace::kMinutes;
   bool last_up_ = true;
   bool stepped_ = false;
   int repeat_ = 0;  // +1 or -1 while the mouse button is held on UpLbl or DnLbl
 };
-
-std::unique_ptr<NewTimeForm>& Slot() {
-  static std::unique_ptr<NewTimeForm> form;
-  return form;
-}
 
 void FlipHalf(TimeFace& face) { face.pm = !face.pm; }
 
@@ -262,11 +257,6 @@ std::string FieldText(int value) {
   return text.size() < 2 ? "0" + text : text;
 }
 
-void ShowNewTime() {
-  if (!Slot()) Slot() = std::make_unique<NewTimeForm>();
-  Slot()->Show(true);
-}
-
-void ResetNewTime() { Slot().reset(); }
+void ShowNewTime(common::Session& session) { session.Get<NewTimeForm>().Show(true); }
 
 }  // namespace sys

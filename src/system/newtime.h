@@ -3,6 +3,10 @@
 // fields step up and down, and its arithmetic.
 #include <string>
 
+namespace common {
+class Session;
+}
+
 namespace sys {
 
 // The time on the window's 12-hour face.
@@ -29,7 +33,6 @@ ClockTime TimeOf(const TimeFace& face);
 std::string FieldText(int value);
 
 // The window, modal (the menu item `SystimeMenu`).
-void ShowNewTime();
-void ResetNewTime();
+void ShowNewTime(common::Session& session);
 
 }  // namespace sys

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,7 +53,7 @@ bool Base64Of(const std::string& b64, std::size_t bytes) {
   return end == b64.data() + b64.size() && length == bytes;
 }
 
-std::string SlotMarkerField() { return platform::FixedField(kSlotMarker, books::kPasswordSlot.width); }
+std::string SlotMarkerField() { return platform::FixedField(kSlotMarker, bookdata::kPasswordSlot.width); }
 
 }  // namespace
 
@@ -109,9 +110,9 @@ bool HashWellFormed(const std::string& hash) {
   return Base64Of(hash.substr(at, dollar - at), kSaltBytes) && Base64Of(hash.substr(dollar + 1), kHashBytes);
 }
 
-StoredPassword ReadStoredPassword(const books::Record& settings1) {
+StoredPassword ReadStoredPassword(const bookdata::Record& settings1) {
   StoredPassword stored;
-  const std::string slot = settings1.Raw(books::kPasswordSlot);
+  const std::string slot = settings1.Raw(bookdata::kPasswordSlot);
   if (slot.compare(0, kPasswordLength, std::string(kPasswordLength, ' ')) == 0) return stored;
   stored.state = SlotState::Uncheckable;
   if (slot != SlotMarkerField()) return stored;
@@ -125,27 +126,22 @@ StoredPassword ReadStoredPassword(const books::Record& settings1) {
   return stored;
 }
 
-void WriteStoredPassword(books::Record& settings1, const std::string& hash) {
+void WriteStoredPassword(bookdata::Record& settings1, const std::string& hash) {
   if (hash.empty() || hash.size() >= static_cast<std::size_t>(kHashField.width))
     throw std::logic_error("The password hash does not fit its place in the settings record.");
-  settings1.Set(books::kPasswordSlot, kSlotMarker);
+  settings1.Set(bookdata::kPasswordSlot, kSlotMarker);
   // The text form ends in zero bytes, not in the blanks of a text field.
   std::string area = hash;
   area.resize(static_cast<std::size_t>(kHashField.width), '\0');
   std::string bytes = settings1.Bytes();
   bytes.replace(static_cast<std::size_t>(kHashField.offset), area.size(), area);
-  settings1 = books::Record(bytes);
+  settings1 = bookdata::Record(bytes);
 }
 
-void ClearStoredPassword(books::Record& settings1) {
-  settings1.Set(books::kPasswordSlot, "");
-  // What a new book holds there: zero bytes at 189-238 and 279-298,
-  // blanks at 239-278.
-  std::string bytes = settings1.Bytes();
-  bytes.replace(189, 50, std::string(50, '\0'));
-  bytes.replace(239, 40, std::string(40, ' '));
-  bytes.replace(279, 20, std::string(20, '\0'));
-  settings1 = books::Record(bytes);
+void ClearStoredPassword(bookdata::Record& settings1) {
+  settings1.Set(bookdata::kPasswordSlot, "");
+  // What a new book holds there.
+  bookdata::ClearReservedSettings(settings1);
 }
 
 std::string HashPassword(const PasswordText& password) {
@@ -160,8 +156,49 @@ std::string HashPassword(const PasswordText& password) {
 }
 
 bool VerifyPassword(const std::string& hash, const PasswordText& password) {
-  if (!HashWellFormed(hash)) return false;
-  return crypto_pwhash_str_verify(hash.c_str(), password.Data(), password.Size()) == 0;
+  return CheckPassword(hash, password).result == PasswordVerdict::Result::kRight;
+}
+
+PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& password) {
+  PasswordVerdict verdict;
+  if (!HashWellFormed(hash)) return verdict;
+  // The check made from its parts ("$argon2id$v=19$m=KIB,t=PASSES,p=1$
+  // SALT$HASH"): the hash of the typed password with the stored salt and
+  // cost, compared in constant time. A hash that cannot be made is a
+  // check that could not be made, never a wrong password.
+  std::size_t at = std::strlen("$argon2id$v=19$m=");
+  unsigned long kib = 0, passes = 0, lanes = 0;
+  TakeNumber(hash, at, kib);
+  at += std::strlen(",t=");
+  TakeNumber(hash, at, passes);
+  at += std::strlen(",p=");
+  TakeNumber(hash, at, lanes);
+  ++at;  // "$"
+  const std::size_t dollar = hash.find('$', at);
+  unsigned char salt[kSaltBytes], stored[kHashBytes], made[kHashBytes];
+  std::size_t length = 0;
+  if (sodium_base642bin(salt, sizeof salt, hash.data() + at, dollar - at, nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+      length != kSaltBytes)
+    return verdict;
+  if (sodium_base642bin(stored, sizeof stored, hash.data() + dollar + 1, hash.size() - dollar - 1, nullptr,
+                        &length, nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+      length != kHashBytes)
+    return verdict;
+  errno = 0;
+  if (crypto_pwhash(made, sizeof made, password.Data(), password.Size(), salt, passes,
+                    static_cast<std::size_t>(kib) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    const int err = errno;
+    verdict.result = PasswordVerdict::Result::kNotChecked;
+    const std::string need = " (the check needs " + std::to_string((kib + 1023) / 1024) + " MB)";
+    verdict.why = err == ENOMEM || err == 0 ? "there is not enough memory for it" + need + "."
+                                            : std::string(std::strerror(err)) + need + ".";
+    return verdict;
+  }
+  verdict.result = sodium_memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight
+                                                                 : PasswordVerdict::Result::kWrong;
+  sodium_memzero(made, sizeof made);
+  return verdict;
 }
 
 }  // namespace sys

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 
 namespace sys {
 
@@ -29,7 +29,10 @@ inline constexpr int kPasswordLength = 10;
 // Characters the password box takes.
 inline constexpr int kMaxTypedPassword = 20;
 
-inline constexpr books::Field kHashField{189, 110};
+// The three reserved fields behind ScreenSaverSetting, bytes 189-298.
+inline constexpr bookdata::Field kHashField{
+    bookdata::kReservedZeros1.offset,
+    bookdata::kReservedZeros2.offset + bookdata::kReservedZeros2.width - bookdata::kReservedZeros1.offset};
 inline const std::string kSlotMarker = "Telvox Argon2id 1";
 
 // Whether a typed character may be part of a password: the blank and the
@@ -83,11 +86,11 @@ struct StoredPassword {
 };
 
 // The stored password of settings record 1.
-StoredPassword ReadStoredPassword(const books::Record& settings1);
+StoredPassword ReadStoredPassword(const bookdata::Record& settings1);
 // Puts a hash made by HashPassword into settings record 1.
-void WriteStoredPassword(books::Record& settings1, const std::string& hash);
+void WriteStoredPassword(bookdata::Record& settings1, const std::string& hash);
 // No password: the slot blank, the hash bytes back to a new book's.
-void ClearStoredPassword(books::Record& settings1);
+void ClearStoredPassword(bookdata::Record& settings1);
 
 // Whether a text is a hash in the form HashPassword makes, with a cost
 // this program is willing to check.
@@ -98,5 +101,15 @@ bool HashWellFormed(const std::string& hash);
 std::string HashPassword(const PasswordText& password);
 // Whether the password is the one the hash was made from.
 bool VerifyPassword(const std::string& hash, const PasswordText& password);
+
+// The same, telling a wrong password from one that could not be checked
+// (the system lacks the memory the hash asks for): why is then a
+// sentence saying so.
+struct PasswordVerdict {
+  enum class Result { kRight, kWrong, kNotChecked };
+  Result result = Result::kWrong;
+  std::string why;
+};
+PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& password);
 
 }  // namespace sys

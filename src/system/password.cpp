@@ -12,6 +12,7 @@
 #include "common/msgbox.h"
 #include "common/routines.h"
 #include "common/scheme.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "platform/text.h"
@@ -39,7 +40,7 @@ struct Answer {
 
 class PasswordForm : public forms::Form {
  public:
-  PasswordForm() : forms::Form("PasswordForm") {}
+  explicit PasswordForm(common::Session& session) : forms::Form("PasswordForm"), session_(session) {}
 
   void Build() override {
     using forms::Kind;
@@ -57,8 +58,8 @@ class PasswordForm : public forms::Form {
     OnLoad = [this] {
       common::ResetIdle();
       // The screen saver may not start on top of the password question.
-      saver_timer_ = SuspendIdleTimer();
-      forms::Form& main = common::Main().Window();
+      saver_timer_ = SuspendIdleTimer(session_);
+      forms::Form& main = session_.Main().Window();
       SetLeft(main.Left() + 3);
       SetTop(main.Top() + 4);
       common::ApplyScheme(*this);
@@ -70,7 +71,7 @@ class PasswordForm : public forms::Form {
     };
     OnUnload = [this](int&) {
       Wipe();
-      if (saver_timer_) ResumeIdleTimer();
+      if (saver_timer_) ResumeIdleTimer(session_);
       saver_timer_ = false;
     };
 
@@ -113,7 +114,7 @@ class PasswordForm : public forms::Form {
     };
     help.OnClick = [this] {
       common::ResetIdle();
-      help::ShowHelp("Password", 1);
+      help::ShowHelp(session_, "Password", 1);
       if (Loaded()) (*this)("Text1").SetFocus();
     };
   }
@@ -124,13 +125,13 @@ class PasswordForm : public forms::Form {
  private:
   void TypedKey(int& key) {
     const int ch = key;
-    if (ch == 9) return;  // Tab moves on
+    if (ch == forms::kKeyTab) return;  // Tab moves on
     key = 0;
-    if (ch == 13) {
+    if (ch == forms::kKeyReturn) {
       if (forms::Control* ok = Find("Command", 0)) ok->OnClick();
       return;
     }
-    if (ch == 27) {
+    if (ch == forms::kKeyEscape) {
       if ((*this)("Command", 1).Enabled()) {
         (*this)("Command", 1).OnClick();
       } else if (leave_on_escape) {
@@ -139,7 +140,7 @@ class PasswordForm : public forms::Form {
       }
       return;
     }
-    if (ch == 8) {
+    if (ch == forms::kKeyBack) {
       if (!typed_.empty()) {
         typed_.back() = '\0';
         typed_.pop_back();
@@ -170,30 +171,27 @@ class PasswordForm : public forms::Form {
     typed_.clear();
   }
 
+  common::Session& session_;
   std::string typed_;
   bool saver_timer_ = false;
 };
 
 struct PasswordState {
-  std::unique_ptr<PasswordForm> form;
+  explicit PasswordState(common::Session& session) : form(session) {}
+  PasswordForm form;
   StoredPassword stored;
   int last_window_state = forms::kNormal;
   bool started = false;  // the start-up lock has run
 };
 
-PasswordState& S() {
-  static PasswordState state;
-  return state;
-}
+PasswordState& S(common::Session& session) { return session.Get<PasswordState>(); }
 
-PasswordForm& Form() {
-  if (!S().form) S().form = std::make_unique<PasswordForm>();
-  return *S().form;
-}
+PasswordForm& Form(common::Session& session) { return S(session).form; }
 
 // Shows the password form modally and returns its answer.
-Answer Ask(const std::string& caption, const std::string& label, bool cancel_enabled, bool leave_on_escape) {
-  PasswordForm& form = Form();
+Answer Ask(common::Session& session, const std::string& caption, const std::string& label,
+           bool cancel_enabled, bool leave_on_escape) {
+  PasswordForm& form = Form(session);
   if (form.Loaded()) form.Unload();
   form.Load();
   form.SetCaption(caption);
@@ -208,151 +206,185 @@ Answer Ask(const std::string& caption, const std::string& label, bool cancel_ena
   return answer;
 }
 
-bool Matches(const PasswordText& typed) {
-  const StoredPassword& stored = S().stored;
-  if (stored.state != SlotState::Checkable) return false;
+PasswordVerdict Check(common::Session& session, const PasswordText& typed) {
+  const StoredPassword& stored = S(session).stored;
+  if (stored.state != SlotState::Checkable) return PasswordVerdict{};
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Busy);
   rt.Redraw();
-  const bool right = VerifyPassword(stored.hash, typed);
+  const PasswordVerdict verdict = CheckPassword(stored.hash, typed);
   rt.SetMousePointer(forms::MousePointer::Default);
-  return right;
+  return verdict;
 }
 
-bool RightAnswer(const Answer& answer) { return answer.kind == AnswerKind::Typed && Matches(answer.text); }
+// "Invalid Password" for a wrong one; for one that could not be checked,
+// why not (a right password must never read as wrong).
+void TellWrong(const PasswordVerdict& verdict) {
+  if (verdict.result == PasswordVerdict::Result::kNotChecked)
+    common::ShowMessage("The password could not be checked: " + verdict.why + platform::CR +
+                            "Close other programs, then type it again.",
+                        common::kMsgOk, "");
+  else
+    common::ShowMessage("Invalid Password", common::kMsgOk, "");
+}
+
+bool Matches(common::Session& session, const PasswordText& typed) {
+  const PasswordVerdict verdict = Check(session, typed);
+  if (verdict.result == PasswordVerdict::Result::kRight) return true;
+  TellWrong(verdict);
+  return false;
+}
 
 // Leaving is no way in: the program ends.
 void OfferToLeave(const std::string& why, int mode) {
-  if (common::ShowMessage(why + platform::CR + platform::CR + "Leave Telvox now?", mode, "") == 6)
+  if (common::ShowMessage(why + platform::CR + platform::CR + "Leave Telvox now?", mode, "") ==
+      common::kAnswerYes)
     forms::Runtime::Get().End(0);
 }
 
 // Writes the password (or, without one, no password) into settings
 // record 1; memory follows only when the record was written.
-bool Store(const PasswordText* password) {
+bool Store(common::Session& session, const PasswordText* password) {
   forms::Runtime& rt = forms::Runtime::Get();
-  books::Record record;
+  bookdata::Record record;
   try {
     rt.SetMousePointer(forms::MousePointer::Busy);
     rt.Redraw();
     const std::string hash = password ? HashPassword(*password) : std::string();
-    record = books::ReadSettingsRecord(1);
+    record = session.book.ReadSettingsRecord(1);
     if (password)
       WriteStoredPassword(record, hash);
     else
       ClearStoredPassword(record);
-    books::WriteSettingsRecord(1, record);
-    books::CloseBook();
+    session.book.WriteSettingsRecord(1, record);
+    session.book.Close();
     rt.SetMousePointer(forms::MousePointer::Default);
   } catch (const std::runtime_error& e) {
-    books::CloseBook();
+    session.book.Close();
     rt.SetMousePointer(forms::MousePointer::Default);
-    common::ShowMessage(std::string(e.what()) + platform::CR + "The password was not changed.", 0, "");
+    common::ShowMessage(std::string(e.what()) + platform::CR + "The password was not changed.",
+                        common::kMsgOk, "");
     return false;
   }
-  S().stored = ReadStoredPassword(record);
-  books::GetSettings().password = record.Raw(books::kPasswordSlot).substr(0, kPasswordLength);
-  ShowPasswordStatus();
+  S(session).stored = ReadStoredPassword(record);
+  session.settings.password = record.Raw(bookdata::kPasswordSlot).substr(0, kPasswordLength);
+  ShowPasswordStatus(session);
   return true;
 }
 
 // The lock of the main window: no way on but the right password (or, at
 // start-up, leaving the program).
-void Lock(bool may_leave) {
-  PasswordState& s = S();
+void Lock(common::Session& session, bool may_leave) {
+  PasswordState& s = S(session);
   if (s.stored.state == SlotState::None) return;
+  // The screen saver may not start on top of the lock: not over the
+  // password question, nor over the messages between two tries.
+  struct SaverHeld {
+    common::Session& session;
+    bool held = SuspendIdleTimer(session);
+    ~SaverHeld() {
+      if (held) ResumeIdleTimer(session);
+    }
+  } saver{session};
   for (;;) {
-    if (s.stored.state == SlotState::Uncheckable) OfferToLeave(kUncheckable, 4);
-    const Answer answer = Ask("Password Protected", "Enter Password", false, may_leave);
+    if (s.stored.state == SlotState::Uncheckable) OfferToLeave(kUncheckable, common::kMsgNoYes);
+    const Answer answer = Ask(session, "Password Protected", "Enter Password", false, may_leave);
     if (answer.kind == AnswerKind::Closed && may_leave) {
-      OfferToLeave("Telvox stays locked until the right password is typed.", 260);
+      OfferToLeave("Telvox stays locked until the right password is typed.", common::kMsgNoYesDefaultNo);
       continue;
     }
-    if (RightAnswer(answer)) break;
     if (s.stored.state == SlotState::Uncheckable) continue;
-    common::ShowMessage("Invalid Password", 0, "");
+    // Closing the form counts as a wrong answer.
+    const PasswordVerdict verdict = answer.kind == AnswerKind::Typed ? Check(session, answer.text) : PasswordVerdict{};
+    if (verdict.result == PasswordVerdict::Result::kRight) break;
+    TellWrong(verdict);
   }
-  common::FocusNumberDisplay();
+  common::FocusNumberDisplay(session);
 }
 
 }  // namespace
 
-void LoadStoredPassword(const books::Record& settings1) { S().stored = ReadStoredPassword(settings1); }
-
-std::string PasswordStatusText() {
-  return S().stored.state == SlotState::None ? "No Password Protection" : "Password active";
+void LoadStoredPassword(common::Session& session, const bookdata::Record& settings1) {
+  S(session).stored = ReadStoredPassword(settings1);
 }
 
-void ShowPasswordStatus() { common::Main().PasswordStatus().SetCaption(PasswordStatusText()); }
+std::string PasswordStatusText(common::Session& session) {
+  return S(session).stored.state == SlotState::None ? "No Password Protection" : "Password active";
+}
 
-bool AskPresentPassword() {
-  const StoredPassword& stored = S().stored;
+void ShowPasswordStatus(common::Session& session) {
+  session.Main().PasswordStatus().SetCaption(PasswordStatusText(session));
+}
+
+bool AskPresentPassword(common::Session& session) {
+  const StoredPassword& stored = S(session).stored;
   if (stored.state == SlotState::None) return true;
   if (stored.state == SlotState::Uncheckable) {
-    common::ShowMessage(kUncheckable, 0, "");
+    common::ShowMessage(kUncheckable, common::kMsgOk, "");
     return false;
   }
-  const Answer answer = Ask("Password Protected", "Enter present Password", true, false);
+  const Answer answer = Ask(session, "Password Protected", "Enter present Password", true, false);
   if (answer.kind != AnswerKind::Typed) return false;
-  if (!Matches(answer.text)) {
-    common::ShowMessage("Invalid Password", 0, "");
-    return false;
-  }
-  return true;
+  return Matches(session, answer.text);
 }
 
-void SetPassword() {
-  common::ShowMessage("Do not proceed unless you have read the Help info for the next display.", 0, "");
-  if (AskPresentPassword()) {
+void SetPassword(common::Session& session) {
+  common::ShowMessage("Do not proceed unless you have read the Help info for the next display.",
+                      common::kMsgOk, "");
+  if (AskPresentPassword(session)) {
     for (;;) {
-      const Answer first = Ask("Password", "Enter Password", true, false);
+      const Answer first = Ask(session, "Password", "Enter Password", true, false);
       if (first.kind != AnswerKind::Typed) break;
       if (first.text.Empty()) {
-        common::ShowMessage("No Password entered", 0, "");
+        common::ShowMessage("No Password entered", common::kMsgOk, "");
         break;
       }
-      const Answer again = Ask("Password", "Re-enter for Verification", true, false);
+      const Answer again = Ask(session, "Password", "Re-enter for Verification", true, false);
       if (again.kind != AnswerKind::Typed) break;
       if (again.text.SameAs(first.text)) {
-        Store(&first.text);
+        Store(session, &first.text);
         break;
       }
-      common::ShowMessage("Invalid, start over.", 0, "");
+      common::ShowMessage("Invalid, start over.", common::kMsgOk, "");
     }
   }
-  common::FocusNumberDisplay();
+  common::FocusNumberDisplay(session);
 }
 
-void ClearPassword() {
-  if (AskPresentPassword()) Store(nullptr);
-  common::FocusNumberDisplay();
+void ClearPassword(common::Session& session) {
+  if (AskPresentPassword(session)) Store(session, nullptr);
+  common::FocusNumberDisplay(session);
 }
 
-void PasswordCheck() {
-  PasswordState& s = S();
+void PasswordCheck(common::Session& session) {
+  PasswordState& s = S(session);
   const bool start_up = !s.started;
   s.started = true;
-  const int state = common::Main().Window().GetWindowState();
+  const int state = session.Main().Window().GetWindowState();
   const int before = s.last_window_state;
   s.last_window_state = state;
   // Minimized, nobody uses the window; from normal to maximized it was
   // in use already.
   if (state == forms::kMinimized) return;
   if (state == forms::kMaximized && before != forms::kMinimized) return;
-  Lock(start_up);
+  Lock(session, start_up);
 }
 
-bool PasswordAtSaverEnd() {
-  PasswordState& s = S();
+bool PasswordAtSaverEnd(common::Session& session) {
+  PasswordState& s = S(session);
   if (s.stored.state == SlotState::None) return true;
-  if (common::Main().Window().GetWindowState() == forms::kMinimized) return true;
+  if (session.Main().Window().GetWindowState() == forms::kMinimized) return true;
   if (s.stored.state == SlotState::Uncheckable) {
-    OfferToLeave(kUncheckable, 4);
+    OfferToLeave(kUncheckable, common::kMsgNoYes);
     return false;
   }
-  return RightAnswer(Ask("Password Protected", "Enter Password", false, false));
+  const Answer answer = Ask(session, "Password Protected", "Enter Password", false, false);
+  if (answer.kind != AnswerKind::Typed) return false;
+  const PasswordVerdict verdict = Check(session, answer.text);
+  // A wrong password brings the saver back without a word; one that could
+  // not be checked is said.
+  if (verdict.result == PasswordVerdict::Result::kNotChecked) TellWrong(verdict);
+  return verdict.result == PasswordVerdict::Result::kRight;
 }
-
-void ResetPassword() { S() = PasswordState{}; }
 
 }  // namespace sys

@@ -4,33 +4,34 @@
 // of the screen saver.
 #include <string>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
+
+namespace common {
+class Session;
+}
 
 namespace sys {
 
 // Start-up: the stored password of settings record 1.
-void LoadStoredPassword(const books::Record& settings1);
+void LoadStoredPassword(common::Session& session, const bookdata::Record& settings1);
 // "Password active" or "No Password Protection", as the main window's
 // `PasswordStatus` shows it; ShowPasswordStatus puts it there.
-std::string PasswordStatusText();
-void ShowPasswordStatus();
+std::string PasswordStatusText(common::Session& session);
+void ShowPasswordStatus(common::Session& session);
 
 // The menu items `SetPwMenu` and `ClrPwMenu`.
-void SetPassword();
-void ClearPassword();
+void SetPassword(common::Session& session);
+void ClearPassword(common::Session& session);
 // Asks for the present password before it is set or cleared; true when
 // no password is set or the right one was typed.
-bool AskPresentPassword();
+bool AskPresentPassword(common::Session& session);
 
 // The main window's Resize: asks for the password whenever the window
 // comes back into use (shown at start-up, restored to its normal size,
 // or brought back from minimized). At start-up the user may leave.
-void PasswordCheck();
+void PasswordCheck(common::Session& session);
 // The end of the screen saver: true when the windows may come back (no
 // password set, the main window minimized, or the right password typed).
-bool PasswordAtSaverEnd();
-
-// A new run of the program.
-void ResetPassword();
+bool PasswordAtSaverEnd(common::Session& session);
 
 }  // namespace sys

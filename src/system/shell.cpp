@@ -5,16 +5,17 @@
 #include "common/msgbox.h"
 #include "common/outside.h"
 #include "common/routines.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "platform/text.h"
 
 namespace sys {
 
-void DosShell() {
+void DosShell(common::Session& session) {
   common::ResetIdle();
   const std::string question =
       "To return to Telvox once you are in the shell" + platform::CR + platform::CR + "Type 'exit'";
-  if (common::ShowMessage(question, 1, "") != 1) return;
+  if (common::ShowMessage(question, common::kMsgOkCancel, "") != common::kAnswerOk) return;
 
   forms::Runtime& rt = forms::Runtime::Get();
   rt.HideAll();
@@ -29,11 +30,12 @@ void DosShell() {
   rt.TextCls(7, 0);
   // The control panel's settings again, as after any outside program
   // that may have changed the terminal's colours.
-  if (common::StartUp().control_panel) common::StartUp().control_panel();
+  if (session.lifecycle.start_up.control_panel) session.lifecycle.start_up.control_panel();
   rt.ShowAll();
   common::ResetIdle();
   if (!run.started) {
-    common::ShowMessage("The command shell could not be started." + platform::CR + run.error, 0, "");
+    common::ShowMessage("The command shell could not be started." + platform::CR + run.error, common::kMsgOk,
+                        "");
   }
 }
 

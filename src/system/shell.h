@@ -3,11 +3,15 @@
 // terminal to the user's shell until it exits, then brings Telvox back.
 #include <string>
 
+namespace common {
+class Session;
+}
+
 namespace sys {
 
 // The line shown above the shell.
 inline const std::string kShellBanner = "***** Enter exit to return to Telvox *****";
 
-void DosShell();
+void DosShell(common::Session& session);
 
 }  // namespace sys

@@ -115,8 +115,9 @@ for key in F3 F4; do
   e2e_expect_terminal_restored
 done
 
-# Asked twice to stop while busy: the second request ends the program at
-# once, and the terminal is given back.
+# Asked twice to stop while busy, with the same signal (closing a terminal
+# window sends SIGHUP twice): the second is the same request, and the
+# program ends in its own way once it is no longer busy.
 e2e_tmux kill-server
 e2e_start "$E2E_TERMDEMO"
 e2e_wait_for "Telvox terminal demo"
@@ -126,8 +127,26 @@ pid="$(e2e_pid)"
 kill -TERM "$pid"
 sleep 0.2
 kill -TERM "$pid"
-e2e_wait_exit 5
+sleep 0.5
+e2e_running || e2e_fail "the second SIGTERM ended the busy demo at once"
+e2e_wait_exit 15
 [[ "$E2E_STATUS" == 143 ]] || e2e_fail "the demo ended with status $E2E_STATUS after two SIGTERMs"
+e2e_expect_terminal_restored
+e2e_expect_screen "termdemo ended by signal 15"
+
+# Asked to stop with another signal while busy: the program does not hear,
+# and the second request ends it at once, the terminal given back.
+e2e_tmux kill-server
+e2e_start "$E2E_TERMDEMO"
+e2e_wait_for "Telvox terminal demo"
+e2e_send_keys F6
+e2e_wait_for "busy for ten seconds"
+pid="$(e2e_pid)"
+kill -TERM "$pid"
+sleep 0.2
+kill -HUP "$pid"
+e2e_wait_exit 5
+[[ "$E2E_STATUS" == 129 ]] || e2e_fail "the demo ended with status $E2E_STATUS after SIGTERM and SIGHUP"
 e2e_screen_has "termdemo ended by signal" && e2e_fail "the busy demo handled the first SIGTERM itself"
 e2e_expect_terminal_restored
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "common/commands.h"
 #include "forms/forms.h"
 #include "support/book_builder.h"
@@ -46,8 +46,8 @@ struct Card {
                             fax = "", cserve = "", special = "", remarks = "";
 };
 
-inline books::Record CardRecord(const Card& c, int position) {
-  using namespace books;
+inline bookdata::Record CardRecord(const Card& c, int position) {
+  using namespace bookdata;
   Record r;
   r.Set(kName, c.name);
   r.Set(kNumber, c.number);
@@ -98,7 +98,7 @@ class PrintScenario : public ::testing::Test {
   // Runs fn on the program's thread, from the menu bar's Editor item; it
   // may leave a modal window open for the test to answer.
   void InProgram(std::function<void()> fn) {
-    common::RegisterCommand("EditorMenu", std::move(fn));
+    h.Session().commands.Register(common::Command::Editor, std::move(fn));
     h.F10();
     h.Type("E");
   }

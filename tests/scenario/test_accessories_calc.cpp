@@ -37,7 +37,7 @@ class CalcScenario : public AccessoriesTest {
     h.Ctrl('C');
     ASSERT_EQ(Active(), "frmCalc");
   }
-  std::string Readout() { return accessories::Calc().Rules().Readout(); }
+  std::string Readout() { return accessories::Calc(h.Session()).Rules().Readout(); }
   std::string Shown() { return h.Ctl("frmCalc", "lblReadout").Caption(); }
 
   // Presses the keys; gives the messages shown on the way (each answered).

@@ -25,7 +25,7 @@ class ClockScenario : public AccessoriesTest {
   forms::Form& ClockWindow() { return h.Form("frmClock"); }
   std::string Time() { return h.Ctl("frmClock", "lblTime").Caption(); }
   std::string Label() { return h.Ctl("frmClock", "AlarmLabel").Caption(); }
-  std::string AlarmTime() { return accessories::Clock().AlarmTime(); }
+  std::string AlarmTime() { return accessories::Clock(h.Session()).AlarmTime(); }
   void Option(char letter) {
     h.Alt('S');
     h.Type(std::string(1, letter));

@@ -51,7 +51,7 @@ class ControlPanelScenario : public AccessoriesTest {
     h.Ctrl('P');
     ASSERT_EQ(Active(), kPanel);
   }
-  accessories::ControlPanelForm& Panel() { return accessories::ControlPanel(); }
+  accessories::ControlPanelForm& Panel() { return accessories::ControlPanel(h.Session()); }
   forms::Control& Ctl(const std::string& name, int index = -1) { return h.Ctl(kPanel, name, index); }
   void ClickRow(const std::string& list, int row) {
     forms::Control& c = Ctl(list);
@@ -102,8 +102,8 @@ TEST_F(ControlPanelScenario, FirstStartWithoutAFileHasTheLookOfSample1) {
   EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 178);
   EXPECT_EQ(CellAt(0, 0).fg, 3);
   EXPECT_EQ(CellAt(0, 0).bg, 7);
-  EXPECT_EQ(app::Phone().BackColor(), 3);
-  EXPECT_EQ(app::Phone()("CallStatus").ForeColor(), 15);
+  EXPECT_EQ(app::Phone(h.Session()).BackColor(), 3);
+  EXPECT_EQ(app::Phone(h.Session())("CallStatus").ForeColor(), 15);
   EXPECT_FALSE(h.Dir().Exists(accessories::kControlPanelFile));
 }
 
@@ -239,12 +239,12 @@ TEST_F(ControlPanelScenario, TelvoxFormsColoursThePanelAtOnceAndTheMainWindowWhe
   EXPECT_EQ(panel.BackColor(), 1);
   EXPECT_EQ(Ctl("lblColorElement").ForeColor(), 10);
   EXPECT_EQ(Ctl("cmdStore").BackColor(), 1);
-  EXPECT_EQ(app::Phone().BackColor(), 3);  // not before Store
+  EXPECT_EQ(app::Phone(h.Session()).BackColor(), 3);  // not before Store
   h.Alt('R');
   EXPECT_FALSE(panel.Loaded());
-  EXPECT_EQ(app::Phone().BackColor(), 1);
-  EXPECT_EQ(app::Phone()("CallStatus").ForeColor(), 10);
-  EXPECT_EQ(app::Phone()("CallStatus").BackColor(), 1);
+  EXPECT_EQ(app::Phone(h.Session()).BackColor(), 1);
+  EXPECT_EQ(app::Phone(h.Session())("CallStatus").ForeColor(), 10);
+  EXPECT_EQ(app::Phone(h.Session())("CallStatus").BackColor(), 1);
   const auto lines = LinesOf(Stored());
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[19], " 10 ");
@@ -265,10 +265,10 @@ TEST_F(ControlPanelScenario, Sample2StoredIsTheFilesBytesAndTheNextStartsLook) {
     EXPECT_TRUE(Panel().Changed());
     EXPECT_EQ(LookInEffect(), InEffect(accessories::Sample(2)));
     EXPECT_EQ(h.Form(kPanel).BackColor(), 5);
-    EXPECT_EQ(app::Phone().BackColor(), 3);
+    EXPECT_EQ(app::Phone(h.Session()).BackColor(), 3);
     h.Alt('R');
     EXPECT_FALSE(h.Form(kPanel).Loaded());
-    EXPECT_EQ(app::Phone().BackColor(), 5);
+    EXPECT_EQ(app::Phone(h.Session()).BackColor(), 5);
     stored = Stored();
     EXPECT_EQ(stored, accessories::LookFileText(accessories::Sample(2)));
     const auto lines = LinesOf(stored);
@@ -287,25 +287,25 @@ TEST_F(ControlPanelScenario, Sample2StoredIsTheFilesBytesAndTheNextStartsLook) {
   next.Dir().Write(accessories::kControlPanelFile, stored);
   next.StartTelvox();
   EXPECT_EQ(LookInEffect(), InEffect(accessories::Sample(2)));
-  EXPECT_EQ(app::Phone().BackColor(), 5);
-  EXPECT_EQ(app::Phone()("CallStatus").ForeColor(), 11);
+  EXPECT_EQ(app::Phone(next.Session()).BackColor(), 5);
+  EXPECT_EQ(app::Phone(next.Session())("CallStatus").ForeColor(), 11);
   const forms::Cell desktop = next.Terminal().Grid().At(0, 0);
   EXPECT_EQ(forms::CodePageByte(desktop), 178);
   EXPECT_EQ(desktop.fg, 5);
   EXPECT_EQ(desktop.bg, 0);
-  const forms::Form& phone = app::Phone();
+  const forms::Form& phone = app::Phone(next.Session());
   EXPECT_EQ(next.Terminal().Grid().At(phone.Left() + 2, phone.Top() + 3).bg, 5);
   next.Ctrl('P');
   ASSERT_EQ(next.ActiveForm()->Name(), kPanel);
   EXPECT_EQ(next.Ctl(kPanel, "cboWallpaper").Text(), "Shading 3");
-  EXPECT_FALSE(accessories::ControlPanel().Changed());
+  EXPECT_FALSE(accessories::ControlPanel(next.Session()).Changed());
 }
 
 TEST_F(ControlPanelScenario, Sample4DrawsTheBrickWallBehindTheWindows) {
   h.StartTelvox();
   OpenPanel();
   ChooseSample(4);
-  EXPECT_TRUE(accessories::BrickWallShown());
+  EXPECT_TRUE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(Setting(forms::kDesktopPattern), 0);
   EXPECT_EQ(Ctl("cboWallpaper").Text(), "Bricks");
   EXPECT_EQ(Active(), kPanel);
@@ -324,12 +324,12 @@ TEST_F(ControlPanelScenario, Sample4DrawsTheBrickWallBehindTheWindows) {
   EXPECT_EQ(forms::Runtime::Get().ZOrder().front()->Name(), "Wallpaper");
   EXPECT_TRUE(h.ScreenHas("Control Panel"));
   ChooseSample(1);
-  EXPECT_FALSE(accessories::BrickWallShown());
+  EXPECT_FALSE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 178);
   ChooseSample(4);
   h.Alt('R');
   EXPECT_EQ(Stored(), accessories::LookFileText(accessories::Sample(4)));
-  EXPECT_TRUE(accessories::BrickWallShown());
+  EXPECT_TRUE(accessories::BrickWallShown(h.Session()));
   BackToMainWindow();
   EXPECT_EQ(forms::Runtime::Get().ZOrder().front()->Name(), "Wallpaper");
 }
@@ -340,10 +340,10 @@ TEST_F(ControlPanelScenario, TheWallpapersOfTheComboBox) {
   h.Alt('W');
   ASSERT_EQ(h.Form(kPanel).ActiveControl(), &Ctl("cboWallpaper"));
   h.Key(forms::kKeyDown);  // Bricks
-  EXPECT_TRUE(accessories::BrickWallShown());
+  EXPECT_TRUE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(h.Form(kPanel).ActiveControl(), &Ctl("cboWallpaper"));
   h.Key(forms::kKeyDown);  // Faces
-  EXPECT_FALSE(accessories::BrickWallShown());
+  EXPECT_FALSE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(Setting(forms::kDesktopPattern), 2);
   EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 2);
   for (int i = 0; i < 8; ++i) h.Key(forms::kKeyDown);
@@ -450,7 +450,7 @@ TEST_F(ControlPanelScenario, LeavingAfterAFailedStoreGivesTheMainWindowItsStored
   const common::Look stored = common::Sample1();
   const common::Look sample = accessories::Sample(2);
   ASSERT_NE(sample[accessories::kLookBack], stored[accessories::kLookBack]);
-  forms::Form& phone = app::Phone();
+  forms::Form& phone = app::Phone(h.Session());
   for (const char* way : {"Cancel", "No at the question"}) {
     SCOPED_TRACE(way);
     OpenPanel();
@@ -519,15 +519,15 @@ TEST(ControlPanelStartUp, StoredFilesAtStartUp) {
     h.StartTelvox();
     EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
     EXPECT_EQ(LookInEffect(), InEffect(c.look));
-    EXPECT_EQ(app::Phone().BackColor(), c.look[accessories::kLookBack]);
+    EXPECT_EQ(app::Phone(h.Session()).BackColor(), c.look[accessories::kLookBack]);
     EXPECT_EQ(h.Dir().Read("fonctrlp.INI"), c.bytes);  // never rewritten by reading
-    EXPECT_FALSE(accessories::BrickWallShown());
+    EXPECT_FALSE(accessories::BrickWallShown(h.Session()));
   }
   // The brick wall stored: drawn at start-up, under the main window.
   testsupport::Harness h;
   h.Dir().Write(accessories::kControlPanelFile, accessories::LookFileText(accessories::Sample(4)));
   h.StartTelvox();
-  EXPECT_TRUE(accessories::BrickWallShown());
+  EXPECT_TRUE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
   EXPECT_EQ(forms::Runtime::Get().ZOrder().front()->Name(), "Wallpaper");
   EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(2, 0)), 193);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "common/commands.h"
+#include "common/session.h"
 #include "forms/forms.h"
 #include "support/harness.h"
 
@@ -23,7 +24,7 @@ class AppTest : public ::testing::Test {
   // and returns when the program is idle again (for example with a modal
   // box open that fn showed).
   void OnProgramThread(std::function<void()> fn) {
-    common::RegisterCommand("NotesMenu", std::move(fn));
+    h.Session().commands.Register(common::Command::Notes, std::move(fn));
     ChooseFromMenuBar('N');
   }
 

@@ -9,6 +9,7 @@
 #include "common/callstate.h"
 #include "common/msgbox.h"
 #include "dialer/dialer.h"
+#include "support/unprivileged.h"
 #include "test_app_fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(AppTest, TheSplashShowsForOneSecondWithoutItsOkButton) {
 TEST_F(AppTest, ExitEndsTheProgramAndWritesTheScreenSaverSettingBack) {
   h.StartTelvox();
   const std::string before = h.Dir().Read("DialLst1.Dat");
-  books::GetSettings().screen_saver = "-25";
+  h.Session().settings.screen_saver = "-25";
   h.Alt('F');
   EXPECT_TRUE(h.ScreenHas("Exit Telvox"));
   h.Type("x");
@@ -130,7 +131,7 @@ TEST_F(AppTest, ExitUnloadsTheNotesWindowFirst) {
 
 TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   h.StartTelvox();
-  common::Call().TimerActive = true;
+  h.Session().call.TimerActive = true;
   h.Alt('F');
   h.Type("x");
   ASSERT_TRUE(h.Running());
@@ -147,11 +148,11 @@ TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
   EXPECT_TRUE(h.ScreenHas("Timer running - Stop it first"));
   h.Enter();
   EXPECT_TRUE(h.Form("Phone").Visible());
-  EXPECT_FALSE(app::ClosingFlag());
+  EXPECT_FALSE(app::ClosingFlag(h.Session()));
 
   // Once the timer is off, closing ends the program through shutdown.
-  common::Call().TimerActive = false;
-  books::GetSettings().screen_saver = "12";
+  h.Session().call.TimerActive = false;
+  h.Session().settings.screen_saver = "12";
   Press(phone.Left() + 2, phone.Top());
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 0);
@@ -160,7 +161,7 @@ TEST_F(AppTest, ExitAndClosingAreRefusedWhileTheTimerRuns) {
 
 TEST_F(AppTest, SigtermEndsTheProgramAsExitDoes) {
   h.StartTelvox();
-  books::GetSettings().screen_saver = "-30";
+  h.Session().settings.screen_saver = "-30";
   h.Signal(SIGTERM);
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 128 + SIGTERM);
@@ -170,8 +171,8 @@ TEST_F(AppTest, SigtermEndsTheProgramAsExitDoes) {
 TEST_F(AppTest, SighupDuringATimedCallLeavesTheFilesAlone) {
   h.StartTelvox();
   const std::string before = h.Dir().Read("DialLst1.Dat");
-  common::Call().TimerActive = true;
-  books::GetSettings().screen_saver = "-30";
+  h.Session().call.TimerActive = true;
+  h.Session().settings.screen_saver = "-30";
   h.Signal(SIGHUP);
   EXPECT_FALSE(h.Running());
   EXPECT_EQ(h.ExitStatus(), 128 + SIGHUP);
@@ -203,19 +204,25 @@ TEST_F(AppTest, ABookThatCannotBeOpenedReachesTheFatalErrorHandler) {
 }
 
 TEST_F(AppTest, ABookThatCannotBeWrittenReachesTheFatalErrorHandler) {
-  // Every write to this book fails as on a full disk.
-  ASSERT_EQ(symlink("/dev/full", (h.Dir().Path() + "/DialLst1.Dat").c_str()), 0);
-  h.StartTelvox();
-  ASSERT_TRUE(h.Running());
-  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
-  const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
-  const std::string first_line = message.substr(0, message.find('\r'));
-  EXPECT_NE(first_line.find("DialLst1.Dat"), std::string::npos) << message;
-  EXPECT_NE(first_line.find("space"), std::string::npos) << message;
-  EXPECT_EQ(message.substr(first_line.size()), app::FatalErrorMessage(""));
-  h.Enter();
-  EXPECT_FALSE(h.Running());
-  EXPECT_EQ(h.ExitStatus(), 1);
+  // Every write to the new book fails as on a full disk: a file-size limit
+  // of 0, in a child (SIGXFSZ as the program has it).
+  EXPECT_EQ(testsupport::InChild([&] {
+              if (!testsupport::LimitFileSize(0)) return std::string("no file size limit");
+              h.StartTelvox();
+              if (!h.Running() || h.ActiveForm()->Name() != "MymsgboxForm") return std::string("no message");
+              const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
+              const std::string first_line = message.substr(0, message.find('\r'));
+              std::string wrong;
+              if (first_line.find("DialLst1.Dat") == std::string::npos ||
+                  first_line.find("space") == std::string::npos)
+                wrong += "the message reads " + message + "; ";
+              if (message.substr(first_line.size()) != app::FatalErrorMessage(""))
+                wrong += "not the fatal error; ";
+              h.Enter();
+              if (h.Running() || h.ExitStatus() != 1) wrong += "the program did not end with status 1; ";
+              return wrong;
+            }),
+            "");
 }
 
 TEST_F(AppTest, AFileErrorWhileRunningEndsTheProgramAfterItsMessage) {
@@ -234,36 +241,36 @@ TEST_F(AppTest, AFileErrorWhileRunningEndsTheProgramAfterItsMessage) {
 }
 
 TEST_F(AppTest, AnOldBookIsUpgradedAtStartUp) {
-  books::Record one;
-  one.Set(books::kDialMode, "DT");
-  one.Set(books::kDataVersionField, "1.5");
-  one.SetInt(books::kNoModemOffset, -1);
-  one.SetInt(books::kRecNumOffset, 1);
-  books::Record two;
-  two.SetInt(books::kRecNumOffset, 2);
-  books::Record entry;
-  entry.Set(books::kName, "Adams");
-  entry.Set(books::kOldState, "NY");
-  entry.SetInt(books::kRecNumOffset, 3);
+  bookdata::Record one;
+  one.Set(bookdata::kDialMode, "DT");
+  one.Set(bookdata::kDataVersionField, "1.5");
+  one.SetInt(bookdata::kNoModemOffset, -1);
+  one.SetInt(bookdata::kRecNumOffset, 1);
+  bookdata::Record two;
+  two.SetInt(bookdata::kRecNumOffset, 2);
+  bookdata::Record entry;
+  entry.Set(bookdata::kName, "Adams");
+  entry.Set(bookdata::kOldState, "NY");
+  entry.SetInt(bookdata::kRecNumOffset, 3);
   h.Dir().Write("DialLst1.Dat", one.Bytes() + two.Bytes() + entry.Bytes());
   h.StartTelvox();
   ASSERT_TRUE(h.Running());
-  const books::Record settings(RecordOf("DialLst1.Dat", 1));
-  EXPECT_EQ(settings.Get(books::kDataVersionField), "2.12");
-  EXPECT_EQ(books::Record(RecordOf("DialLst1.Dat", 3)).Raw(books::kState), "NY" + std::string(18, ' '));
+  const bookdata::Record settings(RecordOf("DialLst1.Dat", 1));
+  EXPECT_EQ(settings.Get(bookdata::kDataVersionField), "2.12");
+  EXPECT_EQ(bookdata::Record(RecordOf("DialLst1.Dat", 3)).Raw(bookdata::kState), "NY" + std::string(18, ' '));
   EXPECT_TRUE(h.Dir().Exists("DialLst2.Dat"));
 }
 
 TEST_F(AppTest, APortInTheSettingsShowsTheModemOffLine) {
-  books::Record one;
-  one.Set(books::kDialMode, "DT");
-  one.Set(books::kComPortName, "COM1:");
-  one.Set(books::kDataVersionField, "2.12");
-  one.Set(books::kScreenSaverSetting, "10");
-  one.SetInt(books::kNoModemOffset, 0);
-  one.SetInt(books::kRecNumOffset, 1);
-  books::Record two;
-  two.SetInt(books::kRecNumOffset, 2);
+  bookdata::Record one;
+  one.Set(bookdata::kDialMode, "DT");
+  one.Set(bookdata::kComPortName, "COM1:");
+  one.Set(bookdata::kDataVersionField, "2.12");
+  one.Set(bookdata::kScreenSaverSetting, "10");
+  one.SetInt(bookdata::kNoModemOffset, 0);
+  one.SetInt(bookdata::kRecNumOffset, 1);
+  bookdata::Record two;
+  two.SetInt(bookdata::kRecNumOffset, 2);
   h.Dir().Write("DialLst1.Dat", one.Bytes() + two.Bytes());
   h.StartTelvox();
   EXPECT_EQ(h.Ctl("Phone", "ModemStatus").Caption(), "Modem Off Line (COM1:)");

@@ -115,7 +115,7 @@ TEST_F(AppTest, AboutShowsTheVersionAndClosesWithOk) {
 
 TEST_F(AppTest, AMenuItemNotBuiltYetSaysSo) {
   h.StartTelvox();
-  common::RegisterCommand("EditorMenu", nullptr);
+  h.Session().commands.Register(common::Command::Editor, nullptr);
   ChooseFromMenuBar('E');
   ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), "This function is not available yet.");
@@ -129,7 +129,7 @@ TEST_F(AppTest, ALetterSharedInAMenuStepsBetweenItsItems) {
   // opens with Password highlighted.
   h.StartTelvox();
   int chosen = 0;
-  common::RegisterCommand("MenuControlPanel", [&chosen] { ++chosen; });
+  h.Session().commands.Register(common::Command::ControlPanel, [&chosen] { ++chosen; });
   h.Alt('F');
   h.Type("E");
   h.Type("P");  // onto Control Panel, without choosing it
@@ -249,10 +249,7 @@ TEST_F(AppTest, AModeOutsideTheTableIsReportedInThePlainBox) {
 
 TEST_F(AppTest, LeftAlignmentLastsForOneMessage) {
   h.StartTelvox();
-  OnProgramThread([&] {
-    common::AlignNextMessageLeft();
-    common::ShowMessage("Left", 0, "");
-  });
+  OnProgramThread([&] { common::ShowMessage("Left", 0, "", common::MessageAlignment::kLeft); });
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Alignment(), forms::kAlignLeft);
   h.Enter();
   OnProgramThread([&] { common::ShowMessage("Centred", 0, ""); });
@@ -289,11 +286,11 @@ TEST_F(AppTest, InputBoxReplacesTheSelectedDefaultAndCancelGivesNothing) {
 TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
   h.StartTelvox();
   int beeps = h.Beeps();
-  OnProgramThread([] { common::CheckLength(std::string(25, 'n'), 25); });
+  OnProgramThread([this] { common::CheckLength(h.Session(), std::string(25, 'n'), 25); });
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
   EXPECT_EQ(h.Beeps(), beeps);
 
-  OnProgramThread([] { common::CheckLength(std::string(26, 'n'), 25); });
+  OnProgramThread([this] { common::CheckLength(h.Session(), std::string(26, 'n'), 25); });
   ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
   EXPECT_EQ(h.Ctl("MymsgboxForm", "Label1").Caption(), " 26 characters entered.\rmax =  25");
   EXPECT_TRUE(h.ScreenHas(" 26 characters entered."));
@@ -302,9 +299,9 @@ TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
   h.Enter();
 
   // While a form fills itself from a record nothing is said.
-  common::FillingFlag() = true;
-  OnProgramThread([] { common::CheckLength(std::string(40, 'n'), 25); });
-  common::FillingFlag() = false;
+  h.Session().filling = true;
+  OnProgramThread([this] { common::CheckLength(h.Session(), std::string(40, 'n'), 25); });
+  h.Session().filling = false;
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
 }
 
@@ -312,16 +309,16 @@ TEST_F(AppTest, CheckLengthWarnsOnlyWhenTheTextIsTooLong) {
 // business: it is called on every one.
 TEST_F(AppTest, ThePasswordCheckRunsWhenTheMainWindowsStateChanges) {
   h.StartTelvox();
-  common::MainWindowHooks saved = common::MainHooks();
+  common::MainWindowHooks saved = h.Session().main_hooks;
   int checks = 0;
-  common::MainHooks().password_check = [&] { ++checks; };
+  h.Session().main_hooks.password_check = [&] { ++checks; };
   h.Form("Phone").SetWindowState(forms::kMinimized);
   EXPECT_EQ(checks, 1);
   h.Form("Phone").SetWindowState(forms::kMaximized);
   EXPECT_EQ(checks, 2);
   h.Form("Phone").SetWindowState(forms::kNormal);
   EXPECT_EQ(checks, 3);
-  common::MainHooks() = saved;
+  h.Session().main_hooks = saved;
 }
 
 }  // namespace
@@ -464,7 +461,8 @@ TEST(Centring, MainWindowAndMessageBoxRoundAsOne) {
     testsupport::Harness h(80, c.height);
     h.StartTelvox();
     EXPECT_EQ(h.Form("Phone").Top(), c.main_top) << c.height;
-    common::RegisterCommand("NotesMenu", [] { common::ShowMessage("No Name entered", 0, ""); });
+    h.Session().commands.Register(common::Command::Notes,
+                                  [] { common::ShowMessage("No Name entered", 0, ""); });
     h.Alt('N');
     if (forms::Runtime::Get().MenuOpen()) h.Enter();
     ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm") << c.height;

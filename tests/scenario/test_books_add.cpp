@@ -34,7 +34,7 @@ TEST_F(BooksAdd, FirstContactCreatesBook2WithEveryFieldInPlace) {
   EXPECT_TRUE(h.Ctl("NameIn", "MoreBut").HasFocus());
   h.ClickControl("NameIn", "OkBut");
   EXPECT_EQ(Active(), "Phone");
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
 
   const std::string bytes = Book(2);
   ASSERT_EQ(bytes.size(), 309u);
@@ -74,8 +74,8 @@ TEST_F(BooksAdd, MoreMoreDoneAppendsWithTheirOwnRecordNumbers) {
   ASSERT_EQ(records.size(), 9u);
   const char* names[] = {"Eve", "Fay", "Gus"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(records[6 + i].Get(books::kName), names[i]);
-    EXPECT_EQ(records[6 + i].GetInt(books::kRecNumOffset), 7 + i);
+    EXPECT_EQ(records[6 + i].Get(bookdata::kName), names[i]);
+    EXPECT_EQ(records[6 + i].GetInt(bookdata::kRecNumOffset), 7 + i);
   }
   EXPECT_EQ(Book(1).substr(0, 618), SettingsRecords());
 }
@@ -96,9 +96,9 @@ TEST_F(BooksAdd, EnterOnMorePressesItAndCancelKeepsWhatMoreStored) {
   EXPECT_EQ(Active(), "Phone");
   EXPECT_EQ(Names(Book(1), 3), (std::vector<std::string>{"One", "Two"}));
   const auto records = Records(Book(1));
-  EXPECT_EQ(records[3].GetInt(books::kJobCodeOffset), 1);
-  EXPECT_EQ(records[3].GetInt(books::kRecNumOffset), 4);
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(records[3].GetInt(bookdata::kJobCodeOffset), 1);
+  EXPECT_EQ(records[3].GetInt(bookdata::kRecNumOffset), 4);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
 }
 
 TEST_F(BooksAdd, EmptyNameIsRefusedAndOneBlankIsStoredAsBlanks) {
@@ -168,13 +168,13 @@ TEST_F(BooksAdd, NewEntryNeverOverwritesAnEntryOrASettingsRecord) {
   h.Type("New");
   h.ClickControl("NameIn", "OkBut");
   EXPECT_EQ(Names(Book(1), 3), (std::vector<std::string>{"Keep", "New"}));
-  EXPECT_EQ(Records(Book(1))[3].GetInt(books::kRecNumOffset), 4);
+  EXPECT_EQ(Records(Book(1))[3].GetInt(bookdata::kRecNumOffset), 4);
 
   AddNames(2);
   h.Type("Reuse");
   h.ClickControl("NameIn", "OkBut");
   EXPECT_EQ(Names(Book(2), 1), (std::vector<std::string>{"Two", "Reuse"}));
-  EXPECT_EQ(Records(Book(2))[1].GetInt(books::kRecNumOffset), 2);
+  EXPECT_EQ(Records(Book(2))[1].GetInt(bookdata::kRecNumOffset), 2);
 
   // Book 1 whose settings record 2 says RecNum 0: the entry still goes to 3.
   std::string settings = SettingsRecords();
@@ -186,7 +186,7 @@ TEST_F(BooksAdd, NewEntryNeverOverwritesAnEntryOrASettingsRecord) {
   const std::string after = Book(1);
   ASSERT_EQ(after.size(), 3u * 309u);
   EXPECT_EQ(after.substr(0, 618), settings);
-  EXPECT_EQ(Records(after)[2].Get(books::kName), "Third");
+  EXPECT_EQ(Records(after)[2].Get(bookdata::kName), "Third");
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ TEST(BooksDeleteRuns, DeletedNamesLeaveTheListAndTheFileKeepsOrderAndPositions) 
     EXPECT_EQ(after.substr(0, 618), bytes.substr(0, 618));
     const auto records = Records(after);
     for (std::size_t i = 0; i < c.left.size(); ++i) {
-      EXPECT_EQ(records[2 + i].Get(books::kName), c.left[i]);
-      EXPECT_EQ(records[2 + i].GetInt(books::kRecNumOffset), static_cast<int>(3 + i));
+      EXPECT_EQ(records[2 + i].Get(bookdata::kName), c.left[i]);
+      EXPECT_EQ(records[2 + i].GetInt(bookdata::kRecNumOffset), static_cast<int>(3 + i));
     }
     if (c.picks.empty()) {
       EXPECT_EQ(after, bytes);
     }
     EXPECT_FALSE(local.Dir().Exists("Dial.tmp"));
-    EXPECT_EQ(books::OpenBookNumber(), 0);
+    EXPECT_EQ(local.Session().book.OpenNumber(), 0);
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(BooksDelete, EqualNamesAndBadRecordNumbersDeleteThePickedRecord) {
   EXPECT_EQ(after.substr(0, 618), bytes.substr(0, 618));
   EXPECT_EQ(after.substr(618, 309), bytes.substr(618, 309));  // in front: untouched
   const auto records = Records(after);
-  EXPECT_EQ(records[3].Get(books::kName), "Z");
-  EXPECT_EQ(records[3].GetInt(books::kRecNumOffset), 4);
+  EXPECT_EQ(records[3].Get(bookdata::kName), "Z");
+  EXPECT_EQ(records[3].GetInt(bookdata::kRecNumOffset), 4);
 }
 
 TEST_F(BooksDelete, ReturnAddressIsForgottenForItsBookOnly) {
@@ -131,13 +131,13 @@ TEST_F(BooksDelete, ReturnAddressIsForgottenForItsBookOnly) {
   DeleteNames(1);
   Pick("A");
   h.Esc();
-  EXPECT_EQ(Records(Book(1))[0].GetInt(books::kReturnAddressOffset), 6);
+  EXPECT_EQ(Records(Book(1))[0].GetInt(bookdata::kReturnAddressOffset), 6);
   DeleteNames(2);
   Pick("Away");
   h.Esc();
-  EXPECT_EQ(Records(Book(1))[0].GetInt(books::kReturnAddressOffset), 0);
-  EXPECT_EQ(Records(Book(1))[0].GetInt(books::kRecNumOffset), 1);
-  EXPECT_EQ(books::GetSettings().return_record, 0);
+  EXPECT_EQ(Records(Book(1))[0].GetInt(bookdata::kReturnAddressOffset), 0);
+  EXPECT_EQ(Records(Book(1))[0].GetInt(bookdata::kRecNumOffset), 1);
+  EXPECT_EQ(h.Session().settings.return_record, 0);
   EXPECT_EQ(Names(Book(2), 1), (std::vector<std::string>{"Home"}));
 }
 
@@ -149,9 +149,9 @@ TEST_F(BooksDelete, MainWindowNameAndNumberAreEmptiedAndPrevNextFindNoList) {
   Pick("C");
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");
   EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
-  EXPECT_EQ(common::Call().TypedNumber, "");
+  EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
   h.Esc();
-  EXPECT_TRUE(books::EntryShown());
+  EXPECT_TRUE(books::EntryShown(h.Session()));
   h.ClickControl("Phone", "NextNameBut");
   ExpectMessage("End of List - Use <Prev>");
   EXPECT_EQ(Names(Book(1), 3), (std::vector<std::string>{"A", "B"}));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "books/namelist.h"
 #include "dialer/dialer.h"
 #include "forms/forms.h"
@@ -16,7 +16,7 @@
 
 namespace bookstest {
 
-using books::Record;
+using bookdata::Record;
 
 struct Contact {
   std::string name, number;
@@ -61,8 +61,8 @@ inline std::string BookBytes(int book, const std::vector<Contact>& contacts, int
 
 inline std::vector<Record> Records(const std::string& bytes) {
   std::vector<Record> out;
-  for (std::size_t at = 0; at < bytes.size(); at += books::kRecordLength)
-    out.emplace_back(bytes.substr(at, books::kRecordLength));
+  for (std::size_t at = 0; at < bytes.size(); at += bookdata::kRecordLength)
+    out.emplace_back(bytes.substr(at, bookdata::kRecordLength));
   return out;
 }
 
@@ -70,7 +70,7 @@ inline std::vector<std::string> Names(const std::string& bytes, int first) {
   std::vector<std::string> out;
   auto records = Records(bytes);
   for (std::size_t i = static_cast<std::size_t>(first - 1); i < records.size(); ++i)
-    out.push_back(records[i].Get(books::kName));
+    out.push_back(records[i].Get(bookdata::kName));
   return out;
 }
 
@@ -148,7 +148,7 @@ class BooksTest : public ::testing::Test {
     if (Active() == "MymsgboxForm") h.Enter();
   }
 
-  std::string Book(int book) { return h.Dir().Read(books::BookFileName(book)); }
+  std::string Book(int book) { return h.Dir().Read(bookdata::BookFileName(book)); }
 
   // Types into the focused text box after selecting what it holds.
   void SetField(const std::string& form, const std::string& control, const std::string& text) {

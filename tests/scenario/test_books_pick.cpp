@@ -29,25 +29,25 @@ TEST_F(BooksPick, ListIsSortedAndThePickBecomesTheCurrentEntry) {
   EXPECT_EQ(Active(), "Phone");
   EXPECT_EQ(ShownName(), "adams");
   EXPECT_EQ(ShownNumber(), "555-0002");
-  EXPECT_EQ(common::Call().TypedNumber, "555-0002");
-  EXPECT_EQ(books::CurrentBook(), 1);
-  EXPECT_FALSE(books::EntryLogging());
-  EXPECT_TRUE(books::EntryJobCode());
-  EXPECT_TRUE(books::EntryShown());
+  EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "555-0002");
+  EXPECT_EQ(h.Session().entry.book, 1);
+  EXPECT_FALSE(h.Session().entry.logging);
+  EXPECT_TRUE(h.Session().entry.job_code);
+  EXPECT_TRUE(books::EntryShown(h.Session()));
   EXPECT_TRUE(h.Ctl("Phone", "PrevNameBut").Visible());
   EXPECT_TRUE(h.Ctl("Phone", "NextNameBut").Visible());
   EXPECT_TRUE(h.Ctl("Phone", "DialKey", 12).Visible());
   EXPECT_TRUE(h.Ctl("Phone", "DialKey", 14).Visible());
   EXPECT_TRUE(h.Ctl("Phone", "NumberDisplay").HasFocus());
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
 
   Next();
   EXPECT_EQ(ShownName(), "Brown");
   Next();
   EXPECT_EQ(ShownName(), "Smith");
-  EXPECT_TRUE(books::EntryLogging());
-  EXPECT_FALSE(books::EntryJobCode());
-  EXPECT_EQ(books::OpenBookNumber(), 1);  // browsing keeps the book open
+  EXPECT_TRUE(h.Session().entry.logging);
+  EXPECT_FALSE(h.Session().entry.job_code);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 1);  // browsing keeps the book open
   const int beeps = h.Beeps();
   Next();
   EXPECT_EQ(h.Beeps(), beeps + 1);
@@ -81,13 +81,13 @@ TEST_F(BooksPick, SpecialNumberStateFollowsTheCurrentEntry) {
   Start({{"A", "1", "", "123~456", "Tilde=4"}, {"B", "2", "", ":a note", "Tilde=7"}, {"C", "3"}});
   ChooseFromMenuBar(1);
   Pick("A");
-  EXPECT_TRUE(common::Call().SpecialNumberActive);
-  EXPECT_EQ(common::Call().SpecialNumberText, "123~456");
-  EXPECT_EQ(common::Call().TildePause, 4);
+  EXPECT_TRUE(h.Session().call.SpecialNumberActive);
+  EXPECT_EQ(h.Session().call.SpecialNumberText, "123~456");
+  EXPECT_EQ(h.Session().call.TildePause, 4);
   Next();
-  EXPECT_FALSE(common::Call().SpecialNumberActive);
-  EXPECT_EQ(common::Call().SpecialNumberText, "");
-  EXPECT_EQ(common::Call().TildePause, 0);
+  EXPECT_FALSE(h.Session().call.SpecialNumberActive);
+  EXPECT_EQ(h.Session().call.SpecialNumberText, "");
+  EXPECT_EQ(h.Session().call.TildePause, 0);
 }
 
 TEST_F(BooksPick, CancelAndEscapeChooseNothing) {
@@ -102,7 +102,7 @@ TEST_F(BooksPick, CancelAndEscapeChooseNothing) {
   ChooseFromMenuBar(1);
   h.Esc();
   EXPECT_EQ(ShownName(), "B");
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
   Prev();  // the browse position is still that of B
   EXPECT_EQ(ShownName(), "A");
 }
@@ -117,8 +117,8 @@ TEST_F(BooksPick, EmptyBooksSayHowToAddNames) {
   ExpectMessage(none);
   EXPECT_TRUE(h.Dir().Exists("DialLst2.Dat"));  // opening book 2 creates it
   EXPECT_EQ(Book(2).size(), 0u);
-  EXPECT_EQ(books::OpenBookNumber(), 0);
-  EXPECT_FALSE(books::EntryShown());
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
+  EXPECT_FALSE(books::EntryShown(h.Session()));
 }
 
 TEST_F(BooksPick, FirstLetterAndEnterPickAndDoubleClickToo) {
@@ -161,14 +161,14 @@ TEST_F(BooksPick, ACancelledPickFromTheOtherBookLeavesNothingToWalk) {
   Next();
   ExpectMessage("End of List - Use <Prev>");
   EXPECT_EQ(ShownName(), "A");
-  EXPECT_EQ(books::CurrentBook(), 1);
+  EXPECT_EQ(h.Session().entry.book, 1);
 }
 
 TEST_F(BooksPick, RefusedWhileACallIsTimed) {
   Start({{"A", "1"}});
   // A call being timed, as the Start key leaves it.
   h.ClickControl("Phone", "DialKey", 15);
-  ASSERT_TRUE(common::CallRunning());
+  ASSERT_TRUE(common::CallRunning(h.Session()));
   ChooseFromMenuBar(1);
   ExpectMessage("Timer running - Stop it first");
   EXPECT_EQ(Active(), "Phone");
@@ -197,7 +197,7 @@ TEST_F(BooksPick, StrangeBookContentListsWithoutACrash) {
   h.Key(forms::kKeyEnd);
   h.Enter();
   EXPECT_EQ(Active(), "Phone");
-  EXPECT_TRUE(books::EntryShown());
+  EXPECT_TRUE(books::EntryShown(h.Session()));
   for (int i = 0; i < 12; ++i) {
     Prev();
     if (Active() != "Phone") h.Enter();

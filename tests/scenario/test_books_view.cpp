@@ -33,11 +33,11 @@ TEST_F(BooksView, ShowsEveryFieldAndDoneWithoutChangesWritesNothing) {
   EXPECT_EQ(Field("RemInTxt"), "Tilde=2");
   EXPECT_EQ(h.Ctl("ViewName", "LogItOpt").Value(), 1);
   EXPECT_EQ(h.Ctl("ViewName", "JobCodeOpt").Value(), 1);
-  EXPECT_EQ(books::OpenBookNumber(), 1);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 1);
   Click("DoneBut");
   EXPECT_EQ(Active(), "Phone");
   EXPECT_EQ(Book(1), bytes);
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
   EXPECT_FALSE(h.Form("NameList").Loaded());
 }
 
@@ -58,17 +58,17 @@ TEST_F(BooksView, ChangedFieldAsksAndYesWritesAtTheEntrysOwnRecord) {
   EXPECT_EQ(Field("NameInTxt"), "Cid");  // then the next name
   const auto records = Records(Book(1));
   ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(records[3].Get(books::kCity), "Oslo");
-  EXPECT_EQ(records[3].Raw(books::kOldState), "OS");
-  EXPECT_EQ(records[3].GetInt(books::kSpare1Offset), 77);
-  EXPECT_EQ(records[3].GetInt(books::kRecNumOffset), 4);
+  EXPECT_EQ(records[3].Get(bookdata::kCity), "Oslo");
+  EXPECT_EQ(records[3].Raw(bookdata::kOldState), "OS");
+  EXPECT_EQ(records[3].GetInt(bookdata::kSpare1Offset), 77);
+  EXPECT_EQ(records[3].GetInt(bookdata::kRecNumOffset), 4);
   std::string expected = bytes;
   expected.replace(3 * 309 + 105, 20, "Oslo" + std::string(16, ' '));
   EXPECT_EQ(Book(1), expected);
   // The main window's entry was cleared.
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "");
   EXPECT_EQ(h.Ctl("Phone", "NumberDisplay").Text(), "");
-  EXPECT_FALSE(books::EntryShown());
+  EXPECT_FALSE(books::EntryShown(h.Session()));
 
   // No discards the change, and still moves on.
   Click("PrevBut");
@@ -110,8 +110,8 @@ TEST_F(BooksView, EqualNamesArePagedOntoEachInTurn) {
   Click("DoneBut");
   Answer("YesBut");
   EXPECT_EQ(Names(Book(1), 3), (std::vector<std::string>{"Miller", "Miller", "Abel"}));
-  EXPECT_EQ(Records(Book(1))[2].Get(books::kNumber), "111");
-  EXPECT_EQ(Records(Book(1))[3].Get(books::kNumber), "333");
+  EXPECT_EQ(Records(Book(1))[2].Get(bookdata::kNumber), "111");
+  EXPECT_EQ(Records(Book(1))[3].Get(bookdata::kNumber), "333");
 }
 
 TEST_F(BooksView, MissingBook2IsReportedAndNotCreated) {
@@ -149,8 +149,8 @@ TEST_F(BooksView, ChangedEntryNeedsNameAndNumberButAnUntouchedOneCanBeLeft) {
   Click("DoneBut");
   Answer("YesBut");
   EXPECT_EQ(Active(), "Phone");
-  EXPECT_EQ(Records(Book(1))[4].Get(books::kName), "Fuller");
-  EXPECT_EQ(Records(Book(1))[4].Get(books::kNumber), "2");
+  EXPECT_EQ(Records(Book(1))[4].Get(bookdata::kName), "Fuller");
+  EXPECT_EQ(Records(Book(1))[4].Get(bookdata::kNumber), "2");
 }
 
 TEST_F(BooksView, BadRecordNumbersDoNotRedirectTheSave) {
@@ -176,9 +176,9 @@ TEST_F(BooksView, BadRecordNumbersDoNotRedirectTheSave) {
   const auto records = Records(after);
   const char* names[] = {"Zero", "One", "Far"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(records[2 + i].Get(books::kName), names[i]);
-    EXPECT_EQ(records[2 + i].Get(books::kCity), std::string("in ") + names[i]);
-    EXPECT_EQ(records[2 + i].GetInt(books::kRecNumOffset), 3 + i);  // set right again
+    EXPECT_EQ(records[2 + i].Get(bookdata::kName), names[i]);
+    EXPECT_EQ(records[2 + i].Get(bookdata::kCity), std::string("in ") + names[i]);
+    EXPECT_EQ(records[2 + i].GetInt(bookdata::kRecNumOffset), 3 + i);  // set right again
   }
 }
 
@@ -191,10 +191,10 @@ TEST_F(BooksView, ViewingLeavesTheCurrentEntryAndBookAlone) {
   Pick("Other");
   EXPECT_EQ(Field("NameInTxt"), "Other");
   Click("DoneBut");
-  EXPECT_EQ(books::CurrentBook(), 1);
-  EXPECT_EQ(books::CurrentEntry().Get(books::kName), "Mine");
-  EXPECT_TRUE(common::Call().SpecialNumberActive);
-  EXPECT_EQ(common::Call().SpecialNumberText, "5~5");
+  EXPECT_EQ(h.Session().entry.book, 1);
+  EXPECT_EQ(h.Session().entry.record.Get(bookdata::kName), "Mine");
+  EXPECT_TRUE(h.Session().call.SpecialNumberActive);
+  EXPECT_EQ(h.Session().call.SpecialNumberText, "5~5");
   EXPECT_EQ(h.Ctl("Phone", "NameDisplay").Text(), "Mine");
 }
 
@@ -207,8 +207,8 @@ TEST_F(BooksView, ClosingTheWindowAsksLikeDone) {
   EXPECT_EQ(MessageText(), kSaveQuestion);
   Answer("YesBut");
   EXPECT_EQ(Active(), "Phone");
-  EXPECT_EQ(Records(Book(1))[2].Get(books::kCity), "Oslo");
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  EXPECT_EQ(Records(Book(1))[2].Get(bookdata::kCity), "Oslo");
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
 }
 
 TEST_F(BooksView, EscapeAtTheSaveQuestionKeepsTheChangeAndTheEntry) {
@@ -241,7 +241,7 @@ TEST_F(BooksView, EscapeAtTheSaveQuestionKeepsTheChangeAndTheEntry) {
   ASSERT_EQ(MessageText(), kSaveQuestion);
   Answer("YesBut");
   EXPECT_EQ(Active(), "Phone");
-  EXPECT_EQ(Records(Book(1))[2].Get(books::kCity), "Oslo");
+  EXPECT_EQ(Records(Book(1))[2].Get(bookdata::kCity), "Oslo");
 }
 
 TEST_F(BooksView, TheMainWindowKeepsAFocusWhenSavingHidesItsFocusedButton) {

@@ -48,7 +48,7 @@ TEST_F(DialerScenario, ManualCancelLeavesNothingRunning) {
   Dial();
   h.Esc();  // the Connect window's cancel button
   EXPECT_FALSE(ConnectShown());
-  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(h.Session().call.DialActive);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "No Modem");
   Stop();
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
@@ -64,7 +64,7 @@ TEST_F(DialerScenario, DialWithAModemButNoPort) {
   EXPECT_TRUE(MessageShows("No COM Port selected.\r\rSelect <File> and then <ComPort Setup> from menu."));
   EXPECT_EQ(MessageTitle(), "Dial Problem");
   h.Enter();
-  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(h.Session().call.DialActive);
 }
 
 TEST_F(DialerScenario, StartAndStopOnlyTime) {
@@ -76,7 +76,7 @@ TEST_F(DialerScenario, StartAndStopOnlyTime) {
   EXPECT_EQ(Phone("ElapsedWindow").ForeColor(), 10);
   EXPECT_EQ(h.Form("Phone").ActiveControl(), &Phone("DialKey", 16));
   h.AdvanceSeconds(3);
-  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(), 3.0);
+  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(h.Session()), 3.0);
   Stop();
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
   EXPECT_EQ(Phone("ElapsedWindow").Caption(), "00:00:03");
@@ -165,7 +165,7 @@ TEST_F(DialerScenario, BeepEveryIntervalWhileConnected) {
   h.AdvanceSeconds(30);
   EXPECT_EQ(h.Beeps(), beeps + 3);
   Stop();
-  EXPECT_EQ(dialer::BeepTickCount(), 0);
+  EXPECT_EQ(dialer::BeepTickCount(h.Session()), 0);
   h.AdvanceSeconds(60);
   EXPECT_EQ(h.Beeps(), beeps + 3);
 }
@@ -182,10 +182,10 @@ TEST_F(DialerScenario, LongCallWithTheBeepOffDoesNotOverflow) {
   h.AdvanceSeconds(3600);
   EXPECT_EQ(h.Beeps(), beeps);
   // Nine hours on, the count has passed what 16 bits hold.
-  dialer::BeepTickCount() = 32760;
+  dialer::BeepTickCount(h.Session()) = 32760;
   h.AdvanceSeconds(20);
   ASSERT_TRUE(h.Running());
-  EXPECT_GT(dialer::BeepTickCount(), 32767);
+  EXPECT_GT(dialer::BeepTickCount(h.Session()), 32767);
   EXPECT_EQ(h.Beeps(), beeps);
   Stop();
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");

@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "dialer/dialer.h"
 #include "support/book_builder.h"
 #include "support/harness.h"

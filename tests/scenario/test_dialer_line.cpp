@@ -34,7 +34,7 @@ TEST_F(DialerScenario, PlainCycleIsFourLinesHalfASecondApart) {
   EXPECT_EQ(Phone("CallStatus").Caption(), "Call in Progress");
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("ElapsedWindow").ForeColor(), 10);
-  EXPECT_FALSE(common::Call().PortOpen);
+  EXPECT_FALSE(h.Session().call.PortOpen);
 }
 
 TEST_F(DialerScenario, PulsePrefixAndSetUpStrings) {
@@ -56,7 +56,7 @@ TEST_F(DialerScenario, PulsePrefixAndSetUpStrings) {
   for (std::size_t i = 1; i < 3; ++i) EXPECT_DOUBLE_EQ(t[i] - t[i - 1], 0.5) << i;
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("ElapsedWindow").Caption(), "00:00:00");
-  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(h.Session().call.DialActive);
 }
 
 TEST_F(DialerScenario, SpecialNumberInThreeSegmentsAfterConnected) {
@@ -82,8 +82,8 @@ TEST_F(DialerScenario, CancelDialsNoSegmentButStillHangsUp) {
   CancelDial();
   EXPECT_EQ(Lines(), (Texts{"ATQ0X4V0E1M1L3", "ATDT555;", "ATV1H0", "ATL1"}));
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
-  EXPECT_FALSE(common::Call().DialActive);
-  EXPECT_FALSE(common::Call().PortOpen);
+  EXPECT_FALSE(h.Session().call.DialActive);
+  EXPECT_FALSE(h.Session().call.PortOpen);
 }
 
 // The modem's answers are sent by hand while the Connect window waits: a
@@ -116,9 +116,9 @@ TEST_F(DialerScenario, BusyTwiceThenAnsweredRunsThreeCompleteCycles) {
   EXPECT_EQ(Phone("CallStatus").Caption(), "Call in Progress");
   EXPECT_FALSE(h.FindForm("Connect")->Loaded());
   // Timed once, from Connected (the two hang-up lines took a second).
-  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(), 1.0);
+  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(h.Session()), 1.0);
   h.AdvanceSeconds(5);
-  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(), 6.0);
+  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(h.Session()), 6.0);
 }
 
 TEST_F(DialerScenario, BusyWithHiVolumeZeroOnlyShowsBusy) {
@@ -196,7 +196,7 @@ TEST_F(DialerScenario, APortThatFailsToWriteIsReportedAndStillClosed) {
   EXPECT_FALSE(ConnectShown());
   EXPECT_TRUE(Lines().empty());
   EXPECT_FALSE(modem.PortOpen());
-  EXPECT_FALSE(common::Call().PortOpen);
+  EXPECT_FALSE(h.Session().call.PortOpen);
 }
 
 TEST_F(DialerScenario, MissingPortSaysSoAndChangesNothing) {
@@ -210,8 +210,8 @@ TEST_F(DialerScenario, MissingPortSaysSoAndChangesNothing) {
   EXPECT_FALSE(ConnectShown());
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Phone("CallStatus").Caption(), "No Call in Progress");
-  EXPECT_FALSE(common::Call().DialActive);
-  EXPECT_FALSE(common::Call().PortOpen);
+  EXPECT_FALSE(h.Session().call.DialActive);
+  EXPECT_FALSE(h.Session().call.PortOpen);
 }
 
 TEST_F(DialerScenario, PortHeldByAnotherProgram) {
@@ -243,7 +243,7 @@ TEST_F(DialerScenario, RedialThatCannotOpenThePortLeavesNoDialRunning) {
   EXPECT_TRUE(MessageShows("Problem communicating over COM1:"));
   h.Enter();
   EXPECT_FALSE(ConnectShown());
-  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(h.Session().call.DialActive);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
   EXPECT_EQ(Lines(), (Texts{"ATQ0X4V0E1M1L3", "ATDT555", "ATV1H0", "ATL1"}));
   EXPECT_EQ(forms::Runtime::Get().GetMousePointer(), forms::MousePointer::Default);
@@ -281,7 +281,7 @@ TEST_F(DialerScenario, EmptyNumberIsNotDialed) {
   EXPECT_TRUE(MessageShows("No Number to dial"));
   h.Enter();
   EXPECT_TRUE(Lines().empty());
-  EXPECT_FALSE(common::Call().DialActive);
+  EXPECT_FALSE(h.Session().call.DialActive);
   // Enter in an empty display dials nothing and clears the window.
   Key(12);
   h.Enter();
@@ -320,13 +320,13 @@ TEST_F(DialerScenario, ElapsedTimeIgnoresAClockChange) {
   Dial();
   Connected();  // timing starts; the hang-up lines take a second
   h.AdvanceSeconds(4);
-  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(), 5.0);
+  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(h.Session()), 5.0);
   // Someone sets the clock back an hour during the call.
   platform::DateTime wall = h.Clock().Now();
   wall.hour -= 1;
   h.Clock().SetWallClock(wall);
   h.AdvanceSeconds(5);
-  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(), 10.0);
+  EXPECT_DOUBLE_EQ(dialer::ElapsedSeconds(h.Session()), 10.0);
   const std::string shown = Phone("ElapsedWindow").Caption();
   EXPECT_TRUE(shown == "00:00:09" || shown == "00:00:10") << shown;
   Stop();

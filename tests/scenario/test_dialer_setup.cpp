@@ -24,7 +24,7 @@ class DialerSetUp : public DialerScenario {
     h.Key(forms::kKeyEnd, forms::kShift);
     h.Type(text);
   }
-  books::Record Settings1() { return books::Record(h.Dir().Read("DialLst1.Dat").substr(0, 309)); }
+  bookdata::Record Settings1() { return bookdata::Record(h.Dir().Read("DialLst1.Dat").substr(0, 309)); }
   bool SetUpShown() {
     forms::Form* f = h.FindForm("SetUp");
     return f && f->Loaded() && f->Visible();
@@ -57,16 +57,16 @@ TEST_F(DialerSetUp, PortThreePulseAndVolumesAreStored) {
   Retype("LoVol", "1");
   Click("OkBut");
   EXPECT_FALSE(SetUpShown());
-  const books::Record r = Settings1();
-  EXPECT_EQ(r.Raw(books::kComPortName), "COM3:     ");
-  EXPECT_EQ(r.Raw(books::kDialMode), "DP");
-  EXPECT_EQ(r.GetInt(books::kRedialVolumeOffset), 301);
-  EXPECT_EQ(r.GetInt(books::kNoModemOffset), 0);
-  EXPECT_EQ(r.GetInt(books::kRecNumOffset), 1);
-  EXPECT_EQ(r.Raw(books::kDataVersionField), "2.12        ");
+  const bookdata::Record r = Settings1();
+  EXPECT_EQ(r.Raw(bookdata::kComPortName), "COM3:     ");
+  EXPECT_EQ(r.Raw(bookdata::kDialMode), "DP");
+  EXPECT_EQ(r.GetInt(bookdata::kRedialVolumeOffset), 301);
+  EXPECT_EQ(r.GetInt(bookdata::kNoModemOffset), 0);
+  EXPECT_EQ(r.GetInt(bookdata::kRecNumOffset), 1);
+  EXPECT_EQ(r.Raw(bookdata::kDataVersionField), "2.12        ");
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM3:)");
-  EXPECT_EQ(books::OpenBookNumber(), 0);
-  EXPECT_EQ(books::GetSettings().dial_command, "ATDP");
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
+  EXPECT_EQ(h.Session().settings.dial_command, "ATDP");
 }
 
 TEST_F(DialerSetUp, NoModem) {
@@ -75,9 +75,9 @@ TEST_F(DialerSetUp, NoModem) {
   Click("PortOpt", 4);
   EXPECT_EQ(S("PortOpt", 0).Value(), 0);
   Click("OkBut");
-  const books::Record r = Settings1();
-  EXPECT_EQ(r.Raw(books::kComPortName), std::string(10, ' '));
-  EXPECT_EQ(r.GetInt(books::kNoModemOffset), -1);
+  const bookdata::Record r = Settings1();
+  EXPECT_EQ(r.Raw(bookdata::kComPortName), std::string(10, ' '));
+  EXPECT_EQ(r.GetInt(bookdata::kNoModemOffset), -1);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "No Modem");
 }
 
@@ -87,7 +87,7 @@ TEST_F(DialerSetUp, HiZeroLoTwoDialsWithLoAndBusyOnlyShows) {
   Retype("HiVol", "0");
   Retype("LoVol", "2");
   Click("OkBut");
-  EXPECT_EQ(Settings1().GetInt(books::kRedialVolumeOffset), 0);
+  EXPECT_EQ(Settings1().GetInt(bookdata::kRedialVolumeOffset), 0);
   Pick('A');
   Dial();
   modem.Send("7\r");
@@ -115,13 +115,13 @@ TEST_F(DialerSetUp, VolumesMustBeWholeNumbersUpTo99) {
   EXPECT_TRUE(MessageShows("The Lo volume must be a whole number from 0 to 99."));
   h.Enter();
   EXPECT_EQ(h.Dir().Read("DialLst1.Dat"), before);
-  EXPECT_EQ(books::GetSettings().redial_hi, 3);
+  EXPECT_EQ(h.Session().settings.redial_hi, 3);
   Retype("LoVol", " 0 ");
   Click("OkBut");
   EXPECT_FALSE(SetUpShown());
-  EXPECT_EQ(Settings1().GetInt(books::kRedialVolumeOffset), 9900);
-  EXPECT_EQ(books::GetSettings().redial_hi, 99);
-  EXPECT_EQ(books::GetSettings().redial_lo, 0);
+  EXPECT_EQ(Settings1().GetInt(bookdata::kRedialVolumeOffset), 9900);
+  EXPECT_EQ(h.Session().settings.redial_hi, 99);
+  EXPECT_EQ(h.Session().settings.redial_lo, 0);
 }
 
 TEST_F(DialerSetUp, LongSetUpStringIsWarnedAndKeptAsStored) {
@@ -136,10 +136,10 @@ TEST_F(DialerSetUp, LongSetUpStringIsWarnedAndKeptAsStored) {
   Retype("Prefix", "9");
   Click("OkBut");
   ASSERT_FALSE(SetUpShown());
-  const books::Record r = Settings1();
-  EXPECT_EQ(r.Raw(books::kPreModemSetUpStr), "ATS7=45S8=2S11=50L3M");
-  EXPECT_EQ(r.Get(books::kPostModemSetUpStr), "ATZ");
-  EXPECT_EQ(r.Get(books::kDialPrefix), "9");
+  const bookdata::Record r = Settings1();
+  EXPECT_EQ(r.Raw(bookdata::kPreModemSetUpStr), "ATS7=45S8=2S11=50L3M");
+  EXPECT_EQ(r.Get(bookdata::kPostModemSetUpStr), "ATZ");
+  EXPECT_EQ(r.Get(bookdata::kDialPrefix), "9");
   // The dial sends what the next start would read back.
   Pick('A');
   Dial();
@@ -159,8 +159,8 @@ TEST_F(DialerSetUp, CancelChangesNothing) {
   EXPECT_FALSE(SetUpShown());
   EXPECT_EQ(h.Dir().Read("DialLst1.Dat"), before);
   EXPECT_EQ(Phone("ModemStatus").Caption(), "Modem Off Line (COM1:)");
-  EXPECT_EQ(books::GetSettings().dial_command, "ATDT");
-  EXPECT_EQ(books::GetSettings().dial_prefix, "");
+  EXPECT_EQ(h.Session().settings.dial_command, "ATDT");
+  EXPECT_EQ(h.Session().settings.dial_prefix, "");
 }
 
 TEST_F(DialerSetUp, SelectButtonsSelectTheirText) {
@@ -191,7 +191,7 @@ TEST_F(DialerSetUp, TabbingIntoAVolumeSelectsIt) {
   EXPECT_EQ(S("LoVol").Text(), "0");
   Click("OkBut");
   EXPECT_FALSE(SetUpShown());
-  EXPECT_EQ(Settings1().GetInt(books::kRedialVolumeOffset), 200);
+  EXPECT_EQ(Settings1().GetInt(bookdata::kRedialVolumeOffset), 200);
 }
 
 // Enter in a box is Done, as in the other settings windows.
@@ -201,8 +201,8 @@ TEST_F(DialerSetUp, EnterIsDone) {
   Retype("Prefix", "9");
   h.Enter();
   EXPECT_FALSE(SetUpShown());
-  EXPECT_EQ(Settings1().Get(books::kDialPrefix), "9");
-  EXPECT_EQ(books::GetSettings().dial_prefix, "9");
+  EXPECT_EQ(Settings1().Get(bookdata::kDialPrefix), "9");
+  EXPECT_EQ(h.Session().settings.dial_prefix, "9");
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/phone.h"
+#include "platform/files.h"
 #include "print/printtext.h"
 #include "scenario/test_editor_fixture.h"
+#include "support/book_builder.h"
 #include "support/unprivileged.h"
 
 namespace editortest {
@@ -38,7 +41,7 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
 
   h.Ctrl('E');
   EXPECT_EQ(Active(), "frmSDINotePad");
-  EXPECT_EQ(app::Phone()("NumberDisplay").Text(), "");
+  EXPECT_EQ(app::Phone(h.Session())("NumberDisplay").Text(), "");
 }
 
 TEST_F(EditorScenario, SavingOverAFileKeepsTheOldOneAsItsBackupAndAddsNoLineEnd) {
@@ -244,12 +247,28 @@ TEST_F(EditorScenario, ARecentFileThatIsGoneIsToldAndTheListStaysUsable) {
   EXPECT_EQ(Text().Text(), "letter");
 }
 
+// The recent files and the page format are written as the editor closes;
+// when "FonEdit.ini" cannot be written the user is told, and the editor
+// closes all the same.
+TEST_F(EditorScenario, ASettingsFileThatCannotBeWrittenIsToldAsTheEditorCloses) {
+  h.Dir().Write("a.txt", "a");
+  ASSERT_EQ(mkdir(Path("FonEdit.ini").c_str(), 0755), 0);
+  Start();
+  OpenFile("a.txt");
+  CloseEditor();
+  EXPECT_EQ(Message().rfind("The recent files and the page format could not be saved." + CR, 0), 0u)
+      << Message();
+  EXPECT_NE(Message().find("FonEdit.ini"), std::string::npos) << Message();
+  h.Enter();
+  EXPECT_FALSE(EditorLoaded());
+}
+
 TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
   const std::string ini = "0\r\n80,50,3\r\n";
   h.Dir().Write("FonEdit.ini", ini);
   h.Dir().Write("a.txt", "a");
   Start();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{80, 50, 3}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{80, 50, 3}));
   h.Type("typed");
   CloseEditor();
   Answer("NoBut");
@@ -260,12 +279,12 @@ TEST_F(EditorScenario, ClosingWithoutRecentFilesLeavesFonEditIniAlone) {
 TEST_F(EditorScenario, StartUpTakesThePageFormatFromFonEditIniAndOnlyASoundOne) {
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n100,66,8\r\n");
   h.StartTelvox();
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{100, 66, 8}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{100, 66, 8}));
   EXPECT_FALSE(EditorLoaded());
   // Absurd numbers: 72, 60, 5 at the next opening.
   h.Dir().Write("FonEdit.ini", "1\r\n\"a.txt\"\r\n\"/tmp\"\r\n0,-5,99999\r\n");
   OpenEditor();
-  EXPECT_EQ(print::GetPageFormat(), print::PageFormat{});
+  EXPECT_EQ(print::GetPageFormat(h.Session()), print::PageFormat{});
   EXPECT_EQ(Ed().RecentFiles().size(), 1u);
   // Closing writes the list back with the page format in effect.
   CloseEditor();
@@ -348,11 +367,29 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
   EXPECT_EQ(Text().SelStart(), 15);
   EXPECT_TRUE(Ed().Changed());
 
-  // A paste that would pass 32767 characters changes nothing.
-  forms::Runtime::Get().SetClipboardText(std::string(32767, 'z'));
-  Menu('E', 'p');
-  ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
-  EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+  // A paste that would pass 32767 characters changes nothing, by the menu,
+  // Ctrl+V or Shift+Ins; one that makes exactly 32767 is taken.
+  forms::Runtime::Get().SetClipboardText(std::string(32767 - 14, 'z'));
+  struct PasteKey {
+    const char* what;
+    std::function<void()> press;
+  } pastes[] = {
+      {"the menu", [this] { Menu('E', 'p'); }},
+      {"Ctrl+V", [this] { h.Ctrl('V'); }},
+      {"Shift+Ins", [this] { h.Key(forms::kKeyInsert, forms::kShift); }},
+  };
+  for (const PasteKey& p : pastes) {
+    Select(15, 0);
+    p.press();
+    ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
+    EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ") << p.what;
+    Select(0, 1);  // a character less: exactly 32767
+    p.press();
+    EXPECT_EQ(Active(), "frmSDINotePad") << p.what << ": " << Message();
+    EXPECT_EQ(Text().Text().size(), 32767u) << p.what;
+    EXPECT_EQ(Text().SelStart(), 32767 - 14) << p.what;
+    Text().SetText("3:05PM  7/4/24 ");
+  }
 
   // The Edit menu as it opens: Cut, Copy and Delete need a selection,
   // Paste text on the clipboard.
@@ -368,6 +405,19 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
     EXPECT_TRUE(ed.MenuNamed(item).Enabled()) << item;
 }
 
+// On a program of a child's own: the editor from the menu bar, and a file
+// opened by its name.
+void OpenInTheEditor(testsupport::Harness& c, const std::string& file) {
+  c.Alt('E');
+  c.Alt('F');
+  c.Type("o");
+  forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
+  name.SetSelStart(0);
+  name.SetSelLength(static_cast<int>(name.Text().size()));
+  c.Type(file);
+  c.Enter();
+}
+
 TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
   // Root may write anywhere: the program runs as an ordinary user in a
   // child, in a directory of its own that it may not write.
@@ -381,15 +431,8 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     c.Dir().Write("locked/a.txt", "old");
     chmod("locked", 0555);
     c.StartTelvox();
-    c.Alt('E');
-    c.Alt('F');
-    c.Type("o");
-    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
-    name.SetSelStart(0);
-    name.SetSelLength(static_cast<int>(name.Text().size()));
-    c.Type("locked/a.txt");
-    c.Enter();
-    editor::NotePadForm& ed = editor::NotePad();
+    OpenInTheEditor(c, "locked/a.txt");
+    editor::NotePadForm& ed = editor::NotePad(c.Session());
     check(ed.TextBox().Text() == "old", "not opened");
     c.Type("new ");
     c.Ctrl('S');
@@ -557,7 +600,7 @@ TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
       EXPECT_LE(shown_from, path.size() - c.name.size()) << rows[recent_row];
     }
     // The file still opens from there: the menu item keeps the whole path.
-    EXPECT_EQ(editor::NotePad().RecentFiles().front().directory, c.directory);
+    EXPECT_EQ(editor::NotePad(h.Session()).RecentFiles().front().directory, c.directory);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("width " + std::to_string(c.width) + ", " + c.directory + "/" + c.name);
@@ -576,6 +619,39 @@ TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
   h.Alt('F');
   EXPECT_EQ(forms::StripAccess(recent.Caption()).size(), 120u - 12u);
   EXPECT_TRUE(h.ScreenHas(forms::StripAccess(recent.Caption())));
+}
+
+// Saving over a file under a file-size limit (in a child; SIGXFSZ as the
+// program has it): a full disk is said, the file and its old backup stay,
+// no temporary file is left, and the program goes on with the text kept.
+TEST_F(EditorScenario, ASaveUnderAFileSizeLimitIsAFullDisk) {
+  const std::string problems = testsupport::InChild([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    c.Dir().Write("DialLst1.Dat", testsupport::Book1File({}));
+    c.Dir().Write("a.txt", "old");
+    c.Dir().Write("a.bak", "older");
+    c.StartTelvox();
+    if (!testsupport::LimitFileSize(16)) return "no file size limit";
+    OpenInTheEditor(c, "a.txt");
+    c.Type("a line longer than the limit ");
+    c.Ctrl('S');
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message == "Cannot write to file " + c.Dir().Path() +
+                         "/a.txt: No space left on device.\r\r"
+                         "Can't save current file.",
+          "message [" + message + "]");
+    c.Enter();
+    check(c.Running() && editor::NotePad(c.Session()).Changed(), "the text was not kept");
+    check(c.Dir().Read("a.txt") == "old" && c.Dir().Read("a.bak") == "older", "a file changed");
+    for (const std::string& entry : platform::ListDirectory("", ".*", false, false))
+      check(entry.find(".tmp") == std::string::npos, "left behind: " + entry);
+    return out;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class EditorScenario : public ::testing::Test {
     forms::Form* f = h.ActiveForm();
     return f ? f->Name() : std::string();
   }
-  editor::NotePadForm& Ed() { return editor::NotePad(); }
+  editor::NotePadForm& Ed() { return editor::NotePad(h.Session()); }
   forms::Control& Text() { return Ed().TextBox(); }
   std::string Title() { return h.Form("frmSDINotePad").Caption(); }
   std::string Path(const std::string& name) { return h.Dir().Path() + "/" + name; }

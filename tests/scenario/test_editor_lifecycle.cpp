@@ -13,7 +13,7 @@ namespace {
 class LifecycleScenario : public EditorScenario {
  protected:
   void ExitFromTheMainWindow() {
-    app::Phone().SetFocus();
+    app::Phone(h.Session()).SetFocus();
     ASSERT_EQ(Active(), "Phone");
     h.Alt('F');
     h.Type("x");  // E&xit Telvox
@@ -33,7 +33,7 @@ TEST_F(LifecycleScenario, ExitAsksTheEditorAndCancelKeepsTheProgramAndTheText) {
   EXPECT_EQ(Text().Text(), "more text");
 
   // Closing the main window: the same question; Yes saves and Telvox ends.
-  forms::Form& phone = app::Phone();
+  forms::Form& phone = app::Phone(h.Session());
   phone.SetFocus();
   h.Click(phone.Left() + 2, phone.Top());
   EXPECT_EQ(Message(), "Save changes to a.txt?");
@@ -95,6 +95,25 @@ TEST_F(LifecycleScenario, KeptTextsAreOfferedAndGoneOnceSavedOrRefused) {
   h.Ctrl('S');
   EXPECT_EQ(h.Dir().Read("a.txt"), "kept");
   EXPECT_FALSE(h.Dir().Exists("a.txt.save"));
+}
+
+// A kept text saved under a name of its own is gone with the save: the next
+// opening of the editor offers nothing.
+TEST_F(LifecycleScenario, AKeptTextSavedUnderANameIsNotOfferedAgain) {
+  h.Dir().Write("Untitled.save", "kept untitled");
+  h.StartTelvox();
+  h.Alt('E');
+  ASSERT_NE(Message().find("Untitled.save"), std::string::npos) << Message();
+  Answer("YesBut");
+  h.Ctrl('S');  // Save of an untitled text: Save As
+  TypeFileName(Path("b.txt"));
+  EXPECT_EQ(h.Dir().Read("b.txt"), "kept untitled");
+  EXPECT_FALSE(h.Dir().Exists("Untitled.save"));
+  Menu('F', 'x');
+  ASSERT_FALSE(EditorLoaded());
+  h.Alt('E');
+  EXPECT_EQ(Active(), "frmSDINotePad") << Message();
+  EXPECT_EQ(Text().Text(), "");
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ TEST_F(SearchScenario, WhileChangeWaitsTheProgramRunsButTheEditorStaysAsItIs) {
   ExpectMessage(kInstructions);
   ASSERT_TRUE(Ed().WaitingForKey());
   // Timers keep running: the main window's clock moves on.
-  const std::string before = app::Phone()("TimeWindow").Caption();
+  const std::string before = app::Phone(h.Session())("TimeWindow").Caption();
   h.AdvanceSeconds(61);
-  EXPECT_NE(app::Phone()("TimeWindow").Caption(), before);
+  EXPECT_NE(app::Phone(h.Session())("TimeWindow").Caption(), before);
   // New, Open and closing the editor wait until Change ends.
   const int beeps = h.Beeps();
   Menu('F', 'n');
@@ -173,7 +173,7 @@ TEST_F(SearchScenario, WhileChangeWaitsTheProgramRunsButTheEditorStaysAsItIs) {
   EXPECT_EQ(h.Beeps(), beeps + 2);
   EXPECT_EQ(Text().Text(), "xcat cat");
   // Exit in the main window stops at the editor.
-  app::Phone().SetFocus();
+  app::Phone(h.Session()).SetFocus();
   h.Alt('F');
   h.Type("x");
   EXPECT_TRUE(h.Running());

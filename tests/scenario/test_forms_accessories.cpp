@@ -26,7 +26,7 @@ class AccessoryEvents : public ::testing::Test {
     forms::Form* f = h.ActiveForm();
     return f ? f->Name() : std::string();
   }
-  forms::Control& Text() { return editor::NotePad().TextBox(); }
+  forms::Control& Text() { return editor::NotePad(h.Session()).TextBox(); }
   // Screen row y as its glyphs.
   std::string Row(int y) {
     forms::CellGrid grid = h.Terminal().Grid();
@@ -109,7 +109,7 @@ TEST_F(AccessoryEvents, TheEditorsWordWrapFollowsANewTerminalSize) {
   h.Type(line);
   h.Alt('E');
   h.Type("w");
-  ASSERT_TRUE(editor::NotePad().WordWrapOn());
+  ASSERT_TRUE(editor::NotePad(h.Session()).WordWrapOn());
   EXPECT_EQ(Row(2), Inside("word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 ", 80));
   EXPECT_EQ(Row(3),
             Inside("word12 word13 word14 word15 word16 word17 word18 word19 word20 word21 word22 ", 80));
@@ -144,7 +144,7 @@ TEST_F(AccessoryEvents, TheCalculatorsPasteFollowsTheClipboardAsItsMenuOpens) {
   h.Alt('D');
   EXPECT_TRUE(paste.Enabled());
   h.Type("p");
-  EXPECT_EQ(accessories::Calc().Rules().Readout(), "42");
+  EXPECT_EQ(accessories::Calc(h.Session()).Rules().Readout(), "42");
   rt.ClearClipboard();
   h.Alt('D');
   EXPECT_FALSE(paste.Enabled());
@@ -152,7 +152,7 @@ TEST_F(AccessoryEvents, TheCalculatorsPasteFollowsTheClipboardAsItsMenuOpens) {
   h.Esc();
   rt.SetClipboardText("7");
   h.Ctrl('V');  // the shortcut looks as the menu would
-  EXPECT_EQ(accessories::Calc().Rules().Readout(), "7");
+  EXPECT_EQ(accessories::Calc(h.Session()).Rules().Readout(), "7");
 }
 
 }  // namespace

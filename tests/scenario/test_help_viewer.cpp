@@ -35,7 +35,7 @@ const std::string kUserFile = Crlf({
 
 class HelpScenario : public ::testing::Test {
  protected:
-  void TearDown() override { help::SetTopicPrinter(nullptr); }
+  void TearDown() override { help::SetTopicPrinter(h.Session(), nullptr); }
 
   std::string Active() {
     forms::Form* f = h.ActiveForm();
@@ -58,7 +58,7 @@ class HelpScenario : public ::testing::Test {
     for (int i = 0; i < List().ListCount(); ++i) items.push_back(List().List(i));
     return items;
   }
-  bool HelpLoaded() { return help::EZHelp().Loaded(); }
+  bool HelpLoaded() { return help::EZHelp(h.Session()).Loaded(); }
   std::string Message() { return h.Ctl("MymsgboxForm", "Label1").Caption(); }
   forms::MousePointer Pointer() { return forms::Runtime::Get().GetMousePointer(); }
 
@@ -183,8 +183,8 @@ TEST_F(HelpScenario, UserHelpFileIsPickedAndShown) {
   ASSERT_EQ(Active(), "HelpFileForm");
   forms::Form& picker = h.Form("HelpFileForm");
   EXPECT_EQ(picker.Caption(), "My Help System");
-  EXPECT_EQ(picker.Left(), app::Phone().Left() + 5);
-  EXPECT_EQ(picker.Top(), app::Phone().Top() + 3);
+  EXPECT_EQ(picker.Left(), app::Phone(h.Session()).Left() + 5);
+  EXPECT_EQ(picker.Top(), app::Phone(h.Session()).Top() + 3);
   forms::Control& files = h.Ctl("HelpFileForm", "File1");
   ASSERT_EQ(files.ListCount(), 2);
   EXPECT_EQ(files.List(0), "myother.HLP");
@@ -295,10 +295,10 @@ TEST_F(HelpScenario, PrintingAndHelpRequestedFromInsideHelp) {
   // A printer that asks for help itself, as the page format window's Help
   // button does.
   std::string printed_title, printed_text;
-  help::SetTopicPrinter([&](const std::string& title, forms::Control& text_box) {
+  help::SetTopicPrinter(h.Session(), [&](const std::string& title, forms::Control& text_box) {
     printed_title = title;
     printed_text = text_box.Text();
-    help::ShowHelp("Page Format", 3);
+    help::ShowHelp(h.Session(), "Page Format", 3);
   });
   for (int i = 0; i < 3; ++i) h.Key(forms::kKeyDown);
   ASSERT_EQ(List().Text(), " Using Help");

@@ -28,7 +28,7 @@ class NotesScenario : public ::testing::Test {
     if (forms::Runtime::Get().MenuOpen()) h.Enter();
   }
   forms::Control& Text() { return h.Ctl("Notes", "Text1"); }
-  bool NotesLoaded() { return help::Notes().Loaded(); }
+  bool NotesLoaded() { return help::Notes(h.Session()).Loaded(); }
   std::string Stamp() { return help::NoteStamp(h.Clock().Now()) + "\r\n"; }
   std::string Message() { return h.Ctl("MymsgboxForm", "Label1").Caption(); }
   std::string NotesFile() { return h.Dir().Read("DialNote.txt"); }
@@ -46,7 +46,7 @@ TEST_F(NotesScenario, FirstOpeningHoldsOneStampAndLeavingWritesNothing) {
   EXPECT_EQ(Text().SelStart(), static_cast<int>(Stamp().size()));
   EXPECT_EQ(notes.ActiveControl(), &Text());
   // Placed 11 columns left of the main window, but not off the screen.
-  const forms::Form& main = app::Phone();
+  const forms::Form& main = app::Phone(h.Session());
   EXPECT_EQ(notes.Left(), std::max(0, main.Left() - 11));
   EXPECT_EQ(notes.Top(), main.Top());
 
@@ -103,7 +103,7 @@ TEST_F(WideNotesScenario, PlacedElevenColumnsLeftOfTheMainWindow) {
   h.StartTelvox();
   OpenNotes();
   ASSERT_EQ(Active(), "Notes");
-  const forms::Form& main = app::Phone();
+  const forms::Form& main = app::Phone(h.Session());
   ASSERT_GE(main.Left(), 11);
   EXPECT_EQ(h.Form("Notes").Left(), main.Left() - 11);
   EXPECT_EQ(h.Form("Notes").Top(), main.Top());
@@ -130,7 +130,7 @@ TEST_F(NotesScenario, TypedNotesAreSavedAtExitAndShownUnderTheirStamp) {
   OpenNotes();
   const std::string first = Stamp();
   h.Type("Call Bob");
-  EXPECT_TRUE(help::Notes().Changed());
+  EXPECT_TRUE(help::Notes(h.Session()).Changed());
   h.Alt('X');
   ASSERT_EQ(Active(), "MymsgboxForm");
   EXPECT_EQ(Message(), "Text has changed, save it first?");
@@ -143,7 +143,7 @@ TEST_F(NotesScenario, TypedNotesAreSavedAtExitAndShownUnderTheirStamp) {
   h.AdvanceSeconds(60);
   OpenNotes();
   EXPECT_EQ(Text().Text(), first + "Call Bob\r\n\r\n" + Stamp());
-  EXPECT_FALSE(help::Notes().Changed());
+  EXPECT_FALSE(help::Notes(h.Session()).Changed());
 }
 
 TEST_F(NotesScenario, ClearThenExitAsksAndNoLeavesTheFile) {
@@ -154,7 +154,7 @@ TEST_F(NotesScenario, ClearThenExitAsksAndNoLeavesTheFile) {
   h.Alt('C');
   EXPECT_EQ(Text().Text(), Stamp());
   EXPECT_EQ(Text().SelStart(), static_cast<int>(Stamp().size()));
-  EXPECT_TRUE(help::Notes().Changed());
+  EXPECT_TRUE(help::Notes(h.Session()).Changed());
   EXPECT_EQ(NotesFile(), "Old notes\r\n");
 
   // Esc at the question keeps the pad open with its text.
@@ -187,7 +187,7 @@ TEST_F(NotesScenario, AFailedSaveSaysSoAndKeepsTheNotesOpen) {
   h.Enter();
   EXPECT_EQ(Active(), "Notes");
   EXPECT_EQ(Text().Text(), text);
-  EXPECT_TRUE(help::Notes().Changed());
+  EXPECT_TRUE(help::Notes(h.Session()).Changed());
 
   h.Alt('X');
   ASSERT_EQ(Message(), "Text has changed, save it first?");
@@ -232,13 +232,13 @@ TEST_F(NotesScenario, HelpShowsTheNotesTopicAndReopeningKeepsTheText) {
 
   // Back to the main window and Notes again: the same pad, same text.
   const std::string text = Text().Text();
-  const forms::Form& main = app::Phone();
+  const forms::Form& main = app::Phone(h.Session());
   h.Click(main.Left() + main.Width() - 3, main.Top() + 3);
   ASSERT_EQ(Active(), "Phone");
   OpenNotes();
   ASSERT_EQ(Active(), "Notes");
   EXPECT_EQ(Text().Text(), text);
-  EXPECT_TRUE(help::Notes().Changed());
+  EXPECT_TRUE(help::Notes(h.Session()).Changed());
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ TEST_F(NotesScenario, ExitStopsWhenTheNotesCannotBeSaved) {
   const std::string blocker = h.Dir().Path() + "/DialNote.txt";
   ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
 
-  forms::Form& phone = app::Phone();
+  forms::Form& phone = app::Phone(h.Session());
   h.Click(phone.Left() + phone.Width() - 6, phone.Top());  // the main window's title
   ASSERT_EQ(Active(), "Phone");
   h.Alt('F');
@@ -351,7 +351,7 @@ TEST(NotesSpecialFiles, AFifoOrADeviceIsRefusedWithoutHanging) {
     EXPECT_NE(message.find("The notes pad stays closed"), std::string::npos) << message;
     h.Enter();
     EXPECT_EQ(h.ActiveForm()->Name(), "Phone") << kind;
-    EXPECT_FALSE(help::Notes().Loaded()) << kind;
+    EXPECT_FALSE(help::Notes(h.Session()).Loaded()) << kind;
   }
 }
 

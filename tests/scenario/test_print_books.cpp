@@ -1,6 +1,6 @@
 // File > Print Addr Book: the bytes of a printed book on a file and on a
 // printer, and what happens when the book is empty or the output fails.
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "books/namelist.h"
 #include "platform/files.h"
 #include "scenario/print_fixture.h"
@@ -74,8 +74,8 @@ class PrintBooks : public PrintScenario {
   }
 
   void ExpectBookLetGo() {
-    EXPECT_EQ(books::OpenBookNumber(), 0);
-    EXPECT_FALSE(books::NameList().Loaded());
+    EXPECT_EQ(h.Session().book.OpenNumber(), 0);
+    EXPECT_FALSE(books::NameList(h.Session()).Loaded());
     EXPECT_EQ(forms::Runtime::Get().GetMousePointer(), forms::MousePointer::Default);
   }
 };

@@ -34,9 +34,9 @@ TEST_F(CommonDialog, OpenTakesPatternsAndRefusesNamesThatDoNotExist) {
   Start();
   // The editor's start-up prepares the window; this test is about one
   // that nobody prepared.
-  InProgram([] { print::ResetCommonDialog(); });
+  InProgram([this] { print::ReleaseCommonDialog(h.Session()); });
   print::FileChoice choice;
-  InProgram([&] { choice = print::ShowOpen("", "", "*.txt", ""); });
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "", "", "*.txt", ""); });
   ASSERT_EQ(Active(), "frmCmnDlg");
   forms::Form& dlg = h.Form("frmCmnDlg");
   EXPECT_EQ(dlg.Caption(), "Open");
@@ -72,10 +72,10 @@ TEST_F(CommonDialog, OpenTakesPatternsAndRefusesNamesThatDoNotExist) {
   EXPECT_EQ(choice.directory, platform::CurrentDirectory());
   EXPECT_EQ(choice.Path(), platform::CurrentDirectory() + "/a.txt");
   // Not prepared: the window was loaded for this one use.
-  EXPECT_FALSE(print::CommonDialog().Loaded());
+  EXPECT_FALSE(print::CommonDialog(h.Session()).Loaded());
 
   // A double click on a file chooses it; Escape cancels.
-  InProgram([&] { choice = print::ShowOpen("", "", "", "Pick"); });
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "", "", "", "Pick"); });
   EXPECT_EQ(h.Form("frmCmnDlg").Caption(), "Pick");
   EXPECT_EQ(Dlg("txtOpenFile").Text(), "*.*");
   forms::Control& list = Dlg("filOpenList");
@@ -83,7 +83,7 @@ TEST_F(CommonDialog, OpenTakesPatternsAndRefusesNamesThatDoNotExist) {
   h.DoubleClick(list.ScreenLeft() + 2, list.ScreenTop() + 1);
   EXPECT_FALSE(choice.cancelled);
   EXPECT_EQ(choice.file_name, "b.doc");
-  InProgram([&] { choice = print::ShowOpen("a.txt", "", "", ""); });
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "a.txt", "", "", ""); });
   EXPECT_EQ(Dlg("txtOpenFile").Text(), "A.TXT");
   h.Esc();
   EXPECT_EQ(Active(), "Phone");
@@ -94,10 +94,10 @@ TEST_F(CommonDialog, SaveAsOfAnUntitledTextShowsThePatternAndTakesANewName) {
   ASSERT_EQ(mkdir((h.Dir().Path() + "/docs").c_str(), 0777), 0);
   h.Dir().Write("docs/old.txt", "x");
   Start();
-  InProgram([] { print::ResetCommonDialog(); });  // as nobody prepared it
+  InProgram([this] { print::ReleaseCommonDialog(h.Session()); });  // as nobody prepared it
   print::FileChoice choice;
   const std::string docs = h.Dir().Path() + "/docs/";
-  InProgram([&] { choice = print::ShowSaveAs("Untitled", docs, "*.txt", ""); });
+  InProgram([&] { choice = print::ShowSaveAs(h.Session(), "Untitled", docs, "*.txt", ""); });
   ASSERT_EQ(Active(), "frmCmnDlg");
   EXPECT_EQ(h.Form("frmCmnDlg").Caption(), "Save As");
   EXPECT_EQ(Dlg("txtOpenFile").Text(), "*.txt");
@@ -110,7 +110,7 @@ TEST_F(CommonDialog, SaveAsOfAnUntitledTextShowsThePatternAndTakesANewName) {
   // Nothing is written by the window itself.
   EXPECT_FALSE(h.Dir().Exists("docs/new.txt"));
   // An empty name shows the pattern too; a directory part moves the page.
-  InProgram([&] { choice = print::ShowSaveAs("", "", "*.txt", "Save Copy"); });
+  InProgram([&] { choice = print::ShowSaveAs(h.Session(), "", "", "*.txt", "Save Copy"); });
   EXPECT_EQ(h.Form("frmCmnDlg").Caption(), "Save Copy");
   EXPECT_EQ(Dlg("txtOpenFile").Text(), "*.txt");
   TypeName("docs/Report.txt");
@@ -124,13 +124,13 @@ TEST_F(CommonDialog, BrowsingNeverMovesTheProgramAndAPreparedWindowKeepsItsPlace
   h.Dir().Write("sub/inside.txt", "x");
   Start();
   // Prepared by the editor at start-up, and again here: it stays so.
-  EXPECT_TRUE(print::CommonDialogPrepared());
+  EXPECT_TRUE(print::CommonDialogPrepared(h.Session()));
   bool prepared = false;
-  InProgram([&] { prepared = print::PrepareCommonDialog(); });
+  InProgram([&] { prepared = print::PrepareCommonDialog(h.Session()); });
   ASSERT_TRUE(prepared);
   const std::string home = platform::CurrentDirectory();
   print::FileChoice choice;
-  InProgram([&] { choice = print::ShowOpen("", "", "", ""); });
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "", "", "", ""); });
   ASSERT_EQ(Active(), "frmCmnDlg");
   // The directory highlighted in the list and OK: the page moves there and
   // stays open with the pattern in the name box.
@@ -153,19 +153,19 @@ TEST_F(CommonDialog, BrowsingNeverMovesTheProgramAndAPreparedWindowKeepsItsPlace
   EXPECT_TRUE(choice.cancelled);
   EXPECT_EQ(platform::CurrentDirectory(), home);
   // Kept loaded and hidden; the next Open starts where this one was left.
-  EXPECT_TRUE(print::CommonDialog().Loaded());
-  EXPECT_FALSE(print::CommonDialog().Visible());
-  InProgram([&] { choice = print::ShowOpen("", "", "", ""); });
+  EXPECT_TRUE(print::CommonDialog(h.Session()).Loaded());
+  EXPECT_FALSE(print::CommonDialog(h.Session()).Visible());
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "", "", "", ""); });
   EXPECT_EQ(Dlg("filOpenList").List(0), "inside.txt");
   // The close box of a window kept loaded only hides it.
   forms::Form& dlg = h.Form("frmCmnDlg");
   h.Click(dlg.Left() + 2, dlg.Top());
   EXPECT_EQ(Active(), "Phone");
   EXPECT_TRUE(choice.cancelled);
-  EXPECT_TRUE(print::CommonDialog().Loaded());
+  EXPECT_TRUE(print::CommonDialog(h.Session()).Loaded());
 
   // Double clicking "[..]" goes back up.
-  InProgram([&] { choice = print::ShowOpen("", "", "", ""); });
+  InProgram([&] { choice = print::ShowOpen(h.Session(), "", "", "", ""); });
   ASSERT_EQ(dirs.List(0), "[..]");
   h.DoubleClick(dirs.ScreenLeft() + 1, dirs.ScreenTop());
   EXPECT_EQ(Dlg("filOpenList").Path(), home);
@@ -174,10 +174,10 @@ TEST_F(CommonDialog, BrowsingNeverMovesTheProgramAndAPreparedWindowKeepsItsPlace
 
   // The Print page keeps the Append choice; LPT1 is chosen at every showing.
   print::PrintChoice print_choice;
-  InProgram([&] { print_choice = print::ShowPrint(1); });
+  InProgram([&] { print_choice = print::ShowPrint(h.Session(), 1); });
   PrintTo(4, "out.txt", false);
   EXPECT_FALSE(print_choice.cancelled);
-  InProgram([&] { print_choice = print::ShowPrint(1); });
+  InProgram([&] { print_choice = print::ShowPrint(h.Session(), 1); });
   EXPECT_EQ(Dlg("optPrintTarget", 0).Value(), 1);
   EXPECT_EQ(Dlg("optPrintAppend", 0).Value(), 1);
   h.Esc();
@@ -192,7 +192,7 @@ TEST_F(CommonDialog, PrintPageTargetsAndCopies) {
     int copies;
   };
   for (const Case& c : {Case{"250", 99}, Case{"2.5", 2}, Case{"abc", 1}, Case{"0", 1}}) {
-    InProgram([&] { choice = print::ShowPrint(3); });
+    InProgram([&] { choice = print::ShowPrint(h.Session(), 3); });
     ASSERT_EQ(Active(), "frmCmnDlg");
     EXPECT_EQ(Dlg("txtPrintCopies").Text(), " 3");
     EXPECT_EQ(Dlg("optPrintTarget", 0).Value(), 1);
@@ -202,10 +202,10 @@ TEST_F(CommonDialog, PrintPageTargetsAndCopies) {
     EXPECT_EQ(Active(), "Phone");
     EXPECT_FALSE(choice.cancelled);
     EXPECT_EQ(choice.copies, c.copies) << c.typed;
-    EXPECT_EQ(print::PrinterDestination().Name(), "LPT2:");
+    EXPECT_EQ(print::PrinterDestination(h.Session()).Name(), "LPT2:");
   }
 
-  InProgram([&] { choice = print::ShowPrint(0); });
+  InProgram([&] { choice = print::ShowPrint(h.Session(), 0); });
   EXPECT_EQ(Dlg("txtPrintCopies").Text(), "1");
   h.ClickControl("frmCmnDlg", "optPrintTarget", 3);
   EXPECT_TRUE(Dlg("txtPrintFile").Visible());
@@ -228,27 +228,29 @@ TEST_F(CommonDialog, PrintPageTargetsAndCopies) {
   h.Type("temp.txt");
   h.ClickControl("frmCmnDlg", "cmdPrintOK");
   EXPECT_FALSE(choice.cancelled);
-  EXPECT_FALSE(print::PrinterDestination().IsPrinter());
-  EXPECT_EQ(print::PrinterDestination().Name(), "temp.txt");
+  EXPECT_FALSE(print::PrinterDestination(h.Session()).IsPrinter());
+  EXPECT_EQ(print::PrinterDestination(h.Session()).Name(), "temp.txt");
   // Replace empties the file only when output reaches it.
   EXPECT_EQ(h.Dir().Read("temp.txt"), "earlier output\r\n");
 
   // Choosing a port again empties and hides the file box; Cancel leaves
   // the destination as it was.
-  InProgram([&] { choice = print::ShowPrint(1); });
+  InProgram([&] { choice = print::ShowPrint(h.Session(), 1); });
   h.ClickControl("frmCmnDlg", "optPrintTarget", 3);
   h.ClickControl("frmCmnDlg", "optPrintTarget", 2);
   EXPECT_EQ(Dlg("txtPrintFile").Text(), "");
   EXPECT_FALSE(Dlg("txtPrintFile").Visible());
   h.Esc();
   EXPECT_TRUE(choice.cancelled);
-  EXPECT_EQ(print::PrinterDestination().Name(), "temp.txt");
+  EXPECT_EQ(print::PrinterDestination(h.Session()).Name(), "temp.txt");
 }
 
 TEST_F(CommonDialog, FindAndChangeShowWhatTheMaskLeaves) {
   Start();
   print::SearchChoice choice;
-  InProgram([&] { choice = print::ShowFind("needle", print::kSearchUp | print::kSearchMatchCase, 0); });
+  InProgram([&] {
+    choice = print::ShowFind(h.Session(), "needle", print::kSearchUp | print::kSearchMatchCase, 0);
+  });
   ASSERT_EQ(Active(), "frmCmnDlg");
   forms::Form& dlg = h.Form("frmCmnDlg");
   EXPECT_EQ(dlg.Caption(), "Find");
@@ -269,7 +271,7 @@ TEST_F(CommonDialog, FindAndChangeShowWhatTheMaskLeaves) {
   EXPECT_EQ(choice.flags, print::kSearchMatchCase | print::kSearchWholeWord);
 
   // Mask 7: only the find box, Find Next and Cancel.
-  InProgram([&] { choice = print::ShowFind("", 0, 7); });
+  InProgram([&] { choice = print::ShowFind(h.Session(), "", 0, 7); });
   std::vector<std::string> shown;
   for (const auto& c : dlg.Controls())
     if (c->EffectivelyVisible() && c->GetKind() != forms::Kind::PictureBox) shown.push_back(c->Name());
@@ -278,7 +280,7 @@ TEST_F(CommonDialog, FindAndChangeShowWhatTheMaskLeaves) {
   h.Esc();
   EXPECT_TRUE(choice.cancelled);
 
-  InProgram([&] { choice = print::ShowChange("old", "new", 0, 0); });
+  InProgram([&] { choice = print::ShowChange(h.Session(), "old", "new", 0, 0); });
   EXPECT_EQ(dlg.Caption(), "Change");
   EXPECT_EQ(dlg.Height(), 11 + 2);
   EXPECT_EQ(Dlg("txtSearchChange").Text(), "new");
@@ -291,7 +293,8 @@ TEST_F(CommonDialog, FindAndChangeShowWhatTheMaskLeaves) {
   EXPECT_EQ(choice.change_text, "new");
   EXPECT_EQ(choice.flags, print::kSearchChangeAll);
   InProgram([&] {
-    choice = print::ShowChange("old", "new", print::kSearchChangeAll | print::kSearchWholeWord, 4);
+    choice =
+        print::ShowChange(h.Session(), "old", "new", print::kSearchChangeAll | print::kSearchWholeWord, 4);
   });
   EXPECT_FALSE(Dlg("cmdSearchChangeAll").EffectivelyVisible());
   EXPECT_EQ(Dlg("cmdSearchCancel").Top(), Dlg("cmdSearchChangeAll").Top());  // Cancel moves up

@@ -3,7 +3,7 @@
 // ways out.
 #include <cstdio>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "books/envelope.h"
 #include "platform/files.h"
 #include "print/cmndlg.h"
@@ -41,7 +41,7 @@ class Envelopes : public PrintScenario {
     return "Return Address Name is:\r\r" + name + "\r\rIs this OK?";
   }
   void PrintToFile(const std::string& name) {
-    InProgram([] { print::ShowPrint(1); });
+    InProgram([this] { print::ShowPrint(h.Session(), 1); });
     PrintTo(4, name);
   }
 };
@@ -77,7 +77,7 @@ TEST_F(Envelopes, WithoutAReturnAddressEveryReturnLineIsBlank) {
   h.Esc();
   EXPECT_EQ(Active(), "ViewName");
   EXPECT_EQ(PrintedLines(h.Dir().Read("env.prn")), expected);
-  EXPECT_EQ(books::OpenBookNumber(), 1);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 1);
 }
 
 TEST_F(Envelopes, TheStoredReturnAddressOnAPrinterAndAPrinterProblem) {
@@ -149,9 +149,9 @@ TEST_F(Envelopes, AReturnAddressFromTheOtherBookIsStoredAndBrowsingGoesOn) {
   EXPECT_EQ(Shown(), "Baker");
   h.ClickControl("ViewName", "DoneBut");
   EXPECT_EQ(Active(), "Phone");
-  const books::Record settings(h.Dir().Read("DialLst1.Dat").substr(0, books::kRecordLength));
-  EXPECT_EQ(settings.GetInt(books::kReturnAddressOffset), 2 + 4 * 1);
-  EXPECT_EQ(books::OpenBookNumber(), 0);
+  const bookdata::Record settings(h.Dir().Read("DialLst1.Dat").substr(0, bookdata::kRecordLength));
+  EXPECT_EQ(settings.GetInt(bookdata::kReturnAddressOffset), 2 + 4 * 1);
+  EXPECT_EQ(h.Session().book.OpenNumber(), 0);
 
   // The next envelope proposes it.
   View(1, 1);
@@ -184,8 +184,8 @@ TEST_F(Envelopes, AReturnAddressTheSettingsCannotHoldIsRefused) {
   EXPECT_EQ(Shown(), "Able");
   EXPECT_TRUE(h.Printer().Jobs().empty());
   h.ClickControl("ViewName", "DoneBut");
-  const books::Record settings(h.Dir().Read("DialLst1.Dat").substr(0, books::kRecordLength));
-  EXPECT_EQ(settings.GetInt(books::kReturnAddressOffset), 0);
+  const bookdata::Record settings(h.Dir().Read("DialLst1.Dat").substr(0, bookdata::kRecordLength));
+  EXPECT_EQ(settings.GetInt(bookdata::kReturnAddressOffset), 0);
 }
 
 TEST(EnvelopeName, NamesStoredLastNameFirstTurnRound) {
@@ -194,8 +194,8 @@ TEST(EnvelopeName, NamesStoredLastNameFirstTurnRound) {
   };
   for (const Case& c : {Case{"Smith, John", "John Smith"}, Case{"Smith,John", "John Smith"},
                         Case{"Miller", F("Miller", 25)}, Case{"Smith,", "Smith"}}) {
-    books::Record rec;
-    rec.Set(books::kName, c.stored);
+    bookdata::Record rec;
+    rec.Set(bookdata::kName, c.stored);
     EXPECT_EQ(books::FormatEnvelopeName(rec), c.printed) << c.stored;
   }
 }

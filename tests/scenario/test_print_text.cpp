@@ -73,7 +73,7 @@ TEST_F(PrintTextScenario, AHelpTopicPrintedToAFileUnderTheConfirmedPageFormat) {
   EXPECT_EQ(lines[23], Blanks(19) + "page  1");  // 4 + 17 lines, then the foot
   // The confirmed page format is the program's for the rest of the run; the
   // title was for this print only.
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{40, 20, 2}));
+  EXPECT_EQ(print::GetPageFormat(h.Session()), (print::PageFormat{40, 20, 2}));
   h.Alt('P');
   if (forms::Runtime::Get().MenuOpen()) h.Enter();
   EXPECT_EQ(Fmt("ChrPerLine").Text(), " 40");

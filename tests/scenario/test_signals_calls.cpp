@@ -2,6 +2,9 @@
 // logged as Stop would log it, and a dial in progress hangs the modem up.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <vector>
 
 #include "calllog_fixture.h"
 #include "test_dialer_fixture.h"
@@ -30,13 +33,7 @@ TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
     run.Dir().Write("DialLst1.Dat", Book1({entry}, c.log_modes));
     run.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME"}));
     run.StartTelvox();
-    run.F10();
-    run.Type("1");
-    run.Type("J");
-    run.Enter();
-    run.ClickControl("Phone", "DialKey", 14);
-    run.ClickControl("Connect", "ConnectKey");
-    run.AdvanceSeconds(125);
+    TimeACall(run, "J", 125);
     run.Signal(c.signal);
     EXPECT_FALSE(run.Running()) << c.what;
     EXPECT_EQ(run.ExitStatus(), 128 + c.signal) << c.what;
@@ -47,6 +44,24 @@ TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
     EXPECT_EQ(log.substr(at, 57), "John Smith          555-1234              3" + Blanks(14)) << c.what;
     EXPECT_EQ(log.find("John Smith", at + 1), std::string::npos) << c.what;
   }
+}
+
+// Nobody can answer a message box while a signal ends the program: a call
+// that cannot be written is told on the standard error once the terminal
+// is given back, with what to note by hand.
+TEST_F(SignalDuringCall, ACallThatCannotBeLoggedIsToldOnTheStandardError) {
+  testsupport::Harness run;
+  run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
+  ASSERT_EQ(mkdir((run.Dir().Path() + "/Telvox1.txt").c_str(), 0755), 0);  // no file can be appended to
+  run.StartTelvox();
+  TimeACall(run, "J", 125);
+  testing::internal::CaptureStderr();
+  run.Signal(SIGTERM);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(run.Running());
+  EXPECT_NE(told.find("Telvox: The call could not be written to Telvox1.txt"), std::string::npos) << told;
+  EXPECT_NE(told.find("\nName: John Smith\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("Minutes: 3"), std::string::npos) << told;
 }
 
 TEST_F(SignalDuringCall, ACallEndingWithItsPurposeAskedIsLoggedOnce) {
@@ -73,6 +88,45 @@ TEST_F(SignalDuringCall, AStartedTimerOrAnUnloggedEntryWritesNoLog) {
   h.AdvanceSeconds(30);
   h.Signal(SIGTERM);
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+}
+
+// Closing the terminal window sends SIGHUP twice, before the program has
+// taken the first: the second is the same request, and the rescue keeps
+// everything (the timed call, the notes, the editor's text). A request of
+// another kind right after the first ends the program at once, without it.
+TEST_F(SignalDuringCall, TwoHangUpsInARowStillRunTheRescue) {
+  struct Case {
+    const char* what;
+    std::vector<int> signals;
+    int status;
+    bool rescued;
+  } cases[] = {
+      {"SIGHUP twice", {SIGHUP, SIGHUP}, 129, true},
+      {"SIGHUP three times", {SIGHUP, SIGHUP, SIGHUP}, 129, true},
+      {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, 143, false},
+  };
+  for (const Case& c : cases) {
+    testsupport::Harness run;
+    run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
+    run.StartTelvox();
+    TimeACall(run, "J", 125);
+    run.Alt('N');
+    if (forms::Runtime::Get().MenuOpen()) run.Enter();
+    ASSERT_EQ(run.ActiveForm()->Name(), "Notes") << c.what;
+    run.Type("a note");
+    run.Alt('E');
+    if (forms::Runtime::Get().MenuOpen()) run.Enter();
+    ASSERT_EQ(run.ActiveForm()->Name(), "frmSDINotePad") << c.what;
+    run.Type("a text");
+    run.Signals(c.signals);
+    EXPECT_FALSE(run.Running()) << c.what;
+    EXPECT_EQ(run.ExitStatus(), c.status) << c.what;
+    EXPECT_EQ(run.Dir().Read("DialNote.txt.save").find("a note") != std::string::npos, c.rescued) << c.what;
+    EXPECT_EQ(run.Dir().Read("Untitled.save"), c.rescued ? "a text" : "") << c.what;
+    const std::string log = run.Dir().Read("Telvox1.txt");
+    EXPECT_EQ(log.find("John Smith          555-1234              3") != std::string::npos, c.rescued)
+        << c.what << ": " << log;
+  }
 }
 
 class SignalWhileDialing : public dialertest::DialerScenario {};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "common/commands.h"
 #include "forms/forms.h"
 #include "platform/files.h"
@@ -40,9 +40,9 @@ class CheapHashing {
 inline std::string Book1(const std::string& password = "", testsupport::BookSettings settings = {}) {
   std::string bytes = testsupport::Book1File(settings);
   if (password.empty()) return bytes;
-  books::Record record(bytes.substr(0, books::kRecordLength));
+  bookdata::Record record(bytes.substr(0, bookdata::kRecordLength));
   sys::WriteStoredPassword(record, sys::HashPassword(sys::PasswordText(password)));
-  return record.Bytes() + bytes.substr(books::kRecordLength);
+  return record.Bytes() + bytes.substr(bookdata::kRecordLength);
 }
 
 // Settings record 1 with a password slot of its own.
@@ -101,7 +101,7 @@ class SystemScenario : public ::testing::Test {
   // Runs fn on the program thread through the Notes item of the menu bar
   // (as a menu command would) and returns when the program is idle again.
   void OnProgramThread(std::function<void()> fn) {
-    common::RegisterCommand("NotesMenu", std::move(fn));
+    h.Session().commands.Register(common::Command::Notes, std::move(fn));
     h.Alt('N');
   }
 
@@ -111,7 +111,7 @@ class SystemScenario : public ::testing::Test {
     h.Type("x");
   }
 
-  std::string Record1() { return h.Dir().Read("DialLst1.Dat").substr(0, books::kRecordLength); }
+  std::string Record1() { return h.Dir().Read("DialLst1.Dat").substr(0, bookdata::kRecordLength); }
   std::string Status() { return h.Ctl("Phone", "PasswordStatus").Caption(); }
 
   std::vector<std::string> Lines() {

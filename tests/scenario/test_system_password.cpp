@@ -56,6 +56,29 @@ TEST_F(Password, TheStartUpLockTakesOnlyTheRightPassword) {
   EXPECT_TRUE(h.Running());
 }
 
+// The screen saver cannot start on top of the start-up lock: neither over
+// the question nor over "Invalid Password" between two tries, and the
+// right password is typed once.
+TEST_F(Password, TheScreenSaverDoesNotStartOverTheLockOrItsMessages) {
+  StartWith(Book1("Secret"));  // the saver on after 10 minutes
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  h.Type("wrong");
+  h.Enter();
+  ASSERT_EQ(Message(), "Invalid Password");
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "MymsgboxForm");
+  h.Enter();
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  Answer("secret");
+  EXPECT_EQ(ActiveName(), "Phone");
+  // Unlocked, the saver counts its minutes again.
+  h.AdvanceSeconds(10 * 60);
+  EXPECT_EQ(ActiveName(), "SaverDisplay");
+}
+
 TEST_F(Password, TheStartUpLockMayBeLeftButNotPassed) {
   StartWith(Book1("Secret"));
   h.Esc();

@@ -191,7 +191,7 @@ TEST_F(Saver, TheSettingsWindowTakesOnlyWholeMinutesFromOneTo9999) {
     ASSERT_EQ(ActiveName(), "Blnkscreenfrm") << bad;
     EXPECT_EQ(C("Text2").SelLength(), static_cast<int>(C("Text2").Text().size())) << bad;
   }
-  EXPECT_EQ(platform::RTrim(books::GetSettings().screen_saver), "-10");
+  EXPECT_EQ(platform::RTrim(h.Session().settings.screen_saver), "-10");
 
   h.ClickControl("Blnkscreenfrm", "Min");
   h.Type("3");
@@ -199,7 +199,7 @@ TEST_F(Saver, TheSettingsWindowTakesOnlyWholeMinutesFromOneTo9999) {
   h.Enter();   // OK
   EXPECT_EQ(ActiveName(), "Phone");
   EXPECT_TRUE(window.Loaded());
-  EXPECT_EQ(books::GetSettings().screen_saver, "3");
+  EXPECT_EQ(h.Session().settings.screen_saver, "3");
   h.AdvanceSeconds(1800);
   EXPECT_EQ(ActiveName(), "Phone");
 

@@ -51,7 +51,7 @@ TEST_F(Shell, TheTerminalGoesToTheShellAndComesBackInTheSameDirectory) {
     if (chdir("/") != 0) ADD_FAILURE() << "chdir";
   };
   int panel_loads = 0;
-  common::StartUp().control_panel = [&] { ++panel_loads; };
+  h.Session().lifecycle.start_up.control_panel = [&] { ++panel_loads; };
   Question();
   h.Enter();
 

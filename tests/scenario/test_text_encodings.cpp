@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "help/notes.h"
 #include "platform/utf8.h"
 #include "test_editor_fixture.h"
@@ -228,8 +228,8 @@ TEST_F(TextEncodings, ACharacterTheBookLacksIsTransliteratedAndTheUserTold) {
   h.ClickControl("NameIn", "OkBut");
   ASSERT_EQ(Active(), "Phone");
   const std::string book = h.Dir().Read("DialLst1.Dat");
-  ASSERT_GE(book.size(), 3u * static_cast<std::size_t>(books::kRecordLength));
-  EXPECT_EQ(book.substr(2 * books::kRecordLength, 14),
+  ASSERT_GE(book.size(), 3u * static_cast<std::size_t>(bookdata::kRecordLength));
+  EXPECT_EQ(book.substr(2 * bookdata::kRecordLength, 14),
             "J\x81rgen - L\xA2"
             "dz ");
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 
 namespace testsupport {
 
@@ -11,7 +11,7 @@ namespace {
 std::int16_t Int(int value) { return static_cast<std::int16_t>(value); }
 
 std::string SettingsRecord1(const BookSettings& s) {
-  using namespace books;
+  using namespace bookdata;
   Record r;  // blanks, integers 0
   r.Set(kPreModemSetUpStr, s.pre);
   r.Set(kPostModemSetUpStr, s.post);
@@ -33,7 +33,7 @@ std::string SettingsRecord1(const BookSettings& s) {
 
 // Record 2 is built in the buffer of record 1, as a new book's is.
 std::string SettingsRecord2(const BookSettings& s, std::string record1) {
-  using namespace books;
+  using namespace bookdata;
   record1.replace(137, 12, 12, ' ');  // no data version
   Record r(std::move(record1));
   r.Set(kLog1Title, s.log1_title);
@@ -62,7 +62,7 @@ std::string SettingsRecords(const BookSettings& settings) {
 }
 
 std::string EntryRecord(const BookEntry& e, int position) {
-  using namespace books;
+  using namespace bookdata;
   Record r;
   r.Set(kName, e.name);
   r.Set(kNumber, e.number);

@@ -92,6 +92,7 @@ Harness::~Harness() {
     if (!terminal_.Ended()) terminal_.Kill();
     thread_.join();
   }
+  session_.reset();
   forms::Runtime::Get().Detach();
   platform::SetClock(nullptr);
   platform::SetPrinter(nullptr);
@@ -117,7 +118,16 @@ void Harness::Start(std::function<int()> body) {
 }
 
 void Harness::StartTelvox() {
-  Start([this] { return app::RunTelvoxOn(terminal_); });
+  session_ = std::make_unique<common::Session>();
+  Start([this] { return app::RunTelvoxOn(terminal_, *session_); });
+}
+
+common::Session& Harness::Session() {
+  if (!session_) {
+    ADD_FAILURE() << "No Telvox was started.";
+    throw std::logic_error("No Telvox was started.");
+  }
+  return *session_;
 }
 
 void Harness::WaitIdle() {
@@ -230,11 +240,19 @@ void Harness::ClickControl(const std::string& form, const std::string& control, 
   Click(x, y);
 }
 
-void Harness::Signal(int signal) {
-  forms::InputEvent e;
-  e.type = forms::InputType::Interrupt;
-  e.signal = signal;
-  Push(e);
+void Harness::Signal(int signal) { Signals({signal}); }
+
+void Harness::Signals(const std::vector<int>& signals) {
+  if (!Running()) {
+    ADD_FAILURE() << "A signal sent to a program that is not running.";
+    return;
+  }
+  terminal_.Stop(signals);
+  WaitIdle();
+}
+
+void Harness::WaitOutsideDescriptorWait() {
+  if (started_) terminal_.WaitIdleOutsideDescriptorWait();
 }
 
 void Harness::Advance(platform::Nanos d) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/session.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
 #include "support/fake_clock.h"
@@ -58,8 +59,12 @@ class Harness {
   // Runs body on the program thread (it usually builds forms and calls
   // forms::Runtime::Get().Run()), then waits until it is idle.
   void Start(std::function<int()> body);
-  // Starts Telvox itself (app::RunTelvoxOn) and waits past the splash.
+  // Starts Telvox itself (app::RunTelvoxOn) in a new session and waits
+  // past the splash.
   void StartTelvox();
+  // The session of the Telvox started (its state, during the run and after
+  // it ended); fails the test when none was started.
+  common::Session& Session();
 
   // Input; each waits for idle afterwards.
   void Type(const std::string& text);      // plain characters (code-page bytes)
@@ -75,6 +80,13 @@ class Harness {
   void DoubleClick(int x, int y);
   void ClickControl(const std::string& form, const std::string& control, int index = -1);
   void Signal(int signal);  // SIGTERM, SIGHUP as the terminal reports them
+  // Several, one after the other before the program runs again (closing
+  // a terminal window sends SIGHUP twice), taken as the real terminal's
+  // signal handler takes them.
+  void Signals(const std::vector<int>& signals);
+  // Waits until the program is idle and no longer waits on a descriptor
+  // (a print command it waits for has ended).
+  void WaitOutsideDescriptorWait();
   // Moves time forward; timers fire at their own times on the way.
   void Advance(platform::Nanos d);
   void AdvanceSeconds(double seconds);
@@ -113,6 +125,8 @@ class Harness {
   FakeProcesses processes_;
   FakeSound sound_;
   forms::HeadlessTerminal terminal_;
+  // Destroyed after the program thread has ended (its windows with it).
+  std::unique_ptr<common::Session> session_;
   std::thread thread_;
   int exit_status_ = -1;
   bool started_ = false;

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "books/bookfile.h"
+#include "bookdata/bookfile.h"
 #include "booktool/contact.h"
 #include "booktool/csv.h"
+#include "booktool/identity.h"
 #include "booktool/text.h"
 #include "booktool/vcard.h"
 
@@ -19,35 +20,35 @@ using booktool::Text;
 
 // A record with every text field filled to its width with bytes that need
 // care: code-page letters, blanks inside, the vCard and CSV specials.
-books::Record FullRecord() {
-  books::Record rec;
-  rec.Set(books::kName, "M\x81ller, J\x94rg \"Jo\"");
-  rec.Set(books::kNumber, "1-800-FLOWERS,,22");
-  rec.Set(books::kCompany, "Smith; Jones, \\ Partners");
-  rec.Set(books::kStreet,
+bookdata::Record FullRecord() {
+  bookdata::Record rec;
+  rec.Set(bookdata::kName, "M\x81ller, J\x94rg \"Jo\"");
+  rec.Set(bookdata::kNumber, "1-800-FLOWERS,,22");
+  rec.Set(bookdata::kCompany, "Smith; Jones, \\ Partners");
+  rec.Set(bookdata::kStreet,
           "Gro\xE1"
           "e Stra\xE1"
           "e 1");
-  rec.Set(books::kCity, "K\x94ln");
-  rec.Set(books::kOldState, "NW");
-  rec.Set(books::kZip, "50667");
-  rec.Set(books::kCServe, "70000,123");
-  rec.Set(books::kCountry, "Deutschland");
-  rec.Set(books::kFax, " +49 221 000");
-  rec.Set(books::kSpecial, "9~1234#");
-  rec.Set(books::kRemarks, "Tilde=3 \x9B line\x01");
-  rec.Set(books::kState, "Nordrhein-Westfalen");
-  rec.SetInt(books::kLogItOffset, 1);
-  rec.SetInt(books::kJobCodeOffset, 1);
+  rec.Set(bookdata::kCity, "K\x94ln");
+  rec.Set(bookdata::kOldState, "NW");
+  rec.Set(bookdata::kZip, "50667");
+  rec.Set(bookdata::kCServe, "70000,123");
+  rec.Set(bookdata::kCountry, "Deutschland");
+  rec.Set(bookdata::kFax, " +49 221 000");
+  rec.Set(bookdata::kSpecial, "9~1234#");
+  rec.Set(bookdata::kRemarks, "Tilde=3 \x9B line\x01");
+  rec.Set(bookdata::kState, "Nordrhein-Westfalen");
+  rec.SetInt(bookdata::kLogItOffset, 1);
+  rec.SetInt(bookdata::kJobCodeOffset, 1);
   return rec;
 }
 
 // What the fields of a record are equal on: every text field and the two
 // check boxes (RecNum is given anew by the import).
-std::string Fields(const books::Record& rec) {
-  std::string bytes = rec.Bytes().substr(0, books::kRecordLength - 10);
-  return bytes + std::to_string(rec.GetInt(books::kLogItOffset)) + "/" +
-         std::to_string(rec.GetInt(books::kJobCodeOffset));
+std::string Fields(const bookdata::Record& rec) {
+  std::string bytes = rec.Bytes().substr(0, bookdata::kRecordLength - 10);
+  return bytes + std::to_string(rec.GetInt(bookdata::kLogItOffset)) + "/" +
+         std::to_string(rec.GetInt(bookdata::kJobCodeOffset));
 }
 
 std::vector<booktool::Card> ReadCards(const std::string& text) {
@@ -95,7 +96,7 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
       {Text::kState, "IL", "ADR:;;;;IL;;"},
       {Text::kZip, "62701", "ADR:;;;;;62701;"},
       {Text::kCountry, "USA", "ADR:;;;;;;USA"},
-      {Text::kNumber, "555-7777", "TEL;VALUE=text;TYPE=voice:555-7777"},
+      {Text::kNumber, "555-7777", "TEL;VALUE=text;TYPE=voice,work:555-7777"},
       {Text::kFax, "555-7778", "TEL;VALUE=text;TYPE=fax:555-7778"},
       {Text::kCServe, "jd@ex.com", "EMAIL:jd@ex.com"},
       {Text::kCServe, "70000,123", "X-TELVOX-CSERVE:70000\\,123"},
@@ -117,12 +118,24 @@ TEST(BookToolMapping, EachFieldGoesToItsProperty) {
   const std::string card = booktool::WriteVCard(c, 4);
   EXPECT_NE(card.find("\r\nN:Doe;Jane;;;\r\n"), std::string::npos);
   EXPECT_NE(card.find("\r\nX-TELVOX-LOGGING:1\r\nX-TELVOX-JOBCODE:0\r\n"), std::string::npos);
-  const std::string v3 = booktool::WriteVCard(c, 3);
-  EXPECT_EQ(v3.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\n", 0), 0u);
+  c[Text::kNumber] = "555-7777";
+  c[Text::kFax] = "555-7778";
+  const std::string v3 =
+      booktool::WriteVCard(c, 3, {"urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33", "20240315T101500Z"});
+  EXPECT_EQ(v3.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Telvox//telvox-books//EN\r\n"
+                     "UID:urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33\r\nREV:20240315T101500Z\r\n",
+                     0),
+            0u)
+      << v3;
+  // A plain TEL: the voice number of vCard 3.0, and the one form abook reads without a type of its own.
+  EXPECT_NE(v3.find("\r\nTEL:555-7777\r\nTEL;TYPE=FAX:555-7778\r\n"), std::string::npos) << v3;
+  EXPECT_EQ(booktool::WriteVCard(c, 4).find("UID"), std::string::npos);  // none given, none written
+  const auto cards = ReadCards(v3);
+  EXPECT_EQ(booktool::CardUid(cards.at(0)), "urn:uuid:0b8e2f5c-1d4a-4c7e-9f00-aa11bb22cc33");
 }
 
 TEST(BookToolMapping, RoundTripsKeepEveryFieldByteForByte) {
-  const books::Record original = FullRecord();
+  const bookdata::Record original = FullRecord();
   const Contact contact = booktool::ContactOfRecord(original);
   EXPECT_EQ(contact[Text::kName], "Müller, Jörg \"Jo\"");
 
@@ -154,9 +167,9 @@ TEST(BookToolMapping, LongFieldsAreCutAndListed) {
   c[Text::kName] = std::string(30, 'n');
   c[Text::kZip] = "123";
   std::vector<booktool::Cut> cuts;
-  const books::Record rec = booktool::RecordOfContact(c, &cuts);
-  EXPECT_EQ(rec.Raw(books::kName), std::string(25, 'n'));
-  EXPECT_EQ(rec.Raw(books::kZip), "123       ");
+  const bookdata::Record rec = booktool::RecordOfContact(c, &cuts);
+  EXPECT_EQ(rec.Raw(bookdata::kName), std::string(25, 'n'));
+  EXPECT_EQ(rec.Raw(bookdata::kZip), "123       ");
   ASSERT_EQ(cuts.size(), 1u);
   EXPECT_EQ(cuts[0].label, "Name");
   EXPECT_EQ(cuts[0].width, 25);
@@ -207,6 +220,32 @@ TEST(BookToolVCard, ReadsFoldingEscapesQuotedPrintableAndCharsets) {
   EXPECT_EQ(c[Text::kFax], "333");
 }
 
+// A line that goes on with a tab is folded as one with a blank; an
+// overlong UTF-8 form (a "/" in two, three or four bytes) is no UTF-8 and
+// is read byte for byte as Windows-1252, never as the character it hides.
+TEST(BookToolVCard, TabFoldingAndOverlongUtf8) {
+  EXPECT_EQ(
+      FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:one\r\n\ttwo\r\n\t three\r\nEND:VCARD\r\n")
+          [Text::kRemarks],
+      "onetwo three");
+  for (const std::string& overlong :
+       {std::string("\xC0\xAF"), std::string("\xE0\x80\xAF"), std::string("\xF0\x80\x80\xAF")}) {
+    EXPECT_FALSE(booktool::IsUtf8(overlong));
+    std::string as_1252;
+    for (const char c : overlong) {
+      const auto b = static_cast<unsigned char>(c);
+      // Latin-1 bytes as UTF-8; 0x80 is the euro sign in Windows-1252.
+      as_1252 += b == 0x80
+                     ? std::string("\xE2\x82\xAC")
+                     : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+    }
+    const std::string name =
+        FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a" + overlong + "b\r\nEND:VCARD\r\n")[Text::kName];
+    EXPECT_EQ(booktool::ToCp437(name), booktool::ToCp437("a" + as_1252 + "b")) << name;
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  }
+}
+
 TEST(BookToolVCard, DamagedCardsAreRefusedWithTheirLine) {
   struct Case {
     std::string text, message;
@@ -225,11 +264,60 @@ TEST(BookToolVCard, DamagedCardsAreRefusedWithTheirLine) {
       EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
     }
   }
-  const auto cards = ReadCards("BEGIN:VCARD\r\nVERSION:4.0\r\nTEL:555\r\nEND:VCARD\r\n");
-  Contact c;
-  std::string error;
-  EXPECT_FALSE(booktool::ContactOfCard(cards.at(0), &c, nullptr, &error));
-  EXPECT_EQ(error, "the card that begins on line 1 has no name (no FN, N or ORG).");
+}
+
+TEST(BookToolVCard, CardsWithoutANameAreNamedByWhatTheyHave) {
+  struct Case {
+    std::string lines;  // of the card, between VERSION and END
+    std::string name;   // UTF-8; empty: the card gives no entry
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      // A phone's vCard 2.1 export of a contact with only a mail address.
+      {"EMAIL;HOME:ann@example.org\r\nEMAIL;PREF:ann.b@example.org\r\n", "ann.b@example.org",
+       "no name (no FN, N or ORG): named by its mail address."},
+      {"TEL;CELL:+49 170 1\r\n", "+49 170 1", "no name (no FN, N or ORG): named by its number."},
+      {"TEL;FAX:555-9\r\n", "555-9", "no name (no FN, N or ORG): named by its fax."},
+      // A name of control characters is stored as blanks: it is no name.
+      {"FN:\x0b\x0b\r\nN:Doe;John;;;\r\n", "John Doe", ""},
+      {"FN:\x0b\x0b\r\nEMAIL:x@example.org\r\n", "x@example.org",
+       "no name (no FN, N or ORG): named by its mail address."},
+      {"NOTE:nothing else\r\n", "", ""},
+  };
+  for (const Case& k : cases) {
+    const auto cards = ReadCards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + k.lines + "END:VCARD\r\n");
+    Contact c;
+    std::vector<std::string> notes;
+    std::string error;
+    const bool named = booktool::ContactOfCard(cards.at(0), &c, &notes, &error);
+    if (k.name.empty()) {
+      EXPECT_FALSE(named) << k.lines;
+      EXPECT_EQ(
+          error,
+          "the card that begins on line 1 has no name (no FN, N or ORG), no mail address and no number.");
+      continue;
+    }
+    ASSERT_TRUE(named) << k.lines << error;
+    EXPECT_EQ(c[Text::kName], k.name) << k.lines;
+    EXPECT_EQ(notes.empty() ? "" : notes.back(), k.note) << k.lines;
+  }
+}
+
+// A field is quoted when it holds a quote, a comma, a line break or
+// blanks at an end: with a quote alone it must be quoted all the same, or
+// a reader would take the quote for the start of a quoted field.
+TEST(BookToolCsv, FieldsThatNeedQuotesGetThem) {
+  struct Case {
+    std::string field, written;
+  } cases[] = {
+      {"plain", "plain"}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"\"", "\"\"\"\""},
+      {"a,b", "\"a,b\""}, {"two\r\nlines", "\"two\r\nlines\""}, {" lead", "\" lead\""},
+      {"", "\"\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(booktool::CsvField(c.field), c.written) << c.field;
+    EXPECT_EQ(ReadCsv("Name\r\n" + booktool::CsvField(c.field) + "\r\n").at(1).at(0), c.field) << c.field;
+  }
 }
 
 TEST(BookToolCsv, QuotedFieldsKeepCommasQuotesAndLineBreaks) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "booktool/cli.h"
-#include "calllog/logline.h"
+#include "logdata/logline.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "unit/platform_fixture.h"
@@ -28,10 +28,21 @@ Result Tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+// A call of two minutes to Jane, on 5 March 2024 at 2:05 PM.
+logdata::LineData JaneCall() {
+  logdata::LineData d;
+  d.start = testsupport::At(2024, 3, 5, 14, 5);
+  d.name = "Jane";
+  d.number = "555";
+  d.elapsed_seconds = 119;
+  return d;
+}
+
 class BookToolReport : public platformtest::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
+    Env("TELVOX_DIR", dir_.c_str());  // the scratch directory holds no book
     WriteBytes("Telvox1.txt", ReadBytes(kFixtures + "log_normal.txt"));
     WriteBytes("Telvox2.txt", ReadBytes(kFixtures + "log_extended.txt"));
   }
@@ -79,7 +90,51 @@ TEST_F(BookToolReport, DamagedLinesAreCountedAndNotGuessed) {
   const Result r = Tool({"report", "--log", "1", "--csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\nACME,2,10\r\nTotal,2,10\r\n");
-  EXPECT_EQ(r.err, "4 lines of Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+  EXPECT_EQ(r.err, "4 lines of " + dir_ +
+                       "/Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+}
+
+// Minutes no call can have (more than seven digits: 19 years) mark a
+// damaged line: it is not counted, and the sum cannot run over.
+TEST_F(BookToolReport, AbsurdMinutesAreDamagedLinesNotNumbersToAdd) {
+  const logdata::LineData d = JaneCall();
+  const std::string good = logdata::NormalLine(d);
+  std::string log;
+  for (const char* minutes : {"999999999999999", "99999999"}) {
+    std::string bad = good;
+    bad.replace(60, 3, minutes);
+    for (int i = 0; i < 5000; ++i) log += bad + "\r\n";
+  }
+  log += good + "\r\n";
+  WriteBytes("Telvox1.txt", log);
+  const Result r = Tool({"report", "--log", "1", "--csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\n(no job code),1,2\r\nTotal,1,2\r\n");
+  EXPECT_NE(r.err.find("10000 lines of " + dir_ + "/Telvox1.txt could not be read"), std::string::npos) << r.err;
+  // Seven digits are read.
+  std::string long_call = good;
+  long_call.replace(60, 3, "9999999");
+  WriteBytes("Telvox1.txt", long_call + "\r\n");
+  EXPECT_EQ(Tool({"report", "--log", "1", "--csv"}).out,
+            "Job Code,Calls,Minutes\r\n(no job code),1,9999999\r\nTotal,1,9999999\r\n");
+}
+
+// Without its header block a log is still read: each line's own length
+// tells Normal from Extended.
+TEST_F(BookToolReport, ALogWithoutItsHeaderTellsEachLineByItsLength) {
+  logdata::LineData d = JaneCall();
+  d.company = "Acme";
+  d.purpose = "A purpose";
+  WriteBytes("Telvox1.txt", logdata::NormalLine(d) + "\r\n" + logdata::ExtendedLine(d) + "\r\n" +
+                                logdata::NormalLine(d) + "\r\n");
+  const Result r = Tool({"report", "--log", "1", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"total\": {\"calls\": 3, \"minutes\": 6}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"company\": \"Acme\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"purpose\": \"A purpose\""), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("has no header block; each line is read in the layout its length shows."),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
@@ -98,7 +153,7 @@ TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
       {{"report"}, 2, "--log must be 1 or 2."},
       {{"report", "--log", "2", "--dir", "nowhere"},
        1,
-       "There is no call log of book 2: nowhere/Telvox2.txt"},
+       "There is no call log of book 2: " + dir_ + "/nowhere/Telvox2.txt"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\"."},
       {{}, 2, "no command given."},
   };
@@ -112,7 +167,7 @@ TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
 }
 
 TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
-  calllog::LineData d;
+  logdata::LineData d;
   d.start = testsupport::At(2024, 3, 5, 14, 5);
   d.name = "A name longer than eighteen";
   d.number = "555-7777";
@@ -126,8 +181,8 @@ TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
   for (double seconds : {119.0, 60000.0}) {  // 2 minutes, and 1001 (a wider column)
     d.elapsed_seconds = seconds;
     for (bool extended : {false, true}) {
-      calllog::ReadCall c;
-      ASSERT_TRUE(calllog::ParseCallLine(calllog::CallLine(d, extended), extended, &c)) << extended;
+      logdata::ReadCall c;
+      ASSERT_TRUE(logdata::ParseCallLine(logdata::CallLine(d, extended), extended, &c)) << extended;
       EXPECT_EQ(c.year * 10000 + c.month * 100 + c.day, 20240305);
       EXPECT_EQ(c.hour * 100 + c.minute, 1405);
       EXPECT_EQ(c.name, "A name longer than");
@@ -138,14 +193,14 @@ TEST(CallLogRead, ReadsBackWhatTheLogWrites) {
       EXPECT_EQ(c.city, extended ? "Springfield" : "");
     }
   }
-  calllog::ReadCall c;
-  const std::string normal = calllog::NormalLine(d);
-  EXPECT_TRUE(calllog::ParseCallLine(platform::RTrim(normal.substr(0, 70)), false, &c));  // blanks taken off
-  EXPECT_FALSE(calllog::ParseCallLine(normal.substr(0, 50), false, &c));
-  EXPECT_FALSE(calllog::ParseCallLine(calllog::ExtendedLine(d), false, &c));
-  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", true)[3]), 1);
-  EXPECT_EQ(calllog::LayoutOfHeading(calllog::HeaderLines("T", false)[3]), 0);
-  EXPECT_EQ(calllog::LayoutOfHeading("Date"), -1);
+  logdata::ReadCall c;
+  const std::string normal = logdata::NormalLine(d);
+  EXPECT_TRUE(logdata::ParseCallLine(platform::RTrim(normal.substr(0, 70)), false, &c));  // blanks taken off
+  EXPECT_FALSE(logdata::ParseCallLine(normal.substr(0, 50), false, &c));
+  EXPECT_FALSE(logdata::ParseCallLine(logdata::ExtendedLine(d), false, &c));
+  EXPECT_EQ(logdata::LayoutOfHeading(logdata::HeaderLines("T", true)[3]), 1);
+  EXPECT_EQ(logdata::LayoutOfHeading(logdata::HeaderLines("T", false)[3]), 0);
+  EXPECT_EQ(logdata::LayoutOfHeading("Date"), -1);
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ TEST_F(ButtonsTest, LabelsWrapBreakAndAlign) {
   C("Lines").Refresh();
   EXPECT_EQ(Row(0), "Call the        Right a       ");
   EXPECT_EQ(Row(1), "office today    Mid   b       ");
+  // The marked letter of a wrapped or aligned caption stands where its
+  // line is drawn; "&&" is a plain "&".
+  EXPECT_EQ(Fores(0).substr(13, 8), "0000C000");
+  C("Wrap").SetCaption("Fish && chips &today");
+  h.WaitIdle();
+  C("Wrap").Refresh();
+  EXPECT_EQ(Row(0).substr(0, 12), "Fish & chips");
+  EXPECT_EQ(Row(1).substr(0, 12), "today       ");
+  EXPECT_EQ(Fores(0).substr(0, 12), "000000000000");
+  EXPECT_EQ(Fores(1).substr(0, 5), "C0000");
 }
 
 TEST_F(ButtonsTest, AccessKeysAreUnderlinedInTheirColour) {
@@ -96,6 +106,9 @@ TEST_F(ButtonsTest, LabelClickAndAccessKeyGiveTheFocusOn) {
     f.Add(Kind::TextBox, "NameTxt", 11, 2, 10, 1);
   });
   ASSERT_TRUE(C("Text1").HasFocus());
+  // The letter that Alt takes it by is marked in the access-key colour.
+  EXPECT_EQ(Row(2).substr(0, 10), "Name:     ");
+  EXPECT_EQ(Fores(2).substr(0, 5), "C0000");
   h.Alt('N');
   EXPECT_TRUE(C("NameTxt").HasFocus());
   h.Click(2, 2);

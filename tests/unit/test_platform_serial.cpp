@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "support/fake_clock.h"
@@ -57,7 +58,7 @@ class SerialTest : public platformtest::ScratchDirTest {
     if (pid == 0) {
       close(ready[0]);
       run();
-      (void)!write(ready[1], "x", 1);
+      platform::WriteAll(ready[1], "x");
       for (;;) pause();
     }
     close(ready[1]);
@@ -310,6 +311,29 @@ TEST_F(SerialTest, LockFilesOfOtherProgramsAreHonouredOrFoundStale) {
     }
   }
   EndChild(alive);
+}
+
+// Four bytes that read as a process id in text ("996" and a newline,
+// here a blank-padded "1") are a text lock, not the binary one of older
+// programs; and a lock file is removed only by its owner: one another
+// program put in its place while the port was open stays.
+TEST_F(SerialTest, AShortTextLockIsTextAndOnlyItsOwnerRemovesALock) {
+  PtyModem modem;
+  WriteBytes(LockFile(modem), "  1\n");
+  const std::string error = OpenError(modem.SlavePath());
+  EXPECT_EQ(error.rfind("The serial device " + modem.SlavePath() + " is in use by process 1", 0), 0u)
+      << error;
+  EXPECT_EQ(ReadBytes(LockFile(modem)), "  1\n");
+
+  ASSERT_EQ(unlink(LockFile(modem).c_str()), 0);
+  const pid_t other = Child([] {});
+  auto port = platform::OpenSerialDevice(modem.SlavePath());
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(other));
+  WriteBytes(LockFile(modem), text);
+  port->Close();
+  EXPECT_EQ(ReadBytes(LockFile(modem)), text);
+  EndChild(other);
 }
 
 TEST_F(SerialTest, LockFileNamesFollowTheDevice) {

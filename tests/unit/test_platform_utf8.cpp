@@ -22,13 +22,19 @@ TEST(Utf8, EncodingOfAFileIsUtf8OnlyWhenWellFormedWithHighBytes) {
   } cases[] = {
       {"empty", "", TextEncoding::CodePage},
       {"ASCII only", "Hello\r\nworld\t!\r\n", TextEncoding::CodePage},
-      {"UTF-8 accents", "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen", TextEncoding::Utf8},
+      {"UTF-8 accents",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e aus M\xC3\xBCnchen",
+       TextEncoding::Utf8},
       {"CJK and emoji", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", TextEncoding::Utf8},
       {"code-page bytes", "J\x81rgen \x82t\x82", TextEncoding::CodePage},
       {"UTF-8 cut at the end", "caf\xC3", TextEncoding::CodePage},
       {"overlong", "\xC0\xAF", TextEncoding::CodePage},
       {"surrogate", "\xED\xA0\x80", TextEncoding::CodePage},
-      {"UTF-8 with one stray byte", "Gr\xC3\xBC\xC3\x9F" "e \x81", TextEncoding::CodePage},
+      {"UTF-8 with one stray byte",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \x81",
+       TextEncoding::CodePage},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::EncodingOfText(c.bytes), c.expected) << c.what;
 }
@@ -69,24 +75,30 @@ TEST(Utf8, WidthsAsTheTerminalCountsThem) {
 TEST(CodePageText, CharactersTheCodePageLacksAreTransliteratedAndReported) {
   std::vector<platform::Substitution> subs;
   int unknown = 0;
-  const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC" "5"
-                           " \xE6\x97\xA5\r\n\t\xE2\x80\x94";
+  const std::string utf8 =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"
+      "5"
+      " \xE6\x97\xA5\r\n\t\xE2\x80\x94";
   EXPECT_EQ(platform::Utf8ToCodePage(utf8, platform::ControlCharacters::Keep, &subs, &unknown),
-            "Gr\x81\xE1" "e - \"quoted\" EUR5 ?\r\n\t-");
+            "Gr\x81\xE1"
+            "e - \"quoted\" EUR5 ?\r\n\t-");
   // Each character once, in the order met.
   EXPECT_EQ(subs, (std::vector<platform::Substitution>{
                       {U'—', "-"}, {U'“', "\""}, {U'”', "\""}, {U'€', "EUR"}, {U'日', "?"}}));
   EXPECT_EQ(unknown, 1);
   // Record fields take no control characters; a picture of a control byte
   // is that byte only where no control can do harm.
-  EXPECT_EQ(platform::Utf8ToCodePage("a\tb\r\n\xE2\x98\xBA", platform::ControlCharacters::Blank), "a b  \x01");
+  EXPECT_EQ(platform::Utf8ToCodePage("a\tb\r\n\xE2\x98\xBA", platform::ControlCharacters::Blank),
+            "a b  \x01");
   EXPECT_EQ(platform::Utf8ToCodePage("\xE2\x98\xBA", platform::ControlCharacters::Keep), "?");
   EXPECT_EQ(platform::Transliteration(U'€'), "EUR");
   EXPECT_EQ(platform::Transliteration(U'日'), "");
 }
 
 TEST(CodePageText, FileTextKeepsItsControlBytes) {
-  EXPECT_EQ(platform::CodePageToUtf8("J\x81rgen\r\n\t\x07\x7F\xC9"), "J\xC3\xBCrgen\r\n\t\x07\x7F\xE2\x95\x94");
+  EXPECT_EQ(platform::CodePageToUtf8("J\x81rgen\r\n\t\x07\x7F\xC9"),
+            "J\xC3\xBCrgen\r\n\t\x07\x7F\xE2\x95\x94");
   // Back again, whole.
   EXPECT_EQ(platform::Utf8ToCodePage(platform::CodePageToUtf8("J\x81rgen\r\n\t\xC9"),
                                      platform::ControlCharacters::Keep),

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/session.h"
+#include "platform/install.h"
 #include "platform/printer.h"
 #include "print/cmndlg.h"
+#include "platform/ownfiles.h"
 #include "print/destination.h"
 #include "print/printtext.h"
 #include "support/unprivileged.h"
@@ -120,12 +123,12 @@ TEST(PrintTextLayout, PageFormatsThatCannotMakeAPage) {
   EXPECT_EQ(print::PageFormatProblem({72, 4, 5}, true),
             "Lines per page must be a number from 5 to 500 (a page title takes 4 lines).");
   EXPECT_EQ(print::PageFormatProblem({72, 60, -1}, false), "The margin must be a number from 0 to 500.");
-  print::ResetPageFormat();
-  EXPECT_FALSE(print::SetPageFormat({0, 60, 5}));
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{72, 60, 5}));
-  EXPECT_TRUE(print::SetPageFormat({80, 66, 0}));
-  EXPECT_EQ(print::GetPageFormat(), (print::PageFormat{80, 66, 0}));
-  print::ResetPageFormat();
+  // A run's page format: 72, 60, 5 until values that make a page are set.
+  common::Session session;
+  EXPECT_FALSE(print::SetPageFormat(session, {0, 60, 5}));
+  EXPECT_EQ(print::GetPageFormat(session), (print::PageFormat{72, 60, 5}));
+  EXPECT_TRUE(print::SetPageFormat(session, {80, 66, 0}));
+  EXPECT_EQ(print::GetPageFormat(session), (print::PageFormat{80, 66, 0}));
 }
 
 TEST(PrintCopies, TheCopiesBoxRules) {
@@ -156,8 +159,23 @@ TEST_F(PrintTargets, TheProgramsOwnFilesAndWhatIsNoFileAreRefused) {
            "Telvox1.txt", "dialjbcd.dat", "FonEdit.ini", "sub/link.prn"})
     EXPECT_EQ(print::RefusedTarget(name, true),
               name + " is one of Telvox's own files. Please choose another name.");
+  // Every file the program uses, and the help also where the program finds
+  // its installed one.
+  ASSERT_EQ(mkdir("share", 0777), 0);
+  WriteBytes("share/FoneRead.hlp", "installed");
+  const std::vector<std::string> installed = {dir_ + "/share"};
+  platform::SetDataDirectories(&installed);
+  std::vector<std::string> own = platform::ProgramDataFiles();
+  for (const char* help : {"share/FoneRead.hlp", "share/FONEHELP.HLP", "share/../share/fonehlp1.hlp"})
+    own.push_back(help);
+  for (const std::string& name : own)
+    for (const bool replace : {true, false})
+      EXPECT_EQ(print::RefusedTarget(name, replace),
+                name + " is one of Telvox's own files. Please choose another name.");
+  platform::SetDataDirectories(nullptr);
   // Elsewhere the same names are ordinary files.
   EXPECT_EQ(print::RefusedTarget("sub/DialLst2.Dat", true), "");
+  EXPECT_EQ(print::RefusedTarget("sub/FoneHelp.hlp", true), "");
 
   EXPECT_EQ(print::RefusedTarget("", true), "Please give the name of a file.");
   EXPECT_EQ(print::RefusedTarget("nodir/out.txt", true), "The directory nodir does not exist.");
@@ -200,25 +218,27 @@ TEST_F(PrintTargets, FilesTheUserMayNotWriteAreRefusedAndKept) {
 }
 
 TEST_F(PrintTargets, DestinationKindIsExplicitAndReplaceWaitsForTheFirstDocument) {
-  print::SetFileDestination("LPT1.txt", true);
-  EXPECT_FALSE(print::PrinterDestination().IsPrinter());
-  EXPECT_EQ(print::PrinterDestination().Name(), "LPT1.txt");
+  print::Destination destination;
+  destination.SetFile("LPT1.txt", true);
+  EXPECT_FALSE(destination.IsPrinter());
+  EXPECT_EQ(destination.Name(), "LPT1.txt");
   WriteBytes("LPT1.txt", "old content\r\n");
   print::PrinterOutput printer;
   printer.Print("first");
   printer.NewPage();
-  printer.EndDoc();
+  printer.EndDoc(destination);
   printer.Print("second");
-  printer.EndDoc();
+  printer.EndDoc(destination);
   EXPECT_EQ(ReadBytes("LPT1.txt"), "first\r\n\x0csecond\r\n");
 
-  print::SetPortDestination(3);
-  EXPECT_TRUE(print::PrinterDestination().IsPrinter());
-  EXPECT_EQ(print::PrinterDestination().Name(), "LPT3");
-  print::SetPortDestination(2);
-  EXPECT_EQ(print::PrinterDestination().Name(), "LPT2:");
-  print::ResetDestination();
-  EXPECT_EQ(print::PrinterDestination().Name(), "LPT1:");
+  destination.SetPort(3);
+  EXPECT_TRUE(destination.IsPrinter());
+  EXPECT_EQ(destination.Name(), "LPT3");
+  destination.SetPort(2);
+  EXPECT_EQ(destination.Name(), "LPT2:");
+  // A new run prints to LPT1: until the Print window says otherwise.
+  common::Session session;
+  EXPECT_EQ(print::PrinterDestination(session).Name(), "LPT1:");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// A book's call log as a file: what a finished call is, and appending its
+// line (after the header block when the log is new). No window: the call
+// log's windows ask the job code and the purpose and tell the user of a
+// failure; this writes.
+#include <string>
+
+#include "logdata/logline.h"
+#include "platform/clock.h"
+
+namespace logdata {
+
+// What the log line describes: the call as it was when it was dialed.
+struct CallInfo {
+  int book = 1;        // the current book when the call was dialed
+  std::string name;    // entry name, trailing blanks removed
+  std::string number;  // the number dialed
+  std::string company;
+  platform::DateTime start;    // wall-clock start (date and time shown)
+  double elapsed_seconds = 0;  // from the monotonic clock
+  bool logging = false;        // EntryLogging of the entry
+  bool job_code = false;       // EntryJobCode of the entry
+  std::string city;            // the entry's City and State (Extended log)
+  std::string state;
+};
+
+// The line's data of a call, the job code and the purpose still blank.
+LineData LineDataOf(const CallInfo& call);
+
+// 1 or 2: a book number other than 2 is book 1's log.
+int LogBookOf(int book);
+
+// The log of one book, opened for one write of a call line. The title and
+// the layout are those of a log created by this write.
+class CallLogFile {
+ public:
+  CallLogFile(int book, std::string title, bool extended);
+  const std::string& FileName() const { return name_; }
+  bool IsNew() const { return !existed_; }
+  // Appends the line and CR LF, after the header block when the log did
+  // not exist, in one write. Throws platform::FileError.
+  void Append(const std::string& line);
+
+ private:
+  int book_;
+  std::string title_;
+  bool extended_;
+  std::string name_;
+  bool existed_ = false;
+};
+
+}  // namespace logdata
