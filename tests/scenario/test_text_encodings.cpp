@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "bookdata/bookfile.h"
+#include "calllog/logutils.h"
+#include "calllog_fixture.h"
 #include "help/notes.h"
+#include "logdata/logline.h"
+#include "platform/codepage.h"
 #include "platform/utf8.h"
 #include "test_editor_fixture.h"
 
@@ -232,6 +236,86 @@ TEST_F(TextEncodings, ACharacterTheBookLacksIsTransliteratedAndTheUserTold) {
   EXPECT_EQ(book.substr(2 * bookdata::kRecordLength, 14),
             "J\x81rgen - L\xA2"
             "dz ");
+}
+
+// A logged call of the code-page book's "Jürgen", Extended, with a purpose
+// typed in characters the input box (code page) partly lacks: the log in
+// UTF-8 in a UTF-8 locale, in the code page in a C locale.
+class LoggedCallEncoding : public calllogtest::CallLogScenario, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoggedCallEncoding, TheLogFollowsTheLocaleAndKeepsItsColumns) {
+  const bool utf8 = GetParam();
+  h.SetLocale(utf8 ? kUtf8Locale : "C");
+  StartWith(calllogtest::Book1({{"J\x81rgen M\x81ller", "555-0100", "Caf\x82 Ltd", "M\x81nchen", "BY"}}, 2));
+  calllogtest::TimeACall(h, "J", 61);
+  Stop();
+  ASSERT_EQ(ActiveName(), "MyInBoxForm");
+  h.TypeUtf8("Caf\u00E9 \u2014 ok");
+  EXPECT_EQ(h.Ctl("MyInBoxForm", "txtStatus").Text(), "Not in code page 437: \"\u2014\" became \"-\".");
+  h.Enter();
+  ASSERT_EQ(ActiveName(), "Phone");
+  const std::string bytes = h.Dir().Read("Telvox1.txt");
+  EXPECT_EQ(platform::IsUtf8(bytes), utf8);
+  const std::vector<std::string> lines = LogLines("Telvox1.txt");
+  ASSERT_EQ(lines.size(), 7u);
+  const platform::TextEncoding encoding =
+      utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::CodePage;
+  logdata::ReadCall call;
+  ASSERT_TRUE(logdata::ParseCallLine(lines[6], true, &call, encoding)) << lines[6];
+  const auto text = [utf8](const std::string& cp) { return utf8 ? platform::CodePageToUtf8(cp) : cp; };
+  EXPECT_EQ(call.name, text("J\x81rgen M\x81ller"));
+  EXPECT_EQ(call.city, text("M\x81nchen"));
+  EXPECT_EQ(call.purpose, text("Caf\x82 - ok"));
+  // The line is as wide in characters as a code-page line: 127 before the
+  // purpose.
+  const std::string cp_line =
+      utf8 ? platform::Utf8ToCodePage(lines[6], platform::ControlCharacters::Keep) : lines[6];
+  EXPECT_EQ(cp_line.size(), 127u + 9u);
+  EXPECT_EQ(cp_line.substr(127), "Caf\x82 - ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LoggedCallEncoding, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Utf8Locale" : "CLocale"; });
+
+// A saved copy is a file of its own: written as the locale has new files.
+TEST(LogCopyEncoding, ACopyIsWrittenAsTheLocaleHasNewFiles) {
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string locale;
+    std::string copy;
+    bool told;
+  } cases[] = {
+      {"code page to UTF-8", "J\x81rgen\r\n", kUtf8Locale, "J\u00FCrgen\r\n", false},
+      {"UTF-8 to code page", "J\u00FCrgen \u65E5\r\n", "C", "J\x81rgen ?\r\n", true},
+      {"UTF-8 kept", "J\u00FCrgen \u65E5\r\n", kUtf8Locale, "J\u00FCrgen \u65E5\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::Harness h;
+    h.SetLocale(c.locale);
+    h.Dir().Write("Telvox1.txt", c.log);
+    h.StartTelvox();
+    h.Alt('F');
+    h.Type("US");  // Phone Logs Utils, Save Log1
+    ASSERT_EQ(h.ActiveForm()->Name(), "MyInBoxForm");
+    h.Ctl("MyInBoxForm", "Text1").SetText("copy.txt");
+    h.Enter();
+    EXPECT_EQ(h.Dir().Read("copy.txt"), c.copy);
+    const std::string message =
+        h.ActiveForm()->Name() == "MymsgboxForm" ? h.Ctl("MymsgboxForm", "Label1").Caption() : std::string();
+    EXPECT_EQ(message.find("U+65E5 as \"?\"") != std::string::npos, c.told) << message;
+  }
+}
+
+TEST(LogPrintoutEncoding, AUtf8LogIsPrintedInItAndCutByCharacters) {
+  std::vector<std::string> lines = logdata::HeaderLines("Anrufe f\u00FCr Buch 1", true);
+  lines.push_back(Repeat("\u00E9", 160));
+  const std::string out = calllog::LogPrintout(lines, true, false, platform::TextEncoding::Utf8);
+  EXPECT_NE(out.find(std::string(6, ' ') + Repeat("\u00E9", 155) + "\r\n"), std::string::npos);
+  EXPECT_EQ(out.find(Repeat("\u00E9", 156)), std::string::npos);
+  EXPECT_NE(out.find("Anrufe f\u00FCr Buch 1"), std::string::npos);
+  EXPECT_TRUE(platform::IsUtf8(out));
 }
 
 }  // namespace
