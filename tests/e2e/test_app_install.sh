@@ -101,6 +101,13 @@ if e2e_screen_has "Can't find help file"; then e2e_fail "a help file was not fou
 
 # The installed help is the program's own where it lies: Save Log1 and
 # Print Log1 do not go over it.
+# The message names the whole path, so where its lines break depends on
+# how long the path is: the text inside the message box is read as one.
+own_file_said() {
+  e2e_screen | sed -n 's/^[^║]*║\(.*\)║.*$/\1/p' | tr '\n' ' ' | tr -s ' ' |
+    grep -q "is one of Telvox's own files"
+}
+own_file_gone() { ! own_file_said; }
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys u s
@@ -108,9 +115,9 @@ e2e_wait_for "Enter filename with ext"
 e2e_send_keys C-u
 e2e_type "$prefix/share/telvox/FoneHlp1.hlp"
 e2e_send_keys Enter
-e2e_wait_for "is one of Telvox's own files"
+e2e_wait_until 10 "the refusal was not shown" own_file_said
 e2e_send_keys Enter
-e2e_wait_gone "is one of Telvox's own files"
+e2e_wait_until 10 "the refusal is still shown" own_file_gone
 e2e_send_keys M-f
 e2e_wait_for "Exit Telvox"
 e2e_send_keys u 1
@@ -119,9 +126,9 @@ e2e_send_keys M-f
 e2e_wait_for "If file exists"
 e2e_type "$prefix/share/telvox/FoneHelp.hlp"
 e2e_send_keys M-r Enter
-e2e_wait_for "is one of Telvox's own files"
+e2e_wait_until 10 "the refusal was not shown" own_file_said
 e2e_send_keys Enter
-e2e_wait_gone "is one of Telvox's own files"
+e2e_wait_until 10 "the refusal is still shown" own_file_gone
 e2e_send_keys Escape
 e2e_wait_gone "Print Target"
 
