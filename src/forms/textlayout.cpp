@@ -187,11 +187,13 @@ void TextLayout::EditRows(const std::string& text, int pos, int removed, int ins
   const int delta = inserted - removed;
   const int end_new = pos + inserted;
   // The row before the one holding the byte before the change: a row
-  // ahead of that one cannot reach as far as the change.
-  const int holding = std::max(
-      0,
-      static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), std::max(0, pos - 1)) - rows_.begin()) -
-          1);
+  // ahead of that one cannot reach as far as the change. In UTF-8 the
+  // change may join bytes before it into one character with its own (the
+  // rest of a sequence cut short) or part them: the row holding the first
+  // byte of the longest sequence that reaches it.
+  const int before = std::max(0, pos - (utf8_ ? 4 : 1));
+  const int holding =
+      std::max(0, static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), before) - rows_.begin()) - 1);
   const std::size_t from = static_cast<std::size_t>(std::max(0, holding - 1));
   std::vector<int> found{rows_[from]};
   std::size_t tail = rows_.size();

@@ -194,6 +194,24 @@ TEST(TextLayout, Utf8TextWrapsByColumnsBetweenCharacters) {
   EXPECT_EQ(forms::OffsetAtColumn(text, 0, static_cast<int>(text.size()), 3, true), 4);
 }
 
+// Bytes of a sequence cut short are characters of their own until an
+// edit after them completes it (and joins them), or takes its end away.
+TEST(TextLayout, Utf8EditsThatJoinOrPartTheBytesBeforeThem) {
+  std::string text = "ab\xF0\x9F\x98";
+  TextLayout layout;
+  layout.Build(text, 1, true);
+  EXPECT_EQ(layout.Rows(), 5);
+  text += "\xA7z";  // now an emoji, then z
+  layout.Edit(text, 5, 0, 2);
+  TextLayout fresh;
+  fresh.Build(text, 1, true);
+  EXPECT_EQ(layout.RowStarts(), fresh.RowStarts());
+  EXPECT_EQ(fresh.RowStarts(), (std::vector<int>{0, 1, 2, 6}));
+  text.erase(5, 2);
+  layout.Edit(text, 5, 2, 0);
+  EXPECT_EQ(layout.RowStarts(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST(TextLayout, Utf8EditsKeepTheIndexAsALayoutAfreshWouldBe) {
   std::mt19937 random(20260122);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
