@@ -1,13 +1,15 @@
 // Call-log lines of any content, read as the call report reads them, in
 // both layouts: a line read as a call gives a date that exists, a time of
 // day and minutes no call can pass; written again as the program writes
-// its lines, it reads back as the same call.
+// its lines, it reads back as the same call, and so does the line as a
+// UTF-8 log holds it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "logdata/logline.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,6 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.number != platform::RTrim(logdata::CleanText(call.number)) ||
         again.name != platform::RTrim(logdata::CleanText(call.name).substr(0, logdata::kNameColumn)))
       __builtin_trap();
+    // The same line in a UTF-8 log (each code-page character in UTF-8)
+    // reads by characters as the same call, its texts in UTF-8.
+    logdata::ReadCall utf8;
+    if (!logdata::ParseCallLine(platform::CodePageToUtf8(line), extended, &utf8,
+                                platform::TextEncoding::Utf8) ||
+        utf8.minutes != call.minutes || utf8.hour != call.hour ||
+        utf8.name != platform::CodePageToUtf8(call.name) ||
+        utf8.job_code != platform::CodePageToUtf8(call.job_code) ||
+        utf8.purpose != platform::CodePageToUtf8(call.purpose))
+      __builtin_trap();
+  }
+  // Any bytes read as a UTF-8 line: no fault, whatever they are.
+  for (const bool extended : {false, true}) {
+    logdata::ReadCall call;
+    logdata::ParseCallLine(line, extended, &call, platform::TextEncoding::Utf8);
   }
   return 0;
 }

@@ -69,7 +69,8 @@ void Painter::Caption(int x, int y, const std::string& caption, int fg, int bg, 
       next_is_access = true;
       continue;
     }
-    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg);
+    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg,
+        next_is_access ? kUnderline : 0);
     next_is_access = false;
   }
 }

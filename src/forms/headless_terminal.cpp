@@ -216,7 +216,17 @@ std::string HeadlessTerminal::Text() {
   std::lock_guard<std::mutex> lock(mu_);
   std::string out;
   for (int y = 0; y < grid_.Height(); ++y) {
-    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(grid_.At(x, y).ch);
+    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(CodePageByte(grid_.At(x, y)));
+    if (y + 1 < grid_.Height()) out += '\n';
+  }
+  return out;
+}
+
+std::string HeadlessTerminal::Utf8Text() {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string out;
+  for (int y = 0; y < grid_.Height(); ++y) {
+    for (int x = 0; x < grid_.Width(); ++x) out += CellUtf8(grid_.At(x, y));
     if (y + 1 < grid_.Height()) out += '\n';
   }
   return out;

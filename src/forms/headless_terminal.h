@@ -63,7 +63,11 @@ class HeadlessTerminal : public Terminal {
   bool Ended();
 
   CellGrid Grid();
-  std::string Text();  // rows joined by "\n", bytes as code-page text
+  // Rows joined by "\n": one code-page byte a cell ('?' for a character
+  // the code page lacks), or the characters as UTF-8 (a wide character
+  // once, for its two cells).
+  std::string Text();
+  std::string Utf8Text();
   int Beeps();
   int Suspends();
   int CursorX();

@@ -109,6 +109,18 @@ void Runtime::Beep() {
   if (terminal_) terminal_->Bell();
 }
 
+// ---- clipboard ----
+
+std::string Runtime::ClipboardText(platform::TextEncoding encoding,
+                                   std::vector<platform::Substitution>* substitutions) const {
+  if (encoding == platform::TextEncoding::Utf8) return clipboard_;
+  return platform::Utf8ToCodePage(clipboard_, platform::ControlCharacters::Keep, substitutions);
+}
+
+void Runtime::SetClipboardText(const std::string& text, platform::TextEncoding encoding) {
+  clipboard_ = encoding == platform::TextEncoding::Utf8 ? text : platform::CodePageToUtf8(text);
+}
+
 // ---- windows ----
 
 void Runtime::Register(Form* form) { forms_.push_back(form); }
@@ -721,9 +733,8 @@ void Runtime::Compose() {
     return;
   }
   int pattern = Setting(kDesktopPattern);
-  grid_.Fill(Cell{static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff),
-                  static_cast<std::uint8_t>(Setting(kDesktopFore) & 15),
-                  static_cast<std::uint8_t>(Setting(kDesktopBack) & 15)});
+  grid_.Fill(GlyphCell(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff), Setting(kDesktopFore),
+                       Setting(kDesktopBack)));
   Form* active = ActiveForm();
   for (Form* f : zorder_)
     if (f->Visible()) f->Draw(grid_, f == active);
@@ -761,7 +772,7 @@ void Runtime::Redraw() {
 std::string Runtime::ScreenText() const {
   std::string out;
   for (int y = 0; y < grid_.Height(); ++y) {
-    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(grid_.At(x, y).ch);
+    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(CodePageByte(grid_.At(x, y)));
     out += '\n';
   }
   return out;

@@ -12,6 +12,15 @@ e2e_wait_for "Telvox terminal demo"
 e2e_expect_screen "╔═ Telvox terminal demo ═"
 e2e_expect_screen "smiley ☺ note ♪ heart ♥ house ⌂"
 e2e_expect_screen "shades ░▒▓█ e-acute é pi π escape ← bytes"
+# Characters beyond the code page: wide ones over two cells, an accent on
+# its letter; an underlined cell where the terminal has underlining (tmux
+# does) is sent as underlined, between cells that are not.
+e2e_expect_screen "wide 日本 😀 e"$'\xcc\x81'" — under"
+# The right border stays in its column after the wide characters.
+[[ "$(e2e_screen | grep 'wide')" == *"under"*([ ])"║" ]] || e2e_fail "the wide characters moved the border"
+under="$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION" | grep 'wide')"
+[[ "$under" == *$'u\e[4mn\e[24md'* || "$under" == *$'u\e[4mn\e[0'* ]] ||
+  e2e_fail "the underlined cell is not underlined: $(printf '%q' "$under")"
 e2e_expect_screen "╚══════"
 [[ "$(e2e_screen | tail -n 1)" == *"♦" ]] || e2e_fail "the bottom right cell is not drawn"
 # The deadline of the wait passes: the demo counts seconds.
@@ -46,11 +55,13 @@ for line in "key 38 ch 0 shift 0" "key 37 ch 0 shift 0" "key 39 ch 0 shift 2" "k
   "key 123 ch 0 shift 0"; do
   e2e_expect_screen "$line"
 done
-# A typed character outside ASCII arrives as its code-page byte.
+# A typed character outside ASCII arrives as its code point.
 e2e_type "é"
-e2e_wait_for "key 255 ch 130 shift 0"
+e2e_wait_for "key 255 ch 233 shift 0"
 e2e_type "€"
-e2e_wait_for "key 255 ch 63 shift 0"
+e2e_wait_for "key 255 ch 8364 shift 0"
+e2e_type "日"
+e2e_wait_for "key 255 ch 26085 shift 0"
 
 # A mouse click at column 10, row 5 (0-based).
 e2e_click 10 5

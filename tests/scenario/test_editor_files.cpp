@@ -29,7 +29,11 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
   EXPECT_TRUE(Text().HasFocus());
   EXPECT_FALSE(h.Ctl("frmSDINotePad", "txtEdit", 1).Visible());
   EXPECT_EQ(Text().Width(), ed.ClientWidth());
-  EXPECT_EQ(Text().Height(), ed.ClientHeight());
+  // The text fills the window above the status line, which says how
+  // the text will be saved: a new text in the locale's encoding.
+  EXPECT_EQ(Text().Height(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Top(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Text(), "CP437");
   EXPECT_TRUE(h.ScreenHas("File  Edit  Search  Spell  Help"));
   CloseEditor();
   EXPECT_FALSE(EditorLoaded());
@@ -116,12 +120,12 @@ TEST_F(EditorScenario, EveryByteAndEveryKindOfLineEndComesBackAsItWas) {
   forms::Form& ed = h.Form("frmSDINotePad");
   const forms::CellGrid& screen = forms::Runtime::Get().Screen();
   const int x = ed.ClientLeft(), y = ed.ClientTop();
-  EXPECT_EQ(screen.At(x, y + 1).ch, 't');
-  EXPECT_EQ(screen.At(x, y + 2).ch, 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 2)), 't');
   OpenFile("binary.dat");
-  EXPECT_EQ(screen.At(x + 7, y).ch, 7);
-  EXPECT_EQ(screen.At(x, y + 1).ch, 11);  // after the LF at 10
-  EXPECT_EQ(screen.At(x + 27 - 14, y + 2).ch, 27);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 7, y)), 7);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 11);  // after the LF at 10
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 27 - 14, y + 2)), 27);
 }
 
 TEST_F(EditorScenario, SaveAsOverAnExistingFileAsksAndKeepsNoBackupOfIt) {

@@ -337,8 +337,8 @@ TEST_F(Password, TheUserMinimizesAndMaximizesTheMainWindowAndComingBackAsksForIt
   // The mouse: the title bar's minimize button, a double click on the
   // icon; its maximize button, then its restore button.
   main.ScreenRect(left, top, width, height);
-  EXPECT_EQ(h.Terminal().Grid().At(main.MinButtonX(), top).ch, 31);
-  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), top).ch, 30);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MinButtonX(), top)), 31);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MaxButtonX(), top)), 30);
   h.Click(main.MinButtonX(), top);
   ASSERT_EQ(main.GetWindowState(), forms::kMinimized);
   EXPECT_EQ(ActiveName(), "Phone");
@@ -349,7 +349,7 @@ TEST_F(Password, TheUserMinimizesAndMaximizesTheMainWindowAndComingBackAsksForIt
   h.Click(main.MaxButtonX(), top);
   ASSERT_EQ(main.GetWindowState(), forms::kMaximized);
   EXPECT_EQ(ActiveName(), "Phone");
-  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), 0).ch, 18);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MaxButtonX(), 0)), 18);
   h.Click(main.MaxButtonX(), 0);
   expect_lock("the restore button", false);
   EXPECT_EQ(h.Beeps(), beeps);

@@ -9,6 +9,7 @@
 
 #include "booktool/cli.h"
 #include "logdata/logline.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "unit/platform_fixture.h"
@@ -135,6 +136,36 @@ TEST_F(BookToolReport, ALogWithoutItsHeaderTellsEachLineByItsLength) {
   EXPECT_NE(r.err.find("has no header block; each line is read in the layout its length shows."),
             std::string::npos)
       << r.err;
+}
+
+// A log in either encoding is read, and its names come out as UTF-8: a
+// code-page log's and a UTF-8 log's (whose columns count characters,
+// without a header block too).
+TEST_F(BookToolReport, CodePageAndUtf8LogsReadAlike) {
+  logdata::LineData d = JaneCall();
+  d.name = "J\x81rgen M\x81ller";
+  d.company = "Caf\x82 \x94";
+  d.purpose =
+      "Gr\x81\xE1"
+      "e";
+  const std::string title = "Anrufe f\x81r Buch 1";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "code page");
+    const auto in_log = [utf8](const std::string& text) {
+      return utf8 ? platform::CodePageToUtf8(text) : text;
+    };
+    WriteBytes("Telvox1.txt", in_log(logdata::HeaderBlock(title, true) + logdata::ExtendedLine(d) + "\r\n"));
+    WriteBytes("Telvox2.txt", in_log(logdata::NormalLine(d) + "\r\n" + logdata::ExtendedLine(d) + "\r\n"));
+    const Result one = Tool({"report", "--log", "1", "--by", "name", "--json"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("\"title\": \"Anrufe f\u00FCr Buch 1\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"name\": \"J\u00FCrgen M\u00FCller\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"company\": \"Caf\u00E9 \u00F6\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"purpose\": \"Gr\u00FC\u00DFe\""), std::string::npos) << one.out;
+    const Result two = Tool({"report", "--log", "2", "--by", "name", "--csv"});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(two.out, "Name,Calls,Minutes\r\nJ\u00FCrgen M\u00FCller,2,4\r\nTotal,2,4\r\n");
+  }
 }
 
 TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {

@@ -43,9 +43,10 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 // The text lines of a printout without title blocks, feet and fill: what
 // stands behind the margin.
-std::vector<std::string> Body(const std::string& text, int chars_per_line) {
+std::vector<std::string> Body(const std::string& text, int chars_per_line,
+                              platform::TextEncoding encoding = platform::TextEncoding::CodePage) {
   print::PageFormat format{chars_per_line, 500, 3};
-  std::vector<std::string> lines = Lines(print::TextPrintout("", text, format, 1));
+  std::vector<std::string> lines = Lines(print::TextPrintout("", text, format, 1, encoding));
   // 500 + 1 lines, then the foot (2 empty lines and the page line) and <FF>.
   EXPECT_EQ(lines.size(), 505u);
   std::vector<std::string> body;
@@ -69,6 +70,13 @@ TEST(PrintTextLayout, LinesAndWordWrap) {
   // eight columns, other control bytes print as blanks; a form feed at
   // the end starts no page.
   EXPECT_EQ(Body("one\ntwo\rthree\x1b[2J\tx\x0c", 72), (V{"one", "two", "three [2J       x"}));
+
+  // A UTF-8 text counts characters and is never cut inside one.
+  const auto utf8 = platform::TextEncoding::Utf8;
+  EXPECT_EQ(Body("Gr\u00FC\u00DFe aus M\u00FCnchen", 10, utf8), (V{"Gr\u00FC\u00DFe aus ", "M\u00FCnchen"}));
+  EXPECT_EQ(Body("\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 4, utf8),
+            (V{"\u00E9\u00E9\u00E9\u00E9", "\u00E9\u00E9"}));
+  EXPECT_EQ(Body("\u00E4\tx", 72, utf8), (V{"\u00E4       x"}));
 
   // Empty lines are lines: they count, and they come out empty.
   print::PageFormat format{72, 5, 0};
