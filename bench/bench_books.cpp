@@ -27,6 +27,7 @@
 #include "common/session.h"
 #include "forms/forms.h"
 #include "forms/headless_terminal.h"
+#include "platform/descriptor.h"
 #include "platform/files.h"
 
 namespace {
@@ -170,7 +171,7 @@ std::string ReadOnce(const char* name) {
 void WriteOnce(const char* name, const std::string& bytes) {
   const std::string temp = std::string(".") + name + ".bench";
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0)
+  if (fd < 0 || platform::WriteAll(fd, bytes) != 0 || fsync(fd) != 0)
     throw std::runtime_error("cannot write the book");
   close(fd);
   if (rename(temp.c_str(), name) != 0) throw std::runtime_error("cannot rename the book");

@@ -29,9 +29,12 @@ void Draw(const forms::CellGrid& grid, short (&pairs)[16][16], short& next_pair)
         pair = next_pair++;
         init_pair(pair, CursesColour(cell.fg), CursesColour(cell.bg));
       }
-      wchar_t text[2] = {static_cast<wchar_t>(platform::Cp437ToUnicode(cell.ch)), L'\0'};
+      // A wide character's second cell is drawn by its first.
+      if (cell.attr & forms::kWideTail) continue;
+      wchar_t text[3] = {static_cast<wchar_t>(cell.ch), L'\0', L'\0'};
+      if (cell.mark) text[1] = static_cast<wchar_t>(cell.mark);
       cchar_t cc;
-      setcchar(&cc, text, A_NORMAL, pair, nullptr);
+      setcchar(&cc, text, (cell.attr & forms::kUnderline) ? A_UNDERLINE : A_NORMAL, pair, nullptr);
       mvwadd_wch(stdscr, y, x, &cc);
     }
   }

@@ -20,6 +20,7 @@
 #include "forms/forms.h"
 #include "forms/terminal.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace bench {
 
@@ -43,9 +44,7 @@ class PtySink {
   }
 
   ~PtySink() {
-    char c = 'x';
-    ssize_t r = write(stop_[1], &c, 1);
-    (void)r;
+    platform::WriteAll(stop_[1], "x");
     reader_.join();
     close(stop_[0]);
     close(stop_[1]);
@@ -56,10 +55,7 @@ class PtySink {
   int Slave() const { return slave_; }
 
   // Sends bytes to the program as typed keys.
-  void Type(const std::string& bytes) {
-    ssize_t r = write(master_, bytes.data(), bytes.size());
-    (void)r;
-  }
+  void Type(const std::string& bytes) { platform::WriteAll(master_, bytes); }
 
   // Waits until everything written so far has been read; returns the count.
   std::uint64_t Settle() {
@@ -126,7 +122,7 @@ class FloorMeter {
           pen_fg = c.fg;
           pen_bg = c.bg;
         }
-        bytes += Utf8Length(platform::Cp437ToUnicode(c.ch));
+        bytes += Utf8Length(c.ch);
         cx = x + 1;
         cy = y;
       }

@@ -33,6 +33,7 @@
 #include "forms/forms.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/descriptor.h"
 
 namespace {
 

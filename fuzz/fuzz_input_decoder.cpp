@@ -17,6 +17,11 @@ void Check(const forms::InputEvent& e) {
     case forms::InputType::Key:
       if (e.key_code < 0 || e.key_code > forms::kKeyOther) std::abort();
       if (e.shift & ~(forms::kShift | forms::kCtrl | forms::kAlt)) std::abort();
+      // The character typed is a code point a text box can hold: no
+      // surrogate, nothing past Unicode, no C1 control; none with Alt.
+      if (e.ch > 0x10FFFF || (e.ch >= 0xD800 && e.ch <= 0xDFFF) || (e.ch >= 0x80 && e.ch < 0xA0))
+        std::abort();
+      if ((e.shift & forms::kAlt) && e.ch != 0) std::abort();
       break;
     case forms::InputType::MouseDown:
     case forms::InputType::MouseUp:

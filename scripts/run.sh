@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds Telvox and starts it in DIR (default: the current directory),
-# which is where it keeps its address books, logs and notes.
+# Builds Telvox and starts it with DIR as its data directory, where it
+# keeps its address books, logs and notes (without DIR: the directory
+# Telvox takes itself, see the README).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$PWD}
 "$here/scripts/setup.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" --target telvox -j"$(nproc)"
-mkdir -p "$dir"
-cd "$dir"
+if [ $# -gt 0 ]; then
+  exec "$here/build/telvox" --dir "$1"
+fi
 exec "$here/build/telvox"

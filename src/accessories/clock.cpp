@@ -111,7 +111,8 @@ void ClockForm::Tick() {
 }
 
 void ClockForm::ShowAlarmLabel(const platform::DateTime& now) {
-  (*this)("AlarmLabel").SetCaption(OnALaterDay(now, moment_) ? typed_ + " tomorrow" : typed_);
+  (*this)("AlarmLabel")
+      .SetCaption(forms::LiteralCaption(OnALaterDay(now, moment_) ? typed_ + " tomorrow" : typed_));
 }
 
 void ClockForm::ChooseOption(int index) {
@@ -134,7 +135,7 @@ void ClockForm::SetAlarm() {
   forms::Control& label = (*this)("AlarmLabel");
   label.SetCaption("");
   while (!text.empty()) {
-    label.SetCaption(text);
+    label.SetCaption(forms::LiteralCaption(text));
     if (const std::optional<std::string> alarm = AlarmTimeOf(text)) {
       const platform::DateTime now = platform::GetClock().Now();
       alarm_time_ = *alarm;

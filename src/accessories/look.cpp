@@ -1,7 +1,9 @@
 #include "accessories/look.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -82,13 +84,17 @@ bool ValidLook(const common::Look& look) {
 
 std::optional<common::Look> ParseLookFile(const std::string& bytes) {
   common::Look look{};
-  std::size_t i = 0, count = 0;
+  // The numbers are gathered apart and the look takes them only when
+  // there are exactly 21: whatever the file holds, nothing is written
+  // past the look's values.
+  std::vector<int> values;
+  std::size_t i = 0;
   const std::size_t n = bytes.size();
   auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   for (;;) {
     while (i < n && separator(bytes[i])) ++i;
     if (i == n) break;
-    if (count == look.size()) return std::nullopt;  // more than the 21 numbers
+    if (values.size() == look.size()) return std::nullopt;  // more than the 21 numbers
     bool negative = false;
     if (bytes[i] == '-' || bytes[i] == '+') negative = bytes[i++] == '-';
     long value = 0;
@@ -98,9 +104,11 @@ std::optional<common::Look> ParseLookFile(const std::string& bytes) {
       value = value * 10 + (bytes[i++] - '0');
     }
     if (digits == 0 || (i < n && !separator(bytes[i]))) return std::nullopt;
-    look[count++] = static_cast<int>(negative ? -value : value);
+    values.push_back(static_cast<int>(negative ? -value : value));
   }
-  if (count != look.size() || !ValidLook(look)) return std::nullopt;
+  if (values.size() != look.size()) return std::nullopt;
+  std::copy(values.begin(), values.end(), look.begin());
+  if (!ValidLook(look)) return std::nullopt;
   return look;
 }
 

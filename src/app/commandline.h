@@ -1,5 +1,5 @@
 #pragma once
-// The command line: Telvox takes no options beyond --help and --version.
+// The command line: the data directory (--dir DIR), --help and --version.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,10 +12,12 @@ namespace app {
 struct CommandLineResult {
   bool run = false;
   int status = 0;
+  std::string dir;  // --dir, empty when not given
 };
 CommandLineResult ReadCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// main(): reads the command line and runs Telvox when it asks for that.
+// main(): reads the command line, enters the data directory and runs
+// Telvox when it asks for that.
 int Main(int argc, char** argv);
 
 }  // namespace app

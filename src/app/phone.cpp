@@ -207,6 +207,8 @@ void PhoneForm::Build() {
   call_status_ = &Add(Kind::Label, "CallStatus", 1, 9, 32, 1);
   modem_status_ = &Add(Kind::Label, "ModemStatus", 1, 10, 32, 1);
   password_status_ = &Add(Kind::Label, "PasswordStatus", 1, 11, 32, 1);
+  // Missed calls, when a line reports its callers.
+  line_status_ = &Add(Kind::Label, "LineStatus", 1, 13, 60, 1);
   label1_ = &Add(Kind::Label, "Label1", 1, 15, 60, 1, "Use mouse, F10 or Alt+letter for menu");
   label1_->SetAlignment(forms::kAlignCenter);
 
@@ -339,6 +341,7 @@ forms::Control& PhoneForm::ElapsedWindow() { return Reach(elapsed_window_); }
 forms::Control& PhoneForm::CallStatus() { return Reach(call_status_); }
 forms::Control& PhoneForm::ModemStatus() { return Reach(modem_status_); }
 forms::Control& PhoneForm::PasswordStatus() { return Reach(password_status_); }
+forms::Control* PhoneForm::LineStatus() { return &Reach(line_status_); }
 forms::Control& PhoneForm::DateWindow() { return Reach(date_window_); }
 forms::Control& PhoneForm::TimeWindow() { return Reach(time_window_); }
 
@@ -360,11 +363,11 @@ void PhoneForm::Colour() {
   for (forms::Control* key : keys_) key->SetBackColor(back);
   for (forms::Control* c :
        {label1_, label3_, prev_button_, next_button_, name_display_, number_display_, elapsed_window_,
-        call_status_, modem_status_, password_status_, date_window_, time_window_}) {
+        call_status_, modem_status_, password_status_, line_status_, date_window_, time_window_}) {
     c->SetBackColor(back);
   }
   for (forms::Control* c : {label1_, name_display_, number_display_, elapsed_window_, call_status_,
-                            modem_status_, password_status_, date_window_}) {
+                            modem_status_, password_status_, line_status_, date_window_}) {
     c->SetForeColor(text);
   }
   label3_->SetForeColor(common::LabelColour());

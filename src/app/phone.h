@@ -32,6 +32,7 @@ class PhoneForm : public forms::Form, public common::MainWindow {
   forms::Control& CallStatus() override;
   forms::Control& ModemStatus() override;
   forms::Control& PasswordStatus() override;
+  forms::Control* LineStatus() override;
   forms::Control& DateWindow() override;
   forms::Control& TimeWindow() override;
   // ClearMainWindow and ColourMainWindow.
@@ -59,6 +60,7 @@ class PhoneForm : public forms::Form, public common::MainWindow {
   forms::Control* call_status_ = nullptr;
   forms::Control* modem_status_ = nullptr;
   forms::Control* password_status_ = nullptr;
+  forms::Control* line_status_ = nullptr;
   forms::Control* label1_ = nullptr;
   std::array<forms::Control*, 17> keys_{};
   std::map<const forms::MenuItem*, common::Command> commands_;

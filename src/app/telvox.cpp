@@ -186,10 +186,20 @@ int RunTelvoxOn(forms::Terminal& terminal, common::Session& session) {
 int RunTelvox() {
   platform::KeepMemoryGivenBack();
   // One Telvox per data directory: two would rewrite the same books.
+  // Where no lock can be had at all, nothing would keep a second one
+  // away: Telvox does not start rather than share the books unguarded.
   std::string why;
-  const std::unique_ptr<platform::DirectoryLock> lock = platform::LockDirectory(".", kProgramName, &why);
+  platform::LockProblem problem = platform::LockProblem::kNone;
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      platform::LockDirectory(".", kProgramName, &why, &problem);
   if (!lock) {
     std::fprintf(stderr, "Telvox cannot start: %s\n", why.c_str());
+    if (problem == platform::LockProblem::kImpossible)
+      std::fprintf(stderr,
+                   "Without that lock a second Telvox could change the same books at the same time, and one "
+                   "would overwrite what the other wrote. Start Telvox in a directory you may write, or have "
+                   "the directory's owner create %s there, readable for you.\n",
+                   platform::kDirectoryLockName.c_str());
     return 1;
   }
   std::unique_ptr<forms::Terminal> terminal;

@@ -115,6 +115,24 @@ bool IsVacantRecord(const Record& rec) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+std::string FoldCase(const std::string& cp437) {
+  // Capital and small letters of the code page's upper half.
+  static constexpr std::pair<unsigned char, unsigned char> kPairs[] = {
+      {0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+      {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
+  std::string out = cp437;
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') {
+      c = static_cast<char>(b + 32);
+      continue;
+    }
+    for (const auto& [upper, lower] : kPairs)
+      if (b == upper) c = static_cast<char>(lower);
+  }
+  return out;
+}
+
 std::int16_t RecNumFor(std::int64_t position) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(position & 0xFFFF));
 }

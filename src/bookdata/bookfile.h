@@ -66,6 +66,10 @@ void ClearReservedSettings(Record& rec);
 // True when a record holds no entry: its name is only blanks or zero bytes.
 bool IsVacantRecord(const Record& rec);
 
+// Code-page text folded for comparing names without regard to case:
+// ASCII letters and the code page's accented capitals to small letters.
+std::string FoldCase(const std::string& cp437);
+
 // The 16-bit RecNum stored for a record position (positions beyond 32767
 // wrap as 16-bit numbers do).
 std::int16_t RecNumFor(std::int64_t position);

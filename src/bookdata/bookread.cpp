@@ -40,4 +40,33 @@ void ReadBookNames(const BookFile& book, std::int64_t first, std::int64_t count,
   }
 }
 
+std::string RebuildBook(const std::string& image, std::int64_t count,
+                        const std::vector<std::int64_t>& deleted) {
+  std::vector<bool> gone(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)) + 1, false);
+  std::int64_t removed = 0;
+  for (std::int64_t k : deleted) {
+    if (k >= 1 && k <= count && !gone[static_cast<std::size_t>(k)]) {
+      gone[static_cast<std::size_t>(k)] = true;
+      ++removed;
+    }
+  }
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count - removed) * kRecordLength);
+  std::int64_t position = 0;
+  bool moved = false;
+  for (std::int64_t k = 1; k <= count; ++k) {
+    if (gone[static_cast<std::size_t>(k)]) {
+      moved = true;
+      continue;
+    }
+    ++position;
+    const std::size_t at = static_cast<std::size_t>(k - 1) * kRecordLength;
+    std::string record = at < image.size() ? image.substr(at, kRecordLength) : std::string();
+    record.resize(kRecordLength, '\0');
+    if (moved) platform::PutInt16(record, kRecNumOffset, RecNumFor(position));
+    out += record;
+  }
+  return out;
+}
+
 }  // namespace bookdata

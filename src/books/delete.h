@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bookdata/bookread.h"
+
 namespace common {
 class Session;
 }
@@ -23,12 +25,7 @@ void DeleteNames(common::Session& session, int book);
 bool CommitDeletions(common::Session& session, int book, const std::string& image, std::int64_t count,
                      const std::vector<std::int64_t>& deleted);
 
-// The bytes of a book after deleting the records at the given positions
-// (1-based, any order) from an image of `count` records: the other records
-// keep their order; every record behind a deleted one takes its new
-// position as RecNum; the records before the first deleted one are left
-// byte for byte as they were.
-std::string RebuildBook(const std::string& image, std::int64_t count,
-                        const std::vector<std::int64_t>& deleted);
+// The bytes of a book after deleting records (the book model's rule).
+using bookdata::RebuildBook;
 
 }  // namespace books

@@ -1,8 +1,10 @@
 #include "books/entryform.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/scheme.h"
+#include "common/textstatus.h"
 #include "forms/forms.h"
 
 namespace books {
@@ -56,6 +58,21 @@ EntryControls BuildEntryFields(forms::Form& form) {
                             "Mouse, Tab or CR to move to next field");
   controls.log_it = &log_it;
   controls.job_code = &job_code;
+  // The book keeps its text in the code page: a character it lacks, typed
+  // or pasted, is stored as its transliteration, and the hint row says so
+  // from then on while the window is open.
+  forms::Control* hint = controls.hint;
+  forms::Control* status = controls.status =
+      &common::AddStatusLine(form, "txtStatus", kLabelColumn, kHintRow, kEntryClientWidth - kLabelColumn);
+  status->SetVisible(false);
+  auto seen = std::make_shared<common::Substitutions>();
+  form.OnSubstitute = [hint, status, seen](forms::Control&,
+                                           const std::vector<platform::Substitution>& substitutions) {
+    if (!seen->Add(substitutions)) return;
+    status->SetText(seen->Notice());
+    status->SetVisible(true);
+    hint->SetVisible(false);
+  };
   chain.push_back(&log_it);
   chain.push_back(&job_code);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) LinkEnter(*chain[i], *chain[i + 1]);

@@ -30,6 +30,9 @@ struct EntryControls {
   forms::Control* log_it = nullptr;    // `LogItOpt`
   forms::Control* job_code = nullptr;  // `JobCodeOpt`
   forms::Control* hint = nullptr;      // `Label4`
+  // On the hint row once a character the book lacks was typed: what
+  // became of it (hidden until then).
+  forms::Control* status = nullptr;
   forms::Control& Name() const { return *boxes[0]; }
   forms::Control& Number() const { return *boxes[1]; }
 };

@@ -3,6 +3,8 @@
 #include "books/namein.h"
 
 #include "bookdata/bookfile.h"
+#include "bookdata/bookread.h"
+#include "bookdata/identity.h"
 #include "books/entryform.h"
 #include "common/msgbox.h"
 #include "common/routines.h"
@@ -96,7 +98,8 @@ bool NameInForm::Valid() {
 }
 
 // The form into the record buffer. A new entry starts from a blank record,
-// so nothing of an earlier record (OldState, the spares) comes along.
+// so nothing of an earlier record (OldState, the spares) comes along; its
+// identity is given when it is stored.
 void NameInForm::FormToRecord() {
   bookdata::Record rec = bookdata::RecordOfTexts(TextsOfForm(fields_), bookdata::Record());
   rec.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(next_record_));
@@ -106,6 +109,18 @@ void NameInForm::FormToRecord() {
 bool NameInForm::Store() {
   FormToRecord();
   bookdata::BookFile& file = session_.book;
+  // The identity is recorded before the entry is written, so that no
+  // entry carries a serial its UID is not known for.
+  std::string no_identity;
+  const std::string identities = platform::ResolveName(bookdata::IdentityFileName(book_));
+  try {
+    if (file.OpenNumber() != book_) file.Open(book_);
+    // The book as it is, the names this form added included.
+    const std::int64_t records = std::max<std::int64_t>(file.RecordCount(book_), next_record_ - 1);
+    bookdata::GiveNewEntryIdentity(identities, bookdata::ReadBookImage(file, records), book_, file.Buffer());
+  } catch (const platform::FileError& e) {
+    no_identity = e.what();
+  }
   try {
     if (file.OpenNumber() != book_) file.Open(book_);
     file.Write(next_record_);
@@ -118,6 +133,13 @@ bool NameInForm::Store() {
                         common::kMsgOk, "");
     fields_.Name().SetFocus();
     return false;
+  }
+  if (!no_identity.empty()) {
+    // The entry is stored all the same; telvox-books gives it an identity
+    // when it next writes the book.
+    common::ShowMessage("The name was added, but its identity could not be kept in " + identities + "." +
+                            platform::CR + no_identity,
+                        common::kMsgOk, "");
   }
   return true;
 }

@@ -3,14 +3,22 @@
 // k at bytes (k - 1) * 309, the record count rounded as the program takes
 // it, a partial last record zero-padded.
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "bookdata/bookfile.h"
+#include "platform/instance.h"
 
 namespace booktool {
 
+// The most records a book may have: each carries its position in RecNum,
+// a 16-bit number.
+inline constexpr std::int64_t kMostBookRecords = 32767;
+
 struct BookImage {
   int book = 0;
+  std::string dir;      // the data directory, as given
   std::string path;     // "DIR/DialLst2.Dat" as found on disk (any case)
   bool exists = false;  // the file was there
   std::string bytes;    // count * 309 bytes
@@ -19,6 +27,11 @@ struct BookImage {
   std::int64_t FirstEntry() const { return bookdata::FirstEntryRecord(book); }
   bookdata::Record At(std::int64_t record) const;              // 1-based
   void Put(std::int64_t record, const bookdata::Record& rec);  // record <= Count() + 1
+  // Where a new entry goes: after the last record, or in its place when
+  // the last record is numbered 0 and holds no entry.
+  std::int64_t NewEntryPosition() const;
+  // A file beside the book ("DialLst2.uid"), as found on disk (any case).
+  std::string Beside(const std::string& name) const;
 };
 
 // "DIR/NAME" ("NAME" when dir is empty or ".").
@@ -30,5 +43,21 @@ BookImage ReadBook(const std::string& dir, int book);
 
 // The data version of book 1's settings record 1, as the program reads it.
 double DataVersion(const BookImage& book1);
+
+// The lock of the data directory for a command that writes a book, held
+// while the result lives (`command`: "import", "sync"; `cannot`: "Cannot
+// import into book 2"); ToolError when Telvox holds it or no lock can be
+// had. With dry_run none is taken, and out is told when the command itself
+// would be refused.
+std::unique_ptr<platform::DirectoryLock> LockForWriting(const std::string& dir, const std::string& command,
+                                                        const std::string& cannot, bool dry_run,
+                                                        std::ostream& out);
+
+// Book n of the directory as a command that writes it reads it (`verb`:
+// "import", "sync" tells the user what to do afterwards): a book 1 of an
+// older data version is refused (Telvox brings it up to date), a missing
+// book 1 starts as the settings records of a new one, and a book 1
+// shorter than its settings records is refused. Throws ToolError.
+BookImage ReadBookToWrite(const std::string& dir, int book, const std::string& verb);
 
 }  // namespace booktool

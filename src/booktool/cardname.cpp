@@ -4,10 +4,6 @@
 
 namespace booktool {
 
-bool NameIsBlank(const std::string& utf8) {
-  return ToCp437(utf8).find_first_not_of(' ') == std::string::npos;
-}
-
 bool NameNamelessContact(Contact* contact, std::vector<std::string>* notes) {
   struct By {
     Text field;
@@ -16,7 +12,7 @@ bool NameNamelessContact(Contact* contact, std::vector<std::string>* notes) {
   for (const By& by :
        {By{Text::kCServe, "mail address"}, By{Text::kNumber, "number"}, By{Text::kFax, "fax"}}) {
     const std::string& value = (*contact)[by.field];
-    if (NameIsBlank(value)) continue;
+    if (BlankName(value)) continue;
     (*contact)[Text::kName] = value;
     if (notes) notes->push_back(std::string("no name (no FN, N or ORG): named by its ") + by.what + ".");
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 // The name of an entry read from a card: a name that would be stored as
-// blanks is no name, and a card without one (a phone's contact with only
+// blanks is no name (BlankName), and a card without one (a phone's contact with only
 // a mail address) is named by what it has.
 #include <string>
 #include <vector>
@@ -8,11 +8,6 @@
 #include "booktool/contact.h"
 
 namespace booktool {
-
-// Whether the name would be stored as blanks only: empty, blanks, or
-// characters that become blanks in the book (tabs, line breaks, other
-// control characters).
-bool NameIsBlank(const std::string& utf8);
 
 // Names a contact that has no name by its mail address (CServe as read
 // from the card's preferred or first EMAIL), else its number, else its

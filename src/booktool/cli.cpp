@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "bookdata/bookfile.h"
 #include "booktool/commands.h"
 #include "booktool/errors.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
-
-#ifndef TELVOX_VERSION
-#define TELVOX_VERSION "unknown"
-#endif
 
 namespace booktool {
 
@@ -58,6 +56,7 @@ class Args {
     rest_ = std::move(rest);
   }
 
+  // Whether the option was given (a flag, or an option with its value).
   bool Flag(const std::string& name) const {
     for (const Option& o : options_)
       if (o.name == name) return true;
@@ -83,6 +82,12 @@ class Args {
   std::size_t first_ = 0;
 };
 
+// Which directory the commands take without --dir, for --help.
+std::string DataDirectoryLine() {
+  return "\n" + platform::DataDirectoryText(platform::ChooseDataDirectory("", bookdata::BookFileName(1)),
+                                            bookdata::BookFileName(1));
+}
+
 int Number(const std::string& option, const std::string& value) {
   if (value == "1") return 1;
   if (value == "2") return 2;
@@ -96,6 +101,18 @@ int Date(const std::string& option, const std::string& value) {
   return date;
 }
 
+// The data directory of a command: --dir, else the rule Telvox follows
+// (TELVOX_DIR, the current directory when it holds a book, the usual
+// place). Made only for a command that writes there.
+std::string DataDirectory(const Args& args, bool make) {
+  if (args.Flag("--dir") && args.Value("--dir").empty()) throw UsageError("--dir needs a directory.");
+  std::string why;
+  const std::string dir =
+      platform::FindDataDirectory(args.Value("--dir"), bookdata::BookFileName(1), make, &why);
+  if (dir.empty()) throw ToolError(why);
+  return dir;
+}
+
 void NoRest(const Args& args, const std::string& command) {
   if (!args.Rest().empty()) throw UsageError(command + " takes no argument \"" + args.Rest().front() + "\".");
 }
@@ -104,17 +121,19 @@ int RunCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
   if (argv.empty()) throw UsageError("no command given.");
   const std::string& command = argv[0];
   if (command == "--help" || command == "-h" || command == "help") {
-    out << HelpText();
+    out << HelpText() << DataDirectoryLine();
     return kExitOk;
   }
   if (command == "--version") {
     out << kTool << " " << TELVOX_VERSION << "\n";
     return kExitOk;
   }
+  if (command == "--dir" || command.rfind("--dir=", 0) == 0)
+    throw UsageError("--dir goes after the command: telvox-books COMMAND --dir DIR ...");
   Args args(argv, 1);
   if (command == "export") {
     args.Parse({"--vcard3", "--help"}, {"--book", "--format", "--dir", "-o", "--output"});
-    if (args.Flag("--help")) return out << HelpText(), kExitOk;
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
     NoRest(args, command);
     ExportOptions o;
     o.book = Number("--book", args.Value("--book"));
@@ -125,24 +144,24 @@ int RunCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
       if (o.csv) throw UsageError("--vcard3 is for vCards, not CSV.");
       o.vcard_version = 3;
     }
-    o.dir = args.Value("--dir", ".");
+    o.dir = DataDirectory(args, false);
     o.output = args.Value("-o", args.Value("--output"));
     return Export(o, out, err);
   }
   if (command == "import") {
     args.Parse({"--dry-run", "--help"}, {"--book", "--format", "--dir"});
-    if (args.Flag("--help")) return out << HelpText(), kExitOk;
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
     ImportOptions o;
     o.book = Number("--book", args.Value("--book"));
     o.format = args.Value("--format");
-    o.dir = args.Value("--dir", ".");
     o.dry_run = args.Flag("--dry-run");
+    o.dir = DataDirectory(args, !o.dry_run);
     o.files = args.Rest();
     return Import(o, out, err);
   }
   if (command == "report") {
     args.Parse({"--csv", "--json", "--help"}, {"--log", "--from", "--to", "--by", "--dir"});
-    if (args.Flag("--help")) return out << HelpText(), kExitOk;
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
     NoRest(args, command);
     ReportOptions o;
     o.log = Number("--log", args.Value("--log"));
@@ -151,16 +170,29 @@ int RunCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
     o.by = args.Value("--by", "jobcode");
     if (args.Flag("--csv") && args.Flag("--json")) throw UsageError("choose --csv or --json, not both.");
     o.form = args.Flag("--csv") ? "csv" : args.Flag("--json") ? "json" : "table";
-    o.dir = args.Value("--dir", ".");
+    o.dir = DataDirectory(args, false);
     return Report(o, out, err);
   }
   if (command == "find") {
     args.Parse({"--help"}, {"--dir"});
-    if (args.Flag("--help")) return out << HelpText(), kExitOk;
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
     if (args.Rest().size() != 1)
       throw UsageError(args.Rest().empty() ? "find needs the text to look for."
                                            : "find takes one text; quote a text with blanks.");
-    return Find(args.Value("--dir", "."), args.Rest().front(), out, err);
+    return Find(DataDirectory(args, false), args.Rest().front(), out, err);
+  }
+  if (command == "sync") {
+    args.Parse({"--dry-run", "--help"}, {"--book", "--vdir", "--dir"});
+    if (args.Flag("--help")) return out << HelpText() << DataDirectoryLine(), kExitOk;
+    NoRest(args, command);
+    SyncOptions o;
+    o.book = Number("--book", args.Value("--book"));
+    o.vdir = args.Value("--vdir");
+    if (o.vdir.empty())
+      throw UsageError("sync needs --vdir DIR, the directory that holds one .vcf file per contact.");
+    o.dry_run = args.Flag("--dry-run");
+    o.dir = DataDirectory(args, !o.dry_run);
+    return Sync(o, out, err);
   }
   throw UsageError("unknown command \"" + command + "\".");
 }
@@ -181,11 +213,17 @@ std::string HelpText() {
          "      Calls and minutes of a call log per job code, contact or day, with totals.\n"
          "  find [--dir DIR] TEXT\n"
          "      Lists the entries of both books that hold TEXT in any field (any case).\n"
+         "  sync --book 1|2 --vdir VDIR [--dry-run] [--dir DIR]\n"
+         "      Makes the book and VDIR, a directory of one .vcf file per contact (as vdirsyncer and\n"
+         "      khard keep one), alike both ways: what was added, changed or deleted on one side since\n"
+         "      the last sync is added, changed or deleted on the other. --dry-run shows the plan.\n"
          "  --help, --version\n"
          "\n"
-         "DIR is the directory Telvox keeps its files in (default: the current one). A book is not\n"
-         "written while Telvox runs there. Exit status: 0 done, 1 an error, 2 a wrong command line.\n"
-         "See telvox-books(1).\n";
+         "DIR is Telvox's data directory. Without --dir it is the one Telvox takes: the directory\n"
+         "that TELVOX_DIR names, else the current directory when it holds DialLst1.Dat, else\n"
+         "$XDG_DATA_HOME/telvox (~/.local/share/telvox). A book is not written or exported while\n"
+         "Telvox runs there, and no export goes over Telvox's own files.\n"
+         "Exit status: 0 done, 1 an error, 2 a wrong command line. See telvox-books(1).\n";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

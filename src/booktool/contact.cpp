@@ -70,6 +70,12 @@ bookdata::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts,
   return rec;
 }
 
+bool BlankName(const std::string& utf8) {
+  // What the record keeps: the first characters, as many as the field holds.
+  const std::string cp437 = ToCp437(utf8).substr(0, static_cast<std::size_t>(bookdata::kName.width));
+  return std::all_of(cp437.begin(), cp437.end(), [](char c) { return c == ' ' || c == '\xFF'; });
+}
+
 bool LooksLikeEmail(const std::string& text) {
   const std::size_t at = text.find('@');
   if (at == std::string::npos || at == 0 || text.find('@', at + 1) != std::string::npos) return false;

@@ -75,6 +75,12 @@ struct Cut {
 bookdata::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts = nullptr,
                                  int* unknown = nullptr);
 
+// Whether a name is blank as the book would hold it: nothing but blanks
+// (or no-break spaces) in the characters its field keeps once it is in the
+// code page, where control characters become blanks. Such a name is no
+// name: the pickers would show a blank line.
+bool BlankName(const std::string& utf8);
+
 // Whether text looks like a mail address: one "@" with something on
 // both sides, a dot in the part behind it, no blanks.
 bool LooksLikeEmail(const std::string& text);

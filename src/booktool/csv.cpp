@@ -227,7 +227,7 @@ bool ColumnMap::ContactOfRow(const std::vector<std::string>& row, Contact* conta
         if (notes) notes->push_back(std::string(i.column) + " \"" + v + "\" is not a number: 0 taken.");
       }
     }
-    if (Trim(c[Text::kName]).empty()) return false;
+    if (BlankName(c[Text::kName])) return false;
     *contact = std::move(c);
     return true;
   }
@@ -247,7 +247,7 @@ bool ColumnMap::ContactOfRow(const std::vector<std::string>& row, Contact* conta
     return std::string();
   };
   std::string name = first_of(kNameKeys, "Name", &left_out);
-  if (name.empty()) {
+  if (BlankName(name)) {
     std::string parts;
     for (const auto* keys : {&kFirstKeys, &kMiddleKeys, &kLastKeys}) {
       const std::string v = first_of(*keys, "Name", &left_out);
@@ -256,8 +256,8 @@ bool ColumnMap::ContactOfRow(const std::vector<std::string>& row, Contact* conta
     name = parts;
   }
   c[Text::kCompany] = first_of(kCompanyKeys, "Company", &left_out);
-  if (name.empty()) name = c[Text::kCompany];
-  if (name.empty()) return false;
+  if (BlankName(name)) name = c[Text::kCompany];
+  if (BlankName(name)) return false;
   c[Text::kName] = name;
 
   for (const std::string& prefix : kAddressPrefixes) {

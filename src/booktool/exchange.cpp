@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <unordered_set>
 #include <functional>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/bookimage.h"
 #include "booktool/commands.h"
 #include "booktool/contact.h"
@@ -16,6 +18,7 @@
 #include "booktool/vcard.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 
 namespace booktool {
 
@@ -54,6 +57,8 @@ struct Pending {
     bool row;
   };
   std::vector<Origin> origins;
+  std::string uids;                // each card's own UID (none: empty), one after the other
+  std::vector<std::size_t> uid_ends;  // where each ends in uids
 
   std::size_t Size() const { return origins.size(); }
   void Append(const std::string& record) {
@@ -72,6 +77,10 @@ struct Pending {
   void Taken(std::size_t i) {
     if (i % kPerPiece == kPerPiece - 1 || i + 1 == Size()) std::string().swap(pieces[i / kPerPiece]);
   }
+  std::string_view Uid(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : uid_ends[i - 1];
+    return std::string_view(uids).substr(start, uid_ends[i] - start);
+  }
   std::string Where(std::size_t i) const {
     const Origin& o = origins[i];
     return files[o.file] + (o.row ? ", row " : ", card at line ") + std::to_string(o.line);
@@ -83,7 +92,12 @@ class Collector {
   Collector(std::ostream& out, Pending& pending) : out_(out), pending_(pending) {}
 
   void Add(const Contact& contact, const std::string& file, int line, bool row,
-           const std::vector<std::string>& notes) {
+           const std::vector<std::string>& notes, const std::string& uid = "") {
+    // More than a book can number: its records carry their own position
+    // in 16 bits.
+    if (pending_.Size() >= static_cast<std::size_t>(kMostBookRecords))
+      throw ToolError(file + " holds more than " + std::to_string(kMostBookRecords) +
+                      " entries, more than a book can hold.");
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
@@ -107,6 +121,8 @@ class Collector {
     }
     if (!told.empty()) out_.write(told.data(), static_cast<std::streamsize>(told.size()));
     pending_.Append(rec.Bytes());
+    pending_.uids += uid;
+    pending_.uid_ends.push_back(pending_.uids.size());
   }
 
  private:
@@ -209,7 +225,7 @@ void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* ski
       ++*skipped;
       return;
     }
-    collector.Add(contact, in.Name(), card.line, false, notes);
+    collector.Add(contact, in.Name(), card.line, false, notes, CardUid(card));
   });
   try {
     in.Lines([&](std::string& line) { reader.Take(line); });
@@ -294,6 +310,22 @@ void RequireBook(int book) {
 
 int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   RequireBook(o.book);
+  const bool to_file = !o.output.empty() && o.output != "-";
+  // Never over one of the program's own files (a book, a log, the lock,
+  // the help wherever it is installed), as Telvox itself refuses them.
+  if (to_file && platform::IsProgramFile(o.output, o.dir))
+    throw ToolError("Cannot export to " + o.output +
+                    ": it is one of Telvox's own files. Please choose another name.");
+  // The book is read while nothing changes it: not while Telvox runs in
+  // the directory or an import writes it. Where no lock can be had at all,
+  // neither of them can run there, and the book is read as it is.
+  std::string why;
+  platform::LockProblem problem = platform::LockProblem::kNone;
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      platform::LockDirectory(o.dir, kLockHolder, &why, &problem);
+  if (!lock && problem == platform::LockProblem::kHeld)
+    throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
+                    " Leave Telvox there first: the book is exported only while nothing changes it.");
   const BookImage image = ReadBook(o.dir, o.book);
   if (!image.exists)
     throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
@@ -302,7 +334,16 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   // bytes, a row 300), so that it is not copied as it grows.
   text.reserve(text.size() + static_cast<std::size_t>(std::max<std::int64_t>(image.Count(), 0)) * (o.csv ? 320 : 480));
   int entries = 0;
-  const std::vector<CardIdentity> ids = o.csv ? std::vector<CardIdentity>() : BookIdentities(image);
+  std::vector<CardIdentity> ids;
+  if (!o.csv) {
+    bookdata::IdentityFile known;
+    try {
+      known = ReadBookIdentities(image);
+    } catch (const ToolError& e) {
+      err << e.what() << " The cards carry UIDs made from the entries' names and numbers instead.\n";
+    }
+    ids = BookIdentities(image, known);
+  }
   for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
     const bookdata::Record rec = image.At(k);
     if (bookdata::IsVacantRecord(rec)) continue;
@@ -315,7 +356,7 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   }
   const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
                            BookText(o.book) + " exported";
-  if (o.output.empty() || o.output == "-") {
+  if (!to_file) {
     out << text;
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
@@ -346,49 +387,31 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   int unusable = 0;  // cards that give no entry
   for (const std::string& file : o.files) ReadInput(file, o.format, collector, out, &unusable);
 
-  std::unique_ptr<platform::DirectoryLock> lock;
-  std::string why;
-  if (!o.dry_run) {
-    lock = platform::LockDirectory(o.dir, kLockHolder, &why);
-    if (!lock) {
-      throw ToolError("Cannot import into " + BookText(o.book) + ": " + why +
-                      " Leave Telvox there first: the book is not written while Telvox runs.");
-    }
-  } else if (platform::DirectoryLocked(o.dir, &why)) {
-    out << why << " The import itself will be refused until Telvox is left.\n";
-  }
+  const std::unique_ptr<platform::DirectoryLock> lock =
+      LockForWriting(o.dir, "import", "Cannot import into " + BookText(o.book), o.dry_run, out);
 
-  const BookImage book1 = ReadBook(o.dir, 1);
-  if (book1.exists && book1.Count() >= 2 && DataVersion(book1) < 2.1) {
-    throw ToolError(book1.path + " is in the format of an older version of Telvox. Start Telvox once in " +
-                    (o.dir.empty() ? std::string(".") : o.dir) +
-                    " so that it brings the books up to date, then import.");
+  BookImage book = ReadBookToWrite(o.dir, o.book, "import");
+
+  // Entries of an older program get their identities now, so that the
+  // new ones are told apart from them; a new entry keeps its card's UID
+  // unless another entry has it already.
+  bookdata::IdentityFile identities = ReadBookIdentities(book);
+  bookdata::GiveIdentities(book.bytes, book.book, identities);
+  // The UIDs taken, as views of the identities' own strings.
+  std::unordered_set<std::string_view> uids;
+  uids.reserve(identities.uids.size() + pending.Size());
+  for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
+    const auto it = identities.uids.find(bookdata::EntrySerial(book.At(k)));
+    if (it != identities.uids.end()) uids.insert(it->second);
   }
-  BookImage book = o.book == 1 ? book1 : ReadBook(o.dir, 2);
-  if (o.book == 1) {
-    if (!book.exists) {
-      book.bytes = bookdata::NewSettingsRecords();
-    } else if (book.Count() < 2) {
-      throw ToolError(book.path +
-                      " has no settings records (it is shorter than two records); start Telvox once " +
-                      "in that directory so that it sets the book up, then import.");
-    }
-  }
+  bookdata::SerialSource serials(book.bytes, book.book, identities);
 
   BookKeys keys(book, static_cast<std::size_t>(std::max<std::int64_t>(book.Count(), 0)) + pending.Size());
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
     if (!bookdata::IsVacantRecord(rec)) keys.Insert(rec, k);
   }
-  // Where the first new entry goes: after the last record, or in its
-  // place when the last record is numbered 0 and holds no entry.
-  const std::int64_t count = book.Count();
-  std::int64_t position = book.FirstEntry();
-  if (count >= book.FirstEntry()) {
-    position = count + 1;
-    const bookdata::Record last = book.At(count);
-    if (last.GetInt(bookdata::kRecNumOffset) == 0 && bookdata::IsVacantRecord(last)) position = count;
-  }
+  std::int64_t position = book.NewEntryPosition();
   const std::int64_t first_new = position;
   book.bytes.reserve(book.bytes.size() + pending.bytes);
 
@@ -403,14 +426,34 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
       continue;
     }
     record.SetInt(bookdata::kRecNumOffset, bookdata::RecNumFor(position));
+    std::string uid(pending.Uid(i));
+    if (!uid.empty() && uids.count(uid)) {
+      out << pending.Where(i) << ": " << Describe(record)
+          << " has the UID of an entry already in the book: it is given a new one.\n";
+      uid.clear();
+    }
+    if (uid.empty()) uid = bookdata::NewUid();
+    const std::uint32_t serial = serials.Next();
+    bookdata::SetEntrySerial(record, serial);
+    uids.insert(identities.uids[serial] = std::move(uid));
+    identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
     ++added;
   }
+  std::string().swap(pending.uids);
+  if (position - 1 > kMostBookRecords)
+    throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +
+                    std::to_string(position - 1) + " records, more than the " +
+                    std::to_string(kMostBookRecords) + " a book can hold.");
 
   if (!o.dry_run && added > 0) {
     try {
+      // The identities first: a book written without them would give its
+      // new entries other UIDs than their cards'.
+      bookdata::KeepIdentitiesOf(identities, {&book.bytes}, book.book);
+      bookdata::WriteIdentities(book.Beside(bookdata::IdentityFileName(book.book)), identities);
       platform::ReplaceFile(book.path, book.bytes);
     } catch (const platform::FileError& e) {
       throw ToolError(e.what());

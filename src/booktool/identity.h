@@ -7,32 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "bookdata/identity.h"
 #include "booktool/bookimage.h"
 #include "booktool/contact.h"
 #include "booktool/vcard.h"
 
 namespace booktool {
 
+// The identities of a book's entries, read from the file beside it
+// (bookdata/identity.h); none when there is no such file. ToolError for a
+// file that cannot be read or is damaged.
+bookdata::IdentityFile ReadBookIdentities(const BookImage& book);
+
 // The identity of every entry of a book, by record: element k -
-// FirstEntry() for record k (an empty uid for a vacant record).
-//
-// Entries do not store an identity yet; until they do, the UID is derived
-// from the book's number, the entry's name (without regard to case) and
-// number, and how many entries with that name and number come before it
-// in the book. So it stays the same from one export to the next, through
-// edits of the other fields, the moves of Delete Name and the upgrade,
-// and changes when the name or the number is edited.
-std::vector<CardIdentity> BookIdentities(const BookImage& book);
+// FirstEntry() for record k (an empty uid for a vacant record). An entry
+// has the UID its serial number has in ids; one without (of an older
+// program or book) the UID that telvox-books gives it when it next
+// writes the book (bookdata::EntryUids).
+std::vector<CardIdentity> BookIdentities(const BookImage& book, const bookdata::IdentityFile& ids);
 
 // The UID of a card as read (unescaped, blanks around it dropped), or
 // empty when it has none.
 std::string CardUid(const Card& card);
 
-// A new random UID ("urn:uuid:" and a version 4 UUID).
-std::string NewUid();
-// A UID that depends only on the text: "urn:uuid:" and a UUID made from
-// its hash (version 8, the form for UUIDs made in a way of one's own).
-std::string DerivedUid(const std::string& text);
+// A new random UID, and a UID made from a text (bookdata/identity.h).
+using bookdata::DerivedUid;
+using bookdata::NewUid;
 
 // The hash of what the book keeps of an entry: its text fields as stored
 // (code page 437, each cut to its width) and LogIt and JobCode; not its
@@ -40,7 +40,7 @@ std::string DerivedUid(const std::string& text);
 // that would be stored alike have the same hash. 32 hex digits.
 std::string ContentHash(const Contact& contact);
 
-// 32 hex digits of a hash of any bytes.
-std::string HashHex(const std::string& bytes);
+// 32 hex digits of a hash of any bytes (bookdata/identity.h).
+using bookdata::HashHex;
 
 }  // namespace booktool

@@ -12,10 +12,22 @@
 #include "booktool/text.h"
 #include "logdata/logline.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 namespace booktool {
 
 namespace {
+
+// A line of a log as UTF-8: a UTF-8 log's lines are, a code-page log's
+// are written in UTF-8. Each line tells by its own bytes.
+platform::TextEncoding EncodingOfLine(const std::string& line) { return platform::EncodingOfText(line); }
+
+// The texts of a call line read from a line in that encoding, as UTF-8.
+void TextsToUtf8(logdata::ReadCall& c, platform::TextEncoding encoding) {
+  if (encoding == platform::TextEncoding::Utf8) return;
+  for (std::string* text : {&c.name, &c.number, &c.job_code, &c.company, &c.city, &c.state, &c.purpose})
+    *text = ToUtf8(*text);
+}
 
 bool IsRule(const std::string& line) {
   const std::string t = platform::RTrim(line);
@@ -112,13 +124,21 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
   auto take = [&](const std::string& line, int n, int layout) {
     if (platform::RTrim(line).empty()) return;
     // Without a header block, a line's own length tells its layout: an
-    // Extended line has columns past the Normal line's 77.
-    const bool extended = layout >= 0 ? layout == 1 : line.size() > 80;
+    // Extended line has columns past the Normal line's 77 (characters: a
+    // UTF-8 log's columns count them).
+    const platform::TextEncoding encoding = EncodingOfLine(line);
+    std::size_t length = line.size();
+    if (encoding == platform::TextEncoding::Utf8) {
+      length = 0;
+      for (std::size_t i = 0; i < line.size(); i += platform::Utf8Step(line, i)) ++length;
+    }
+    const bool extended = layout >= 0 ? layout == 1 : length > 80;
     Call call;
-    if (!logdata::ParseCallLine(line, extended, &call.line)) {
+    if (!logdata::ParseCallLine(line, extended, &call.line, encoding)) {
       damaged.push_back(n);
       return;
     }
+    TextsToUtf8(call.line, encoding);
     call.date = call.line.year * 10000 + call.line.month * 100 + call.line.day;
     if ((o.from && call.date < o.from) || (o.to && call.date > o.to)) return;
     calls.push_back(std::move(call));
@@ -130,6 +150,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     if (block) {
       header = logdata::LayoutOfHeading(head[3]);
       title = platform::RTrim(head[0]);
+      if (EncodingOfLine(title) != platform::TextEncoding::Utf8) title = ToUtf8(title);
       title.erase(
           0, title.find_first_not_of(' ') == std::string::npos ? title.size() : title.find_first_not_of(' '));
       first = 5;
@@ -157,8 +178,8 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
   // Group and total.
   auto key_of = [&](const Call& c) -> std::string {
     if (o.by == "day") return IsoDate(c.line.year, c.line.month, c.line.day);
-    if (o.by == "name") return c.line.name.empty() ? "(no name)" : ToUtf8(c.line.name);
-    return c.line.job_code.empty() ? "(no job code)" : ToUtf8(c.line.job_code);
+    if (o.by == "name") return c.line.name.empty() ? "(no name)" : c.line.name;
+    return c.line.job_code.empty() ? "(no job code)" : c.line.job_code;
   };
   std::map<std::string, Total> groups;
   Total total;
@@ -177,7 +198,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     for (const auto& [key, g] : groups) out << CsvField(key) << "," << g.calls << "," << g.minutes << "\r\n";
     out << "Total," << total.calls << "," << total.minutes << "\r\n";
   } else if (o.form == "json") {
-    out << "{\n  \"log\": " << Json(path) << ",\n  \"title\": " << Json(ToUtf8(title))
+    out << "{\n  \"log\": " << Json(path) << ",\n  \"title\": " << Json(title)
         << ",\n  \"layout\": " << Json(layout) << ",\n  \"from\": "
         << (o.from ? Json(IsoDate(o.from / 10000, o.from / 100 % 100, o.from % 100)) : "null")
         << ",\n  \"to\": " << (o.to ? Json(IsoDate(o.to / 10000, o.to / 100 % 100, o.to % 100)) : "null")
@@ -185,12 +206,12 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
       const logdata::ReadCall& c = calls[i].line;
       out << (i ? ",\n    {" : "\n    {") << "\"date\": " << Json(IsoDate(c.year, c.month, c.day))
-          << ", \"time\": " << Json(Clock(c.hour, c.minute)) << ", \"name\": " << Json(ToUtf8(c.name))
-          << ", \"number\": " << Json(ToUtf8(c.number)) << ", \"minutes\": " << c.minutes
-          << ", \"job_code\": " << Json(ToUtf8(c.job_code));
+          << ", \"time\": " << Json(Clock(c.hour, c.minute)) << ", \"name\": " << Json(c.name)
+          << ", \"number\": " << Json(c.number) << ", \"minutes\": " << c.minutes
+          << ", \"job_code\": " << Json(c.job_code);
       if (header == 1 || !c.company.empty() || !c.city.empty() || !c.state.empty() || !c.purpose.empty()) {
-        out << ", \"company\": " << Json(ToUtf8(c.company)) << ", \"city\": " << Json(ToUtf8(c.city))
-            << ", \"state\": " << Json(ToUtf8(c.state)) << ", \"purpose\": " << Json(ToUtf8(c.purpose));
+        out << ", \"company\": " << Json(c.company) << ", \"city\": " << Json(c.city)
+            << ", \"state\": " << Json(c.state) << ", \"purpose\": " << Json(c.purpose);
       }
       out << "}";
     }
@@ -214,7 +235,7 @@ int Report(const ReportOptions& o, std::ostream& out, std::ostream& err) {
               (o.from ? IsoDate(o.from / 10000, o.from / 100 % 100, o.from % 100) : std::string("start")) +
               " to " + (o.to ? IsoDate(o.to / 10000, o.to / 100 % 100, o.to % 100) : std::string("end"));
     }
-    out << "Calls in " << path << (title.empty() ? "" : " (" + ToUtf8(title) + ")") << range << "\n\n";
+    out << "Calls in " << path << (title.empty() ? "" : " (" + title + ")") << range << "\n\n";
     out << PadRight(heading, width) << "  " << PadLeft("Calls", 7) << "  " << PadLeft("Minutes", 9) << "\n";
     for (const auto& [key, g] : groups)
       out << PadRight(key, width) << "  " << PadLeft(std::to_string(g.calls), 7) << "  "

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "bookdata/identity.h"
 #include "booktool/errors.h"
 #include "booktool/identity.h"
 #include "booktool/vdir.h"
@@ -37,47 +38,16 @@ int Phase(SyncAction action) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Bytes of a UID or a file name that the state file's lines cannot hold
-// as they are: blanks, control characters and "%" itself.
-std::string Escape(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c <= ' ' || c == 0x7F || c == '%') {
-      out += '%';
-      out += digits[c >> 4];
-      out += digits[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+// UIDs and file names in the state file's lines: blanks, control
+// characters and "%" itself as "%XX".
+using bookdata::EscapeWord;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool Unescape(const std::string& text, std::string* out) {
-  out->clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      *out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
-    *out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-    i += 2;
-  }
-  return true;
-}
+bool Unescape(const std::string& text, std::string* out) { return bookdata::UnescapeWord(text, out); }
 
 bool IsHash(const std::string& text) {
-  return text.size() == 32 && std::all_of(text.begin(), text.end(),
-                                          [](char c) { return HexValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 const char* const kMagic = "telvox-books sync state 1";
@@ -357,7 +327,7 @@ std::string Column(const std::string& verb) { return "  " + verb + std::string(1
 
 }  // namespace
 
-std::string DescribePlan(const SyncPlan& plan) {
+std::string DescribePlan(const SyncPlan& plan, bool done) {
   std::ostringstream out;
   int unchanged = 0;
   for (const SyncStep& s : plan.steps) {
@@ -406,12 +376,14 @@ std::string DescribePlan(const SyncPlan& plan) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   const int conflicts = plan.Count(SyncAction::kConflict);
-  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards") << " to write, "
-      << count(plan.Count(SyncAction::kDeleteCard), "card", "cards") << " to delete, "
-      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries") << " to add, "
-      << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries") << " to change, "
-      << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries") << " to delete; "
-      << count(conflicts, "conflict", "conflicts") << ", "
+  auto verb = [&](const char* future, const char* past) { return done ? past : future; };
+  out << count(plan.Count(SyncAction::kWriteCard) + conflicts * 2, "card", "cards")
+      << verb(" to write, ", " written, ") << count(plan.Count(SyncAction::kDeleteCard), "card", "cards")
+      << verb(" to delete, ", " deleted, ")
+      << count(plan.Count(SyncAction::kAddEntry) + conflicts, "entry", "entries")
+      << verb(" to add, ", " added, ") << count(plan.Count(SyncAction::kUpdateEntry), "entry", "entries")
+      << verb(" to change, ", " changed, ") << count(plan.Count(SyncAction::kDeleteEntry), "entry", "entries")
+      << verb(" to delete; ", " deleted; ") << count(conflicts, "conflict", "conflicts") << ", "
       << count(plan.Count(SyncAction::kSkip), "contact or file", "contacts or files") << " left alone, "
       << unchanged << " unchanged.\n";
   return out.str();
@@ -426,10 +398,10 @@ std::string FormatSyncState(const SyncState& state) {
       "# The state of the last sync of a Telvox book with a vdir, kept by telvox-books.\n"
       "# Each item: UID, the entry's hash, the card's hash, the card's file.\n";
   out += std::string(kMagic) + "\n";
-  out += "vdir " + Escape(state.vdir) + "\n";
+  out += "vdir " + EscapeWord(state.vdir) + "\n";
   for (const auto& [uid, item] : state.items)
-    out +=
-        "item " + Escape(uid) + " " + item.book_hash + " " + item.card_hash + " " + Escape(item.file) + "\n";
+    out += "item " + EscapeWord(uid) + " " + item.book_hash + " " + item.card_hash + " " +
+           EscapeWord(item.file) + "\n";
   return out;
 }
 

@@ -145,8 +145,9 @@ std::vector<SyncCard> SyncCardsOf(const Vdir& vdir);
 std::vector<SyncDamaged> SyncDamagedOf(const Vdir& vdir);
 
 // The plan as --dry-run prints it: one line per step that does something
-// or is left alone, then a line of counts.
-std::string DescribePlan(const SyncPlan& plan);
+// or is left alone, then a line of counts; with done, the counts of a
+// plan that was carried out ("2 cards written, ...").
+std::string DescribePlan(const SyncPlan& plan, bool done = false);
 
 // The state file: "DialLst2.sync" beside "DialLst2.Dat".
 std::string SyncStateFileName(int book);

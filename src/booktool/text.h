@@ -3,6 +3,8 @@
 // tool reads and writes is UTF-8 (or a character set a vCard names).
 #include <string>
 
+#include "bookdata/bookfile.h"
+
 namespace booktool {
 
 // UTF-8 of code-page text, each byte as the glyph the program shows for
@@ -26,8 +28,8 @@ bool IsUtf8(const std::string& bytes);
 // character set is unknown or the bytes are not text in it.
 bool CharsetToUtf8(const std::string& bytes, const std::string& charset, std::string* utf8);
 
-// Code-page text folded for comparing without regard to case: ASCII
-// letters and the code page's accented capitals to small letters.
-std::string FoldCase(const std::string& cp437);
+// Code-page text folded for comparing without regard to case (the book
+// model's rule).
+using bookdata::FoldCase;
 
 }  // namespace booktool

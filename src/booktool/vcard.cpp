@@ -360,6 +360,17 @@ void VCardReader::Finish() {
 }
 
 void VCardReader::Logical(const std::string& line, int number) {
+  if (depth_ > 0) {
+    // A card is bounded, so that one without an end (or a stream of
+    // properties that never ends) cannot take all the memory.
+    card_bytes_ += line.size() + 2;
+    if (card_bytes_ > kLongestCard)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " is longer than " +
+                      std::to_string(kLongestCard >> 20) + " MB: it is not a contact card.");
+    if (++card_lines_ > kMostCardProperties)
+      throw ToolError("the card that begins on line " + std::to_string(card_.line) + " has more than " +
+                      std::to_string(kMostCardProperties) + " properties: it is not a contact card.");
+  }
   const std::string_view all(line);
   if (TrimView(all).empty()) return;
   const std::size_t colon = ValueColon(all);
@@ -376,6 +387,8 @@ void VCardReader::Logical(const std::string& line, int number) {
       // from card to card.
       Recycle();
       card_.line = number;
+      card_bytes_ = 0;
+      card_lines_ = 0;
     }
     in_base64_ = false;
     return;
@@ -534,27 +547,23 @@ std::string Described(const Property& p, const std::string& text) {
   return "\"" + text + "\"" + (kinds.empty() ? "" : " (" + kinds + ")");
 }
 
-// NameIsBlank of a text, looked at without converting it when it is ASCII.
+// BlankName of a text, looked at where it is when the characters the name
+// field holds are ASCII: blank when none of them is printable but a blank.
 bool BlankText(const std::string& utf8) {
-  for (const char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) return NameIsBlank(utf8);
-    if (c > 0x20 && c < 0x7F) return false;
+  const std::size_t n = std::min(utf8.size(), static_cast<std::size_t>(bookdata::kName.width));
+  bool blank = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = utf8[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return BlankName(utf8);
+    if (c > 0x20 && c < 0x7F) blank = false;
   }
-  return true;
+  return blank;
 }
 
-// The same of a value with its escapes (\n is a line break: blank).
+// The same of a value with its escapes.
 bool BlankValue(const std::string& value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (static_cast<unsigned char>(c) >= 0x80) return NameIsBlank(Unescape(value));
-    if (c == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == 'N')) {
-      ++i;
-      continue;
-    }
-    if (c > 0x20 && c < 0x7F) return false;
-  }
-  return true;
+  if (value.find('\\') != std::string::npos) return BlankName(Unescape(value));
+  return BlankText(value);
 }
 
 bool ReadInt(const std::string& text, int* value) {

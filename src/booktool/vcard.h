@@ -2,6 +2,7 @@
 // vCards: writing an entry as vCard 4.0 (RFC 6350) or 3.0 (RFC 2426), and
 // reading vCards 2.1, 3.0 and 4.0 one card at a time from a stream of
 // lines, so that a file of any size needs only one card in memory.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ struct Card {
 std::string Unescape(const std::string& value);
 std::vector<std::string> Components(const std::string& value);
 
+// The most a card may hold: its lines (properties, after unfolding) and
+// its bytes. A card with more is refused, naming the line it begins on.
+inline constexpr int kMostCardProperties = 1000;
+inline constexpr std::size_t kLongestCard = 16u << 20;
+
 // Reads cards from lines. Feed each line of the file (without its line
 // end); every complete card is passed to on_card. Errors (a line that is
 // not a property, a card without END) are thrown as ToolError with a
@@ -85,6 +91,8 @@ class VCardReader {
   int depth_ = 0;  // 1 inside a card; more inside a card embedded in it
   bool in_base64_ = false;
   Card card_;
+  std::size_t card_bytes_ = 0;  // of the card being read
+  int card_lines_ = 0;
   int cards_ = 0;
 };
 

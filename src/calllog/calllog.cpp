@@ -49,7 +49,7 @@ bool WriteCallLogLine(common::Session& session, const CallInfo& call) {
     d.job_code = PickJobCode(session, "Job Codes");
   }
   const bool extended = LogMode(session.settings, book) == 1;
-  if (extended) d.purpose = common::ShowInput("Enter purpose of call", "");
+  if (extended) d.purpose = logdata::PurposeOf(call, common::ShowInput("Enter purpose of call", ""));
   const std::string line = logdata::CallLine(d, extended);
 
   for (;;) {

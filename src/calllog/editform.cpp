@@ -5,11 +5,13 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "help/help.h"
 #include "logdata/logline.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace calllog {
 
@@ -31,10 +33,16 @@ class EditFormType : public forms::Form {
 
   void Build() override {
     SetCaption("Log File");
-    Move(0, 0, 80, 22);
+    Move(0, 0, 80, 23);
     forms::Control& text = Add(forms::Kind::TextBox, "Text1", 0, 0, 78, 19);
     text.SetMultiLine(true);
     text_ = &text;
+    // Under the text: the log's encoding, and what became of characters
+    // typed into a code-page log that the code page lacks.
+    status_ = &common::AddStatusLine(*this, "txtStatus", 0, 19, 78);
+    OnSubstitute = [this](forms::Control&, const std::vector<platform::Substitution>& substitutions) {
+      if (substitutions_.Add(substitutions)) ShowStatus();
+    };
     Menu().Add("ExitMenu", "E&xit").OnClick = [this] {
       common::ResetIdle();
       Unload();
@@ -51,10 +59,18 @@ class EditFormType : public forms::Form {
       loading_ = false;
       changed_ = false;
       read_only_ = false;
+      substitutions_.Clear();
     };
     text.OnChange = [this] {
       common::ResetIdle();
       if (!loading_) changed_ = true;
+    };
+    // Esc closes the viewer as Exit does, through the question below.
+    text.OnKeyDown = [this](int& key_code, int) {
+      if (key_code != forms::kKeyEscape) return;
+      key_code = 0;
+      common::ResetIdle();
+      Unload();
     };
     // Exit, the close box and the end of the program all leave through
     // here: changes are never lost without the question.
@@ -78,7 +94,7 @@ class EditFormType : public forms::Form {
 
   // Shows the log's text; a text the box cannot hold whole is shown up to
   // its last whole line and cannot be changed.
-  void Fill(const std::string& file, std::string text) {
+  void Fill(const std::string& file, std::string text, platform::TextEncoding encoding) {
     file_ = file;
     read_only_ = text.size() > kViewerLimit;
     if (read_only_) {
@@ -88,14 +104,24 @@ class EditFormType : public forms::Form {
     forms::Control& box = *text_;
     box.SetLocked(read_only_);
     loading_ = true;
+    box.SetEncoding(encoding);
     box.SetText(text);
     loading_ = false;
     changed_ = false;
+    ShowStatus();
   }
 
   void TakeKeptText(const std::string& kept) {
+    text_->SetEncoding(platform::EncodingOfFile(kept, text_->Encoding()));
     text_->SetText(kept);
     changed_ = true;
+    ShowStatus();
+  }
+
+  void ShowStatus() {
+    const std::string notice = substitutions_.Notice();
+    status_->SetText(std::string(platform::EncodingName(text_->Encoding())) +
+                     (notice.empty() ? "" : "  " + notice));
   }
 
   bool ReadOnly() const { return read_only_; }
@@ -129,8 +155,10 @@ class EditFormType : public forms::Form {
 
  private:
   common::Session& session_;
-  forms::Control* text_ = nullptr;  // `Text1`
+  forms::Control* text_ = nullptr;    // `Text1`
+  forms::Control* status_ = nullptr;  // `txtStatus`
   std::string file_;
+  common::Substitutions substitutions_;  // what a code-page log could not keep
   bool loading_ = false;
   bool changed_ = false;
   bool read_only_ = false;
@@ -168,7 +196,8 @@ void ViewLog(common::Session& session, int book) {
   form.Load();
   const std::string caption = "Log" + std::to_string(book == 2 ? 2 : 1) + " File";
   form.SetCaption(caption);
-  form.Fill(name, text);
+  // The log is edited and saved in the encoding it has.
+  form.Fill(name, text, platform::EncodingOfFile(bytes));
   if (form.ReadOnly()) {
     common::ShowMessage(name + " is longer than this window holds (" + std::to_string(kViewerLimit) +
                             " characters)." + CR +

@@ -13,6 +13,7 @@
 #include "common/session.h"
 #include "forms/forms.h"
 #include "logdata/logline.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/cmndlg.h"
@@ -31,14 +32,32 @@ std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? 
 
 std::string MissingLogMessage(const std::string& name) { return "File " + name + " does not exist."; }
 
+// A code point as four or more hexadecimal digits.
+std::string Hex(char32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
 // The whole log, or an error naming why it cannot be read.
-std::vector<std::string> ReadLog(const std::string& name) {
+struct LogText {
+  std::vector<std::string> lines;
+  platform::TextEncoding encoding;
+};
+LogText ReadLog(const std::string& name) {
   const std::string bytes = platform::ReadFileCapped(platform::ResolveName(name), kLogReadLimit);
   if (bytes.size() > kLogReadLimit)
     throw std::runtime_error(name + " is larger than " + std::to_string(kLogReadLimit >> 20) + " MB.");
-  return platform::SplitLines(bytes);
+  return {platform::SplitLines(bytes), platform::EncodingOfFile(bytes)};
 }
 
+// The first `count` characters of a line in that encoding.
+std::string FirstCharacters(const std::string& line, std::size_t count, platform::TextEncoding encoding) {
+  if (encoding != platform::TextEncoding::Utf8) return line.substr(0, count);
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < count && end < line.size(); ++n) end += platform::Utf8Step(line, end);
+  return line.substr(0, end);
+}
 
 }  // namespace
 
@@ -51,11 +70,13 @@ std::string LogPrintSetUp() {
   return print::kEsc + "&l1O" + print::kEsc + "(8U" + print::kEsc + "(s0p16h8v0s0b0T";
 }
 
-std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer) {
+std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer,
+                        platform::TextEncoding encoding) {
   const LogPrintLayout layout = LayoutOfLog(extended);
   const std::string margin = Blanks(layout.margin);
   const auto kept = [&](const std::string& line) {
-    return margin + print::PrintableText(line.substr(0, static_cast<std::size_t>(layout.width)));
+    return margin +
+           print::PrintableText(FirstCharacters(line, static_cast<std::size_t>(layout.width), encoding));
   };
   const std::string rule = margin + std::string(static_cast<std::size_t>(layout.width), '_');
   std::string head = "\r\n";
@@ -126,7 +147,8 @@ void PrintLog(common::Session& session, int book) {
     for (;;) {
       try {
         common::BusyPointer busy;
-        print::SendDocument(session, LogPrintout(ReadLog(name), extended, to_printer));
+        const LogText log = ReadLog(name);
+        print::SendDocument(session, LogPrintout(log.lines, extended, to_printer, log.encoding));
         break;
       } catch (const std::exception& e) {
         if (common::ShowMessage("Printer problem!" + CR + e.what() + CR + CR + "Continue?",
@@ -166,11 +188,30 @@ void SaveLogCopy(int book) {
   }
   for (;;) {
     try {
+      const LogText log = ReadLog(name);
       std::string copy;
-      for (const std::string& line : ReadLog(name)) copy += line + platform::CRLF;
+      for (const std::string& line : log.lines) copy += line + platform::CRLF;
+      // The copy is a file of its own, written as the locale has new ones:
+      // a code-page log's text in UTF-8, a UTF-8 log's in the code page,
+      // with what it lacks transliterated (and said).
+      std::vector<platform::Substitution> lost;
+      const platform::TextEncoding encoding = platform::NewFileEncoding();
+      if (encoding != log.encoding)
+        copy = encoding == platform::TextEncoding::Utf8
+                   ? platform::CodePageToUtf8(copy)
+                   : platform::Utf8ToCodePage(copy, platform::ControlCharacters::Keep, &lost);
       // Through a temporary file and a rename: the old file stays whole
       // until the copy is complete.
       platform::ReplaceFile(target, copy);
+      if (!lost.empty()) {
+        std::string which;
+        for (const platform::Substitution& s : lost)
+          which += (which.empty() ? "" : ", ") + std::string("U+") + Hex(s.from) + " as \"" + s.to + "\"";
+        common::ShowMessage("The copy " + target +
+                                " is written in code page 437, as the locale has new files." + CR +
+                                "Characters it lacks were written as the nearest it has: " + which + ".",
+                            common::kMsgOk, "");
+      }
       return;
     } catch (const std::exception& e) {
       if (common::ShowMessage(std::string(e.what()) + CR + CR + "OK tries again, Cancel gives up.",

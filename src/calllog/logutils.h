@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/utf8.h"
 
 namespace common {
 class Session;
@@ -43,8 +44,11 @@ std::string LogPrintSetUp();
 // rule, numbered pages whose last one is filled to the same height; on a
 // printer the set-up line first (Extended) and a printer reset (Extended)
 // or a new page (Normal) at the end. A log of fewer than six lines has a
-// head of what there is. Control bytes print as blanks.
-std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer);
+// head of what there is. Control bytes print as blanks. The lines are in
+// the log's encoding, and so is the printout: a UTF-8 log's columns count
+// characters.
+std::string LogPrintout(const std::vector<std::string>& lines, bool extended, bool to_printer,
+                        platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 
 // The name Save proposes: "Lg1_1221.txt" for book 1 on 21 December.
 std::string LogCopyName(int book, const platform::DateTime& today);

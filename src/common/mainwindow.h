@@ -38,6 +38,9 @@ class MainWindow {
   virtual forms::Control& PasswordStatus() = 0;
   virtual forms::Control& DateWindow() = 0;
   virtual forms::Control& TimeWindow() = 0;
+  // The status line of the line's calls (the missed ones); null in a
+  // window without one.
+  virtual forms::Control* LineStatus() { return nullptr; }
   // Empties the name and number, hides Prev, Next, Clear and Dial, and
   // forgets the shown entry.
   virtual void Clear() = 0;

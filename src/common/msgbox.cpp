@@ -8,6 +8,7 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -115,6 +116,13 @@ class InputForm : public forms::Form {
     forms::Control& ok = Add(forms::Kind::CommandButton, "OkBut", 8, 5, kButtonWidth, 1, "&OK");
     forms::Control& cancel = Add(forms::Kind::CommandButton, "CancelBut", 24, 5, kButtonWidth, 1, "&Cancel");
     cancel.SetCancel(true);
+    // Under the text: what became of characters typed into it that the
+    // code page lacks.
+    forms::Control& status = AddStatusLine(*this, "txtStatus", 1, 4, 40);
+    OnSubstitute = [this, &status](forms::Control&,
+                                   const std::vector<platform::Substitution>& substitutions) {
+      if (substitutions_.Add(substitutions)) status.SetText(substitutions_.Notice());
+    };
 
     ok.OnClick = [this] { Hide(); };
     cancel.OnClick = [this] {
@@ -137,9 +145,11 @@ class InputForm : public forms::Form {
       Move(left, top);
       SetBackColor(SchemeBack());
       SetForeColor(SchemeText());
-      forms::Control& t = (*this)("Text1");
-      t.SetBackColor(SchemeBack());
-      t.SetForeColor(SchemeText());
+      for (const char* name : {"Text1", "txtStatus"}) {
+        forms::Control& t = (*this)(name);
+        t.SetBackColor(SchemeBack());
+        t.SetForeColor(SchemeText());
+      }
       forms::Control& l = (*this)("Label1");
       l.SetBackColor(SchemeBack());
       l.SetForeColor(LabelColour());
@@ -147,6 +157,9 @@ class InputForm : public forms::Form {
       (*this)("CancelBut").SetBackColor(SchemeBack());
     };
   }
+
+ private:
+  Substitutions substitutions_;
 };
 
 }  // namespace
@@ -252,7 +265,7 @@ int ShowMessage(const std::string& message, int mode, const std::string& title, 
   box.SetTop(platform::RoundHalves(rt.ScreenHeight() - layout.height - 2));
 
   label.SetAlignment(alignment == MessageAlignment::kLeft ? forms::kAlignLeft : forms::kAlignCenter);
-  label.SetCaption(message);
+  label.SetCaption(forms::LiteralCaption(message));
 
   box.Show(true);
 
@@ -268,15 +281,16 @@ std::string ShowInput(const std::string& prompt, const std::string& default_text
   InputForm box;
   box.Load();
   forms::Control& label = box("Label1");
-  label.SetCaption(prompt);
+  label.SetCaption(forms::LiteralCaption(prompt));
   // A prompt longer than the label's two rows makes the box taller, so
   // that it shows whole (as far as the screen goes).
   forms::Runtime& rt = forms::Runtime::Get();
-  const int rows = std::clamp(forms::CaptionRows(prompt, label.Width()), label.Height(),
+  const int rows = std::clamp(forms::CaptionRows(label.Caption(), label.Width()), label.Height(),
                               std::max(label.Height(), rt.ScreenHeight() - (box.Height() - label.Height())));
   if (const int more = rows - label.Height(); more > 0) {
     label.SetHeight(rows);
-    for (const char* name : {"Text1", "OkBut", "CancelBut"}) box(name).SetTop(box(name).Top() + more);
+    for (const char* name : {"Text1", "txtStatus", "OkBut", "CancelBut"})
+      box(name).SetTop(box(name).Top() + more);
     box.SetHeight(box.Height() + more);
     box.SetTop(std::clamp(box.Top(), 0, std::max(0, rt.ScreenHeight() - box.Height())));
   }

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "forms/forms.h"
+#include "platform/descriptor.h"
+#include "platform/datadir.h"
 #include "platform/process.h"
 
 namespace common {
@@ -31,14 +33,14 @@ class HandOver {
     real_ = terminal_ && terminal_->SharesStandardStreams() && isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
     if (terminal_) terminal_->Suspend();
     // The banner goes where the outside program writes.
-    if (!banner.empty() && real_) WriteAll(STDOUT_FILENO, banner);
+    if (!banner.empty() && real_) platform::WriteAll(STDOUT_FILENO, banner);
   }
 
   HandOver(const HandOver&) = delete;
   HandOver& operator=(const HandOver&) = delete;
 
   ~HandOver() {
-    if (real_) WriteAll(STDOUT_FILENO, "\x1b[0m");
+    if (real_) platform::WriteAll(STDOUT_FILENO, "\x1b[0m");
     TakeForegroundBack();
     if (directory_ >= 0) {
       // The program's files are found where they were, whatever the
@@ -57,17 +59,6 @@ class HandOver {
   }
 
  private:
-  static void WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
-      // A banner or a reset that cannot be written is only a courtesy to
-      // the screen: the outside program runs all the same.
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
   // A shell with job control gives the terminal's foreground to its own
   // jobs; one that ended without handing it back (killed) would leave
   // Telvox in the background, stopped by its next read.
@@ -91,7 +82,7 @@ class HandOver {
  public:
   void WaitForAKey() const {
     if (!real_) return;
-    WriteAll(STDOUT_FILENO, "\r\n\r\nPress any key to continue");
+    platform::WriteAll(STDOUT_FILENO, "\r\n\r\nPress any key to continue");
     termios saved{};
     const bool have = tcgetattr(STDIN_FILENO, &saved) == 0;
     if (have) {
@@ -140,7 +131,18 @@ OutsideRun RunOnTerminal(const std::vector<std::string>& argv, const std::string
 }
 
 OutsideRun RunShellOnTerminal(const std::string& banner) {
-  return Run(banner, false, [](std::string* error) { return platform::GetProcesses().RunShell(error); });
+  return Run(banner, false, [](std::string* error) {
+    // The shell starts where the user started Telvox, and the program
+    // comes back to its data directory; a start directory gone since
+    // leaves the shell in the data directory.
+    const int back = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool moved = back >= 0 && chdir(platform::StartDirectory().c_str()) == 0;
+    const int status = platform::GetProcesses().RunShell(error);
+    if (moved && fchdir(back) != 0) {
+    }
+    if (back >= 0) close(back);
+    return status;
+  });
 }
 
 }  // namespace common

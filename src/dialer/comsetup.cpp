@@ -11,9 +11,12 @@
 #include "common/session.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
+#include "dialer/line.h"
 #include "dialer/modem.h"
 #include "help/help.h"
 #include "platform/files.h"
+#include "platform/lineport.h"
+#include "platform/sipengine.h"
 #include "platform/text.h"
 
 namespace dialer {
@@ -79,6 +82,33 @@ void Done(common::Session& session, SetUpForm& form) {
 
   session.Main().ModemStatus().SetCaption(ModemStatusText(s));
   form.Unload();
+  LineChanged(session);
+}
+
+// What the chosen port is: a serial device or a SIP line, or what is wrong
+// with the variable that names it.
+std::string PortDescription(common::Session& session, SetUpForm& form) {
+  if (form("PortOpt", 4).Value()) return "No Modem: numbers are dialed by hand, then timed.";
+  for (int i = 0; i < 4; ++i) {
+    if (!form("PortOpt", i).Value()) continue;
+    const std::string port = "COM" + std::to_string(i + 1) + ":";
+    const platform::PortLine line = platform::PortLineOf(port);
+    switch (line.kind) {
+      case platform::PortLine::Kind::kSerial:
+        return port + " is the serial device " + line.device + ".";
+      case platform::PortLine::Kind::kSipEngine: {
+        std::string text =
+            port + " is a SIP line through baresip at " + platform::EngineAddressText(line.host, line.port) + ".";
+        // What is known of it when it is the line in use.
+        Line* current = platform::RTrim(session.settings.port_name) == port ? CurrentLine(session) : nullptr;
+        if (current && current->ReportsAnswer() && !current->Trouble().empty()) text += " " + current->Trouble();
+        return text;
+      }
+      case platform::PortLine::Kind::kInvalid:
+        return port + " " + line.error;
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -99,13 +129,16 @@ SetUpForm::SetUpForm(common::Session& session) : forms::Form("SetUp"), session_(
 
 void SetUpForm::Build() {
   SetCaption("Setup");
-  Move(0, 0, 52, 16);
+  Move(0, 0, 52, 21);
 
   using forms::Kind;
   forms::Control& frame1 = Add(Kind::Frame, "Frame1", 1, 0, 17, 7, "ComPort:");
   const char* ports[] = {"&1", "&2", "&3", "&4", "&No Modem"};
-  for (int i = 0; i < 5; ++i)
-    AddAt(Kind::OptionButton, "PortOpt", i, 1, i, 14, 1, ports[i]).SetContainer(&frame1);
+  for (int i = 0; i < 5; ++i) {
+    forms::Control& option = AddAt(Kind::OptionButton, "PortOpt", i, 1, i, 14, 1, ports[i]);
+    option.SetContainer(&frame1);
+    option.OnClick = [this] { (*this)("PortInfo").SetCaption(PortDescription(session_, *this)); };
+  }
   forms::Control& frame2 = Add(Kind::Frame, "Frame2", 1, 7, 17, 4);
   const char* modes[] = {"&Tone", "&Pulse"};
   for (int i = 0; i < 2; ++i)
@@ -153,6 +186,9 @@ void SetUpForm::Build() {
     common::ResetIdle();
     Unload();
   };
+  // What the chosen port is.
+  forms::Control& info = Add(Kind::Label, "PortInfo", 1, 14, 48, 5);
+  info.SetWordWrap(true);
   forms::Control& help = Add(Kind::CommandButton, "HelpBut", 35, 12, 12, 1, "&Help");
   help.OnClick = [this] {
     common::ResetIdle();
@@ -181,6 +217,7 @@ void SetUpForm::Build() {
     (*this)("PreModemSetUp").SetText(platform::RTrim(s.pre_modem));
     (*this)("PostModemSetUp").SetText(platform::RTrim(s.post_modem));
     (*this)("Prefix").SetText(platform::RTrim(s.dial_prefix));
+    (*this)("PortInfo").SetCaption(PortDescription(session_, *this));
   };
 }
 

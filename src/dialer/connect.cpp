@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "dialer/dialer.h"
 #include "dialer/dialsequence.h"
+#include "platform/files.h"
 
 namespace dialer {
 
@@ -26,8 +27,10 @@ void ConnectForm::Build() {
   instruction_ = &Add(Kind::Label, "Label1", 2, 3, 42, 1, "Press Button when connected");
 
   forms::Control& connected = Add(Kind::CommandButton, "ConnectKey", 6, 5, 14, 1, "&Connected");
+  connected_ = &connected;
   connected.OnClick = [this] { ConnectedClick(session_); };
   forms::Control& cancel = Add(Kind::CommandButton, "CancelKey", 24, 5, 14, 1, "Cance&l");
+  cancel_ = &cancel;
   cancel.SetCancel(true);
   cancel.OnClick = [this] { CancelClick(session_); };
 
@@ -46,6 +49,11 @@ void ConnectForm::Build() {
     if (s.no_modem != 0) {
       connect_label_->SetCaption("   Dial Number");
       if (session_.call.SpecialNumberActive) spec_num_->SetCaption(session_.call.SpecialNumberText);
+    } else if (DialOnSipLine(session_)) {
+      // The engine tells when the far end answers: no button for it.
+      connect_label_->SetCaption("   Calling " + platform::RTrim(session_.Main().NumberDisplay().Text()));
+      instruction_->SetCaption("The timer starts when the call is answered");
+      connected_->SetVisible(false);
     } else {
       std::string text = "Lift Receiver";
       if (s.dial_command == "ATDP") text += " after dialing is completed";

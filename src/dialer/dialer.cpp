@@ -1,6 +1,7 @@
 // The telephone side of the main window: the key pad, the number display,
-// dialing by modem and by hand with busy redial, Start and Stop, the status
-// labels and the one-second clock with the elapsed time and the beep.
+// dialing on a line (a modem or a SIP line, see line.h) and by hand with
+// busy redial, Start and Stop, the status labels and the one-second clock
+// with the elapsed time and the beep.
 #include "dialer/dialer.h"
 
 #include <cstdio>
@@ -18,12 +19,14 @@
 #include "common/scheme.h"
 #include "common/session.h"
 #include "dialer/dialsequence.h"
+#include "dialer/line.h"
 #include "dialer/modem.h"
 #include "forms/forms.h"
+#include "line/dialtarget.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
-#include "platform/serial.h"
+#include "platform/lineport.h"
 #include "platform/text.h"
 
 namespace dialer {
@@ -32,8 +35,10 @@ namespace {
 
 constexpr int kRed = 4, kWhite = 15, kLightGreen = 10;
 const std::string kNoNumber = "No Number to dial";
-const std::string kProblem = "Problem communicating over ";
 const std::string kRedialing = "  Redialing - hang up receiver";
+const std::string kSipRedialing = "  Busy - redialing";
+// The Connect window's tag when the line ended the dial with a message.
+const std::string kFailedTag = "Failed";
 
 // Everything about the call besides the shared flags.
 struct Call {
@@ -41,16 +46,21 @@ struct Call {
   platform::DateTime start_wall;  // shown and logged
   platform::Nanos start_mono{0};  // the elapsed time is measured from here
   double elapsed_seconds = 0;
-  calllog::CallInfo info;  // taken when the call is dialed
-  // The link of one dial cycle.
-  std::unique_ptr<platform::SerialPort> port;
-  std::string working_name;
-  ResultCodeReader reader;
+  calllog::CallInfo info;        // taken when the call is dialed or answered
+  Line* line = nullptr;          // the line of the dial or call while one runs
+  std::string failure;           // why the line ended the dial (told once the Connect window has gone)
   bool connect_decided = false;  // Connected or Cancel was pressed
   bool unlogged = false;         // a call to log is timed, or ending and not yet logged
 };
 
 Call& TheCall(common::Session& session) { return session.Get<Call>(); }
+
+// The line of the chosen port and what it was made for.
+struct Lines {
+  std::string made_for;
+  std::unique_ptr<Line> line;
+  std::string error;
+};
 
 void SchemeColours(forms::Control& c) {
   c.SetBackColor(common::SchemeBack());
@@ -93,10 +103,19 @@ void StartTiming(common::Session& session) {
   session.call.TimingOn = true;
 }
 
+// The modem status label's text while no dial runs: what the line says
+// of itself (a SIP line whether baresip answers).
+std::string IdleStatusText(common::Session& session) {
+  if (session.settings.no_modem == 0) {
+    if (Line* line = CurrentLine(session)) return line->IdleStatus();
+  }
+  return ModemStatusText(session.settings);
+}
+
 void ShowModemIdle(common::Session& session) {
   forms::Control& m = session.Main().ModemStatus();
   SchemeColours(m);
-  m.SetCaption(ModemStatusText(session.settings));
+  m.SetCaption(IdleStatusText(session));
 }
 
 std::string NumberText(common::Session& session) { return session.Main().NumberDisplay().Text(); }
@@ -104,9 +123,10 @@ bool NameShown(common::Session& session) {
   return !platform::RTrim(session.Main().NameDisplay().Text()).empty();
 }
 
-// What the log will say about the call: taken when it is dialed, so that
-// whatever is typed or chosen during the call does not change it.
-void TakeCallSnapshot(common::Session& session) {
+// What the log will say about the call: taken when it is dialed (or
+// answered), so that whatever is typed or chosen during the call does not
+// change it.
+void TakeCallSnapshot(common::Session& session, bool incoming) {
   calllog::CallInfo& info = TheCall(session).info;
   const bookdata::Record& entry = session.entry.record;
   info = calllog::CallInfo{};
@@ -118,68 +138,61 @@ void TakeCallSnapshot(common::Session& session) {
   info.state = entry.Get(bookdata::kState);
   info.logging = session.entry.logging;
   info.job_code = session.entry.job_code;
+  info.incoming = incoming;
 }
 
-// A dial starts, by hand or by the modem: the status line says so, the
+// A dial starts, by hand or on a line: the status line says so, the
 // elapsed time shows zero and the log's view of the call is taken.
-void BeginDial(common::Session& session, const std::string& modem_status) {
+void BeginDial(common::Session& session, const std::string& modem_status, Line* line) {
   common::CallState& st = session.call;
+  Call& call = TheCall(session);
   Alert(session.Main().ModemStatus(), modem_status);
   ResetElapsed(session);
   st.TimingOn = false;
-  TakeCallSnapshot(session);
+  TakeCallSnapshot(session, false);
   st.DialActive = true;
-  TheCall(session).connect_decided = false;
-}
-
-// ---- the serial link of one dial cycle ----
-
-bool OpenModemPort(common::Session& session) {
-  Call& call = TheCall(session);
-  call.working_name = platform::RTrim(session.settings.port_name);
-  try {
-    call.port = platform::OpenSerialPort(call.working_name);
-  } catch (const std::exception& e) {
-    call.port.reset();
-    session.call.PortOpen = false;
-    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), common::kMsgOk, "");
-    return false;
-  }
-  call.reader.Reset();
-  session.call.PortOpen = true;
-  return true;
-}
-
-void CloseModemPort(common::Session& session) {
-  Call& call = TheCall(session);
-  if (call.port) {
-    try {
-      call.port->Close();
-    } catch (const std::exception&) {
-      // Closing a port that has gone away leaves nothing to undo.
-    }
-    call.port.reset();
-  }
-  session.call.PortOpen = false;
-}
-
-void SendModemLine(common::Session& session, const std::string& line) {
-  Call& call = TheCall(session);
-  try {
-    if (!call.port) throw std::runtime_error("The port is not open.");
-    call.port->Write(line);
-  } catch (const std::exception& e) {
-    common::ShowMessage(kProblem + call.working_name + platform::CR + e.what(), common::kMsgOk, "");
-  }
-  common::Pause(0.5);
-}
-
-bool ConnectShown(common::Session& session) {
-  return Connect(session).Loaded() && Connect(session).Visible();
+  call.line = line;
+  call.connect_decided = false;
+  call.failure.clear();
+  ClearMissedCalls(session);
 }
 
 // The Connect window's decision is made; closing it must not cancel again.
 void DecideConnect(common::Session& session) { TheCall(session).connect_decided = true; }
+
+// The call was answered: it is timed from now, as Connected times it.
+void StartCallTiming(common::Session& session) {
+  Call& call = TheCall(session);
+  DecideConnect(session);
+  StartTiming(session);
+  call.beep_ticks = 0;
+  call.unlogged = call.info.logging;
+}
+
+void ShowCallTimed(common::Session& session) {
+  Alert(session.Main().CallStatus(), "Call in Progress");
+  ShowModemIdle(session);
+  session.Main().ElapsedWindow().SetForeColor(kLightGreen);
+  session.Main().PadKey(common::kPadStop).SetFocus();
+}
+
+// The elapsed time stops where it is: the call is over.
+void FreezeElapsed(common::Session& session) {
+  common::CallState& st = session.call;
+  Call& call = TheCall(session);
+  if (st.TimingOn) {
+    call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
+    session.Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
+  }
+  st.TimingOn = false;
+}
+
+// A text the modem's command line or the engine can take: a SIP address
+// keeps its letters.
+bool KeepsLetters(common::Session& session, const std::string& number) {
+  Line* line = CurrentLine(session);
+  return line && line->ReportsAnswer() && line::IsSipAddress(number);
+}
 
 }  // namespace
 
@@ -188,19 +201,8 @@ void DecideConnect(common::Session& session) { TheCall(session).connect_decided 
 void RescueCallOnSignal(common::Session& session) {
   Call& call = TheCall(session);
   common::CallState& st = session.call;
-  // A dial in progress: the modem is hung up and the port given back.
-  if (call.port) {
-    const ModemSetup setup = ModemSetupOf(session.settings);
-    for (const std::string& line : ClosingLines(setup)) {
-      try {
-        call.port->Write(line);
-      } catch (const std::exception&) {
-        break;  // a port that has gone away needs no hang-up
-      }
-      common::Pause(0.5);
-    }
-    CloseModemPort(session);
-  }
+  // A dial or call in progress is hung up and the line given back.
+  if (Lines* lines = session.Peek<Lines>(); lines && lines->line) lines->line->Rescue(session);
   // A call being timed, or ending with its questions open: logged as Stop
   // logs it, nothing asked.
   if (call.unlogged) {
@@ -214,6 +216,8 @@ void RescueCallOnSignal(common::Session& session) {
 }
 
 std::string ModemStatusText(const bookdata::Settings& s) {
+  if (s.no_modem == 0 && platform::PortLineOf(s.port_name).kind == platform::PortLine::Kind::kSipEngine)
+    return "SIP Line (" + platform::RTrim(s.port_name) + ")";
   return ModemStatusText(s.no_modem != 0, s.port_name);
 }
 
@@ -235,6 +239,62 @@ ModemSetup ModemSetupOf(const bookdata::Settings& s) {
   setup.lo_volume = s.redial_lo;
   setup.no_modem = s.no_modem != 0;
   return setup;
+}
+
+std::string ProblemText(const std::string& port_name) {
+  return "Problem communicating over " + platform::RTrim(port_name);
+}
+
+Line* CurrentLine(common::Session& session, std::string* error) {
+  Lines& lines = session.Get<Lines>();
+  // A call stays on its line, whatever the set-up window chose meanwhile.
+  if (lines.line && lines.line->Held()) return lines.line.get();
+  const bookdata::Settings& s = session.settings;
+  const std::string port = platform::RTrim(s.port_name);
+  std::string made_for;
+  platform::PortLine line;
+  if (s.no_modem == 0 && !port.empty()) {
+    line = platform::PortLineOf(port);
+    switch (line.kind) {
+      case platform::PortLine::Kind::kSerial:
+        made_for = "serial " + port;
+        break;
+      case platform::PortLine::Kind::kSipEngine:
+        made_for = "sip " + port + " " + line.host + " " + std::to_string(line.port);
+        break;
+      case platform::PortLine::Kind::kInvalid:
+        made_for = "invalid " + port + " " + line.error;
+        break;
+    }
+  }
+  if (made_for != lines.made_for) {
+    lines.line.reset();
+    lines.error.clear();
+    lines.made_for = made_for;
+    if (line.kind == platform::PortLine::Kind::kSerial && !made_for.empty())
+      lines.line = MakeModemLine(port);
+    else if (line.kind == platform::PortLine::Kind::kSipEngine)
+      lines.line = MakeSipLine(port, line.host, line.port);
+    else if (!made_for.empty())
+      lines.error = line.error;
+  }
+  if (error) *error = lines.error;
+  return lines.line.get();
+}
+
+int LinePollDescriptor(common::Session& session) {
+  const Lines* lines = session.Peek<Lines>();
+  return lines && lines->line ? lines->line->PollDescriptor() : -1;
+}
+
+bool ConnectShown(common::Session& session) {
+  ConnectForm* form = session.Peek<ConnectForm>();
+  return form && form->Loaded() && form->Visible();
+}
+
+bool DialOnSipLine(common::Session& session) {
+  const Line* line = TheCall(session).line;
+  return session.call.DialActive && line && line->ReportsAnswer();
 }
 
 // ---- key pad ----
@@ -358,10 +418,13 @@ void DialNumber(common::Session& session) {
     session.entry.logging = false;
     st.SpecialNumberActive = false;
   }
-  bool changed = false;
-  const std::string digits = LettersToDigits(NumberText(session), &changed);
-  if (changed) session.Main().NumberDisplay().SetText(digits);
   const bookdata::Settings& settings = session.settings;
+  // A SIP address is dialed as written; a number's letters become digits.
+  if (settings.no_modem != 0 || !KeepsLetters(session, NumberText(session))) {
+    bool changed = false;
+    const std::string digits = LettersToDigits(NumberText(session), &changed);
+    if (changed) session.Main().NumberDisplay().SetText(digits);
+  }
   if (settings.no_modem != 0) {
     DialManually(session);
     return;
@@ -377,16 +440,31 @@ void DialNumber(common::Session& session) {
                         common::kMsgOk, "Dial Problem");
     return;
   }
-  ModemDialCycle(session);
+  std::string error;
+  Line* line = CurrentLine(session, &error);
+  if (!line) {
+    // The port's variable names no line.
+    common::ShowMessage(ProblemText(settings.port_name) + platform::CR + error, common::kMsgOk, "");
+    return;
+  }
+  DialCycle(session, *line, false);
   while (Connect(session).Loaded() && Connect(session).Tag() == kBusyText) {
     Connect(session).SetTag("");
-    Connect(session).ConnectLabel().SetCaption(kRedialing);
+    Connect(session).ConnectLabel().SetCaption(line->ReportsAnswer() ? kSipRedialing : kRedialing);
     st.DialActive = false;
-    ModemDialCycle(session);
+    DialCycle(session, *line, true);
   }
-  // A redial whose port could not be opened leaves no dial running.
+  // A redial whose line could not be opened leaves no dial running.
   Connect(session).Unload();
   forms::Runtime::Get().SetMousePointer(forms::MousePointer::Default);
+  Call& call = TheCall(session);
+  if (!st.DialActive) call.line = nullptr;
+  if (!call.failure.empty()) {
+    const std::string failure = call.failure;
+    call.failure.clear();
+    common::ShowMessage(failure, common::kMsgOk, "");
+    common::FocusNumberDisplay(session);
+  }
 }
 
 void DialManually(common::Session& session) {
@@ -399,64 +477,98 @@ void DialManually(common::Session& session) {
     common::TimerRunningMessage(session);
     return;
   }
-  BeginDial(session, "Dialing Manually");
+  BeginDial(session, "Dialing Manually", nullptr);
   Connect(session).SetTag("");
   Connect(session).Show(true);
   // Its own buttons unload it; anything else counts as Cancel.
   Connect(session).Unload();
 }
 
-void ModemDialCycle(common::Session& session) {
+void DialCycle(common::Session& session, Line& line, bool redial) {
   common::CallState& st = session.call;
   if (common::CallRunning(session)) {
     common::TimerRunningMessage(session);
     return;
   }
-  if (!OpenModemPort(session)) return;
-  const ModemSetup setup = ModemSetupOf(session.settings);
-  BeginDial(session, "Modem Dialing");
+  if (!line.Open(session, NumberText(session))) return;
+  BeginDial(session, line.ReportsAnswer() ? "SIP Dialing" : "Modem Dialing", &line);
 
   const bool special = st.SpecialNumberActive;
-  const std::vector<std::string> opening = OpeningLines(setup, NumberText(session), special);
-  SendModemLine(session, opening.front());
-  if (opening.size() == 3) {
-    session.Main().ModemStatus().Refresh();
-    SendModemLine(session, opening[1]);
-  }
-  SendModemLine(session, opening.back());
+  line.Dial(session, NumberText(session), special, redial);
 
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Default);
-  Connect(session).Show(true);
+  // The line may have ended the dial already.
+  if (st.DialActive && TheCall(session).failure.empty()) Connect(session).Show(true);
   session.Main().Window().Refresh();
   const bool busy = Connect(session).Loaded() && Connect(session).Tag() == kBusyText;
   if (busy) rt.SetMousePointer(forms::MousePointer::Busy);
+  line.AfterDial(session, busy, !busy && st.DialActive && st.TimingOn);
+}
 
-  if (!busy && st.SpecialNumberActive && st.DialActive) {
-    int pause = st.TildePause;
-    if (pause < 0 || pause > 9) pause = 0;
-    for (const std::string& line : SpecialNumberLines(setup.dial_command, st.SpecialNumberText)) {
-      SendModemLine(session, line);
-      common::Pause(pause + 6);
-    }
+// ---- what a line reports ----
+
+void ReportProgress(common::Session& session, const std::string& text, bool beep) {
+  if (!ConnectShown(session)) return;
+  Connect(session).ConnectLabel().SetCaption(text);
+  Connect(session).Instruction().SetCaption("");
+  if (beep) forms::Runtime::Get().Beep();
+}
+
+void ReportAnswered(common::Session& session) {
+  if (!session.call.DialActive) return;
+  StartCallTiming(session);
+  Connect(session).Unload();
+  ShowCallTimed(session);
+}
+
+void ReportBusy(common::Session& session) {
+  if (!ConnectShown(session)) return;
+  if (session.settings.redial_hi != 0) {
+    // The dial sequence dials again when the window's modal display ends.
+    Connect(session).SetTag(kBusyText);
+    Connect(session).Hide();
+    return;
   }
-  for (const std::string& line : ClosingLines(setup)) SendModemLine(session, line);
-  CloseModemPort(session);
+  ReportProgress(session, kBusyText, true);
+}
+
+void ReportFailed(common::Session& session, const std::string& message) {
+  TheCall(session).failure = message;
+  if (Connect(session).Loaded()) {
+    Connect(session).SetTag(kFailedTag);
+    Connect(session).Hide();
+  }
+}
+
+void ReportCallEnded(common::Session& session, const std::string& message) {
+  if (!common::CallRunning(session)) return;
+  // The call ended now, however long the message waits for its OK.
+  FreezeElapsed(session);
+  if (!message.empty()) common::ShowMessage(message, common::kMsgOk, "");
+  EndCall(session);
+}
+
+void BeginAnsweredCall(common::Session& session) {
+  common::CallState& st = session.call;
+  Call& call = TheCall(session);
+  ResetElapsed(session);
+  TakeCallSnapshot(session, true);
+  call.line = CurrentLine(session);
+  call.failure.clear();
+  st.DialActive = true;
+  ClearMissedCalls(session);
+  StartCallTiming(session);
+  ShowCallTimed(session);
 }
 
 // ---- the Connect window's buttons ----
 
 void ConnectedClick(common::Session& session) {
   common::ResetIdle();
-  DecideConnect(session);
-  StartTiming(session);
-  TheCall(session).beep_ticks = 0;
-  TheCall(session).unlogged = TheCall(session).info.logging;
+  StartCallTiming(session);
   Connect(session).Unload();
-  Alert(session.Main().CallStatus(), "Call in Progress");
-  ShowModemIdle(session);
-  session.Main().ElapsedWindow().SetForeColor(kLightGreen);
-  session.Main().PadKey(common::kPadStop).SetFocus();
+  ShowCallTimed(session);
 }
 
 void CancelClick(common::Session& session) {
@@ -507,11 +619,10 @@ void StartTimer(common::Session& session) {
 void EndCall(common::Session& session) {
   common::CallState& st = session.call;
   Call& call = TheCall(session);
-  if (st.TimingOn) {
-    call.elapsed_seconds = MonotonicSecondsSince(call.start_mono);
-    session.Main().ElapsedWindow().SetCaption(ElapsedText(call.elapsed_seconds));
-  }
-  st.TimingOn = false;
+  FreezeElapsed(session);
+  // A line that holds the call (a SIP line) hangs it up.
+  if (st.DialActive && call.line) call.line->HangUp(session);
+  call.line = nullptr;
   forms::Control& e = session.Main().ElapsedWindow();
   e.SetBackColor(kRed);
   e.SetForeColor(kWhite);
@@ -555,32 +666,15 @@ void Timer1Tick(common::Session& session) {
 }
 
 void Timer2Poll(common::Session& session) {
-  common::CallState& st = session.call;
-  Call& call = TheCall(session);
-  // Result codes matter only while the Connect window waits for them;
-  // anything that arrives at another time stays for the next poll.
-  if (!st.PortOpen || !call.port || !ConnectShown(session)) return;
-  std::string bytes;
-  try {
-    bytes = call.port->ReadAvailable();
-  } catch (const std::exception&) {
-    // Tried again at the next poll; a port that has gone away is told when
-    // the dial cycle writes its next line to it.
-    return;
-  }
-  if (bytes.empty()) return;
-  for (const int code : call.reader.Feed(bytes)) {
-    const std::string text = ModemResultText(code);
-    if (text.empty()) continue;
-    if (text == kBusyText && session.settings.redial_hi != 0) {
-      Connect(session).SetTag(kBusyText);
-      Connect(session).Hide();
-      return;  // the rest belongs to the attempt that just ended
-    }
-    Connect(session).ConnectLabel().SetCaption(text);
-    Connect(session).Instruction().SetCaption("");
-    forms::Runtime::Get().Beep();
-  }
+  // The line of the chosen port reads what it reports: result codes while
+  // the Connect window waits, calls coming in, the engine's events.
+  if (Line* line = CurrentLine(session)) line->Poll(session);
+}
+
+void LineChanged(common::Session& session) {
+  // Made anew for the new choice, so that a SIP line connects at once.
+  if (Line* line = CurrentLine(session)) line->Poll(session);
+  if (!common::CallRunning(session)) ShowModemIdle(session);
 }
 
 }  // namespace dialer

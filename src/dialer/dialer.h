@@ -21,4 +21,10 @@ long long& BeepTickCount(common::Session& session);
 // the monotonic clock.
 double ElapsedSeconds(common::Session& session);
 
+// A descriptor that becomes readable when the line of the chosen port has
+// something to report (a SIP line's connection to baresip), for a loop
+// that waits on it; -1 when there is none. The main window's Timer2 reads
+// the line whatever this says.
+int LinePollDescriptor(common::Session& session);
+
 }  // namespace dialer

@@ -21,14 +21,29 @@ void NumberChanged(common::Session& session);
 void Timer1Tick(common::Session& session);
 void Timer2Poll(common::Session& session);
 
+class Line;
+
 // The Dial action (also Enter in the number display).
 void DialNumber(common::Session& session);
 void DialManually(common::Session& session);
-// One complete modem dial: open, lines, Connect window, hang up, close.
-void ModemDialCycle(common::Session& session);
+// One complete dial on the line: open, dial, the Connect window, and what
+// follows it (a modem hangs up and closes its port).
+void DialCycle(common::Session& session, Line& line, bool redial);
 // The Stop action.
 void EndCall(common::Session& session);
 void StartTimer(common::Session& session);
+// An incoming call was answered: timed as a dialed call, from now, its
+// entry (or number) already in the main window.
+void BeginAnsweredCall(common::Session& session);
+// The port chosen in the set-up window changed: its line is made (a SIP
+// line connects) and the modem status label says what it is.
+void LineChanged(common::Session& session);
+
+// The Connect window is up (loaded and shown).
+bool ConnectShown(common::Session& session);
+// The dial in progress is on a SIP line (the Connect window says what
+// the engine reports, and the answer starts the timer).
+bool DialOnSipLine(common::Session& session);
 
 // The Connect window's buttons.
 void ConnectedClick(common::Session& session);
@@ -54,8 +69,33 @@ class ConnectForm : public forms::Form {
   forms::Control* spec_num_ = nullptr;
   forms::Control* connect_label_ = nullptr;
   forms::Control* instruction_ = nullptr;
+  forms::Control* connected_ = nullptr;
+  forms::Control* cancel_ = nullptr;
 };
 ConnectForm& Connect(common::Session& session);
+
+// The "Incoming call" window: the caller, Answer (where the line can take
+// the call) and Reject (Esc). Shown without waiting: the program goes on.
+class IncomingForm : public forms::Form {
+ public:
+  explicit IncomingForm(common::Session& session);
+  void Build() override;
+  // Shows what is known of the caller; answerable: Answer is offered.
+  void ShowCaller(const std::string& who, const std::string& detail, bool answerable);
+
+ private:
+  common::Session& session_;
+  forms::Control* who_ = nullptr;
+  forms::Control* detail_ = nullptr;
+  forms::Control* state_ = nullptr;
+  forms::Control* answer_ = nullptr;
+  forms::Control* reject_ = nullptr;
+};
+IncomingForm& Incoming(common::Session& session);
+
+// The missed calls shown in the main window's status line are forgotten
+// (a call is dialed or answered).
+void ClearMissedCalls(common::Session& session);
 
 class SetUpForm : public forms::Form {
  public:

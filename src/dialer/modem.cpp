@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "line/dialtarget.h"
 #include "platform/files.h"
 
 namespace dialer {
@@ -95,14 +96,12 @@ bool IsSpecialNumber(const std::string& special_field) {
 }
 
 std::string LettersToDigits(const std::string& text, bool* changed) {
-  // A B C D E F G H I J K L M N O P Q R S T U V W X Y Z
-  static const char kPad[] = "22233344455566670778889990";  // Q and Z unused
   std::string s = platform::RTrim(text);
   bool any = false;
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Y' && c != 'Q') {
-      c = kPad[c - 'A'];
+    if (const char digit = line::KeypadDigit(c)) {
+      c = digit;
       any = true;
     }
   }

@@ -10,11 +10,13 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "common/textstatus.h"
 #include "editor/editrules.h"
 #include "help/help.h"
 #include "platform/backup.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 #include "print/cmndlg.h"
 #include "print/printtext.h"
 
@@ -44,7 +46,7 @@ void NotePadForm::Build() {
   Move(0, 0, 80, 24);
 
   for (int i = 0; i < 2; ++i) {
-    forms::Control& box = AddAt(Kind::TextBox, "txtEdit", i, 0, 0, 78, 21);
+    forms::Control& box = AddAt(Kind::TextBox, "txtEdit", i, 0, 0, 78, 20);
     box.SetMultiLine(true);
     // Element 0 scrolls sideways; element 1 wraps its lines at the edge.
     box.SetWordWrap(i == 1);
@@ -57,7 +59,15 @@ void NotePadForm::Build() {
     box.OnGotFocus = [this] { FitTextBoxes(); };
     // While Change waits, keys are caught and never reach the text.
     box.OnKeyDown = [this](int& key, int shift) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        // Shift+Ins pastes as Paste does: the whole clipboard, or nothing
+        // and the 32K message, never the part that fits.
+        if (key == forms::kKeyInsert && (shift & forms::kShift) && !(shift & (forms::kCtrl | forms::kAlt))) {
+          key = 0;
+          Paste();
+        }
+        return;
+      }
       if (key == forms::kKeyEscape) {
         typed_key_ = forms::kKeyEscape;
         key = 0;
@@ -68,7 +78,13 @@ void NotePadForm::Build() {
       }
     };
     box.OnKeyPress = [this](int& ascii) {
-      if (!waiting_) return;
+      if (!waiting_) {
+        if (ascii == 22) {  // Ctrl+V typed into the text: Paste
+          ascii = 0;
+          Paste();
+        }
+        return;
+      }
       if (ascii == 'Y' || ascii == 'y')
         typed_key_ = 'Y';
       else if (ascii == 'N' || ascii == 'n')
@@ -83,6 +99,12 @@ void NotePadForm::Build() {
       if (waiting_) forms::Runtime::Get().Beep();
     };
   }
+  // Under the text: the encoding of the file, and what became of the
+  // characters a code-page file could not keep.
+  common::AddStatusLine(*this, "txtStatus", 0, 20, 78);
+  OnSubstitute = [this](forms::Control&, const std::vector<platform::Substitution>& substitutions) {
+    if (substitutions_.Add(substitutions)) ShowStatus();
+  };
 
   forms::MenuItem& file = Menu().Add("mnuFile", "&File");
   // The screen may have changed its width since the captions were made.
@@ -145,6 +167,7 @@ void NotePadForm::Build() {
     (*this)("txtEdit", 1).SetVisible(false);
     MenuNamed("mnuEditWordWrap").SetChecked(false);
     ResetState();
+    SetTextEncoding(platform::NewFileEncoding());
     prepared_ = print::PrepareCommonDialog(session_);
     common::ResetIdle();
     ReadSettings();
@@ -229,13 +252,32 @@ void NotePadForm::AddRecent() {
 }
 
 void NotePadForm::FitTextBoxes() {
-  const int width = ClientWidth(), height = ClientHeight();
+  const int width = ClientWidth(), height = ClientHeight() - 1;
   if (width <= 0 || height <= 0) return;
   for (int i = 0; i < 2; ++i) {
     forms::Control* box = Find("txtEdit", i);
     if (box && (box->Width() != width || box->Height() != height || box->Left() != 0 || box->Top() != 0))
       box->Move(0, 0, width, height);
   }
+  forms::Control* status = Find("txtStatus");
+  if (status && (status->Width() != width || status->Top() != height)) status->Move(0, height, width, 1);
+}
+
+void NotePadForm::SetTextEncoding(platform::TextEncoding encoding) {
+  encoding_ = encoding;
+  substitutions_.Clear();
+  loading_ = true;
+  for (int i = 0; i < 2; ++i)
+    if (forms::Control* box = Find("txtEdit", i)) box->SetEncoding(encoding);
+  loading_ = false;
+  ShowStatus();
+}
+
+void NotePadForm::ShowStatus() {
+  forms::Control* status = Find("txtStatus");
+  if (status == nullptr) return;
+  const std::string notice = substitutions_.Notice();
+  status->SetText(std::string(platform::EncodingName(encoding_)) + (notice.empty() ? "" : "  " + notice));
 }
 
 void NotePadForm::PutText(const std::string& text, bool changed) {
@@ -265,6 +307,8 @@ void NotePadForm::Clear() {
   directory_.clear();
   SetTitle();
   PutText(std::string(), false);
+  // A new text is written as the user's locale has it.
+  SetTextEncoding(platform::NewFileEncoding());
   found_position_ = 0;
   search_text_.clear();
   active_file_.clear();
@@ -310,6 +354,8 @@ bool NotePadForm::LoadFile(const std::string& path) {
                         kTitle);
     return false;
   }
+  // The file is edited and saved in the encoding it has.
+  SetTextEncoding(platform::EncodingOfFile(bytes));
   PutText(bytes, false);
   active_file_ = path;
   return true;
@@ -317,6 +363,8 @@ bool NotePadForm::LoadFile(const std::string& path) {
 
 void NotePadForm::OfferRecovery(const std::string& path) {
   if (const std::optional<std::string> kept = common::OfferRecovery(path, kTitle, kTextLimit)) {
+    // Kept as the text box held it: in the encoding the text had then.
+    SetTextEncoding(platform::EncodingOfFile(*kept, encoding_));
     PutText(*kept, true);
     recovered_ = path;
   }
@@ -461,7 +509,7 @@ void NotePadForm::Cut() {
   if (Busy()) return;
   forms::Control& box = TextBox();
   if (box.SelLength() > 0) {
-    forms::Runtime::Get().SetClipboardText(box.SelText());
+    forms::Runtime::Get().SetClipboardText(box.SelText(), encoding_);
     box.SetSelText("");
   }
   FocusText();
@@ -470,22 +518,25 @@ void NotePadForm::Cut() {
 void NotePadForm::Copy() {
   if (Busy()) return;
   forms::Control& box = TextBox();
-  if (box.SelLength() > 0) forms::Runtime::Get().SetClipboardText(box.SelText());
+  if (box.SelLength() > 0) forms::Runtime::Get().SetClipboardText(box.SelText(), encoding_);
   FocusText();
 }
 
-void NotePadForm::InsertAtSelection(const std::string& text) {
+bool NotePadForm::InsertAtSelection(const std::string& text) {
   forms::Control& box = TextBox();
-  if (box.Text().size() - static_cast<std::size_t>(box.SelLength()) + text.size() > kTextLimit)
+  if (box.Text().size() - static_cast<std::size_t>(box.SelByteLength()) + text.size() > kTextLimit) {
     common::ShowMessage("Can't paste text." + platform::CR + platform::CR + kTooLong, common::kMsgOk, kTitle);
-  else
-    box.SetSelText(text);
+    return false;
+  }
+  box.SetSelText(text);
+  return true;
 }
 
 void NotePadForm::Paste() {
   if (Busy()) return;
-  const std::string clip = forms::Runtime::Get().ClipboardText();
-  if (!clip.empty()) InsertAtSelection(clip);
+  std::vector<platform::Substitution> substitutions;
+  const std::string clip = forms::Runtime::Get().ClipboardText(encoding_, &substitutions);
+  if (!clip.empty() && InsertAtSelection(clip) && substitutions_.Add(substitutions)) ShowStatus();
   FocusText();
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/textstatus.h"
 #include "editor/editini.h"
 #include "forms/forms.h"
+#include "platform/utf8.h"
 
 namespace common {
 class Session;
@@ -28,6 +30,9 @@ class NotePadForm : public forms::Form {
   const std::string& CurrentDirectory() const { return directory_; }
   const std::string& ActiveFile() const { return active_file_; }
   bool Changed() const { return changed_; }
+  // The encoding the text is edited and saved in: that of its file, or
+  // for a new text the user's locale's.
+  platform::TextEncoding FileEncoding() const { return encoding_; }
   bool WordWrapOn() const { return word_wrap_; }
   const std::string& SearchText() const { return search_text_; }
   int FoundPosition() const { return found_position_; }
@@ -85,6 +90,10 @@ class NotePadForm : public forms::Form {
   void RefreshRecentMenu();
   void AddRecent();
   void FitTextBoxes();
+  // Both text boxes in this encoding (a new file's or one loaded), what
+  // was said of substitutions forgotten; the status line says it.
+  void SetTextEncoding(platform::TextEncoding encoding);
+  void ShowStatus();
   // A text put into the box in use by the program, not typed: the changed
   // flag is set only when `changed` says so.
   void PutText(const std::string& text, bool changed);
@@ -94,8 +103,8 @@ class NotePadForm : public forms::Form {
   // wait until it ends.
   bool Busy();
   // Puts the text in place of the selection, unless the box would then
-  // hold more than it may (the user is told).
-  void InsertAtSelection(const std::string& text);
+  // hold more than it may (the user is told; false).
+  bool InsertAtSelection(const std::string& text);
   // Change's wait for Y, N or Esc typed into the text box: 'Y', 'N' or 27.
   int WaitForKey();
   void Search();
@@ -120,6 +129,8 @@ class NotePadForm : public forms::Form {
   int typed_key_ = 0;      // the key it got
   bool prepared_ = false;  // the common windows could be prepared
   std::string recovered_;  // the file whose kept text the editor holds
+  platform::TextEncoding encoding_ = platform::TextEncoding::CodePage;
+  common::Substitutions substitutions_;  // what a code-page text could not keep, this file
 };
 
 NotePadForm& NotePad(common::Session& session);

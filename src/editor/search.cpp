@@ -39,7 +39,7 @@ void NotePadForm::Find() {
     FocusText();
     return;
   }
-  const print::SearchChoice choice = print::ShowFind(session_, search_text_, 0, 7);
+  const print::SearchChoice choice = print::ShowFind(session_, search_text_, 0, 7, encoding_);
   if (choice.cancelled || !Loaded()) {
     FocusText();
     return;
@@ -63,20 +63,22 @@ void NotePadForm::FindNext() {
   Search();
 }
 
+// Positions below are bytes of the text (in a UTF-8 text a match found
+// for whole characters starts and ends with whole ones); the found
+// position counts characters, as the box's positions do.
 void NotePadForm::Search() {
   forms::Control& box = TextBox();
   const std::string text = box.Text();
-  const std::size_t after = static_cast<std::size_t>(box.SelStart() + box.SelLength());
+  const std::size_t after = static_cast<std::size_t>(box.SelByteStart() + box.SelByteLength());
   std::size_t at = FindNoCase(text, search_text_, after);
   // Once more from the top, unless the search started there.
-  if (at == std::string::npos && (box.SelStart() != 0 || box.SelLength() != 0))
+  if (at == std::string::npos && (box.SelByteStart() != 0 || box.SelByteLength() != 0))
     at = FindNoCase(text, search_text_, 0);
   if (at == std::string::npos) {
     NotFound();
   } else {
-    box.SetSelStart(static_cast<int>(at));
-    box.SetSelLength(static_cast<int>(search_text_.size()));
-    found_position_ = static_cast<int>(at) + 1;
+    box.SelectBytes(static_cast<int>(at), static_cast<int>(search_text_.size()));
+    found_position_ = box.SelStart() + 1;
   }
   FocusText();
 }
@@ -93,7 +95,8 @@ void NotePadForm::Change() {
   }
   print::SearchChoice choice;
   for (;;) {
-    choice = print::ShowChange(session_, find, change, 0, print::kHideMatchCase | print::kHideWholeWord);
+    choice = print::ShowChange(session_, find, change, 0, print::kHideMatchCase | print::kHideWholeWord,
+                               encoding_);
     if (choice.cancelled || !Loaded()) {
       FocusText();
       return;
@@ -124,11 +127,11 @@ void NotePadForm::Change() {
 void NotePadForm::ChangeAll(const std::string& find, const std::string& change) {
   forms::Control& box = TextBox();
   const std::string text = box.Text();
-  std::size_t from = static_cast<std::size_t>(box.SelStart() + box.SelLength());
+  std::size_t from = static_cast<std::size_t>(box.SelByteStart() + box.SelByteLength());
   std::string result = text.substr(0, from);
   int count = 0;
   bool too_long = false;
-  std::size_t caret = static_cast<std::size_t>(box.SelStart());
+  std::size_t caret = static_cast<std::size_t>(box.SelByteStart());
   for (std::size_t at; (at = FindNoCase(text, find, from)) != std::string::npos;) {
     // What the whole text would be with this change too.
     const std::size_t length = result.size() + (at - from) + change.size() + (text.size() - at - find.size());
@@ -146,7 +149,7 @@ void NotePadForm::ChangeAll(const std::string& find, const std::string& change) 
     result.append(text, from, std::string::npos);
     box.SetText(result);
   }
-  box.SetSelStart(static_cast<int>(caret));
+  box.SelectBytes(static_cast<int>(caret), 0);
   if (too_long)
     common::ShowMessage("Can't change text." + platform::CR + platform::CR + "File is greater than 32K",
                         common::kMsgOk, kTitle);
@@ -157,22 +160,20 @@ void NotePadForm::ChangeAll(const std::string& find, const std::string& change) 
 // Match by match: Y changes it, N leaves it, Esc ends at once.
 void NotePadForm::ChangeWithVerify(const std::string& find, const std::string& change) {
   forms::Control& box = TextBox();
-  std::size_t from = static_cast<std::size_t>(box.SelStart() + box.SelLength());
+  std::size_t from = static_cast<std::size_t>(box.SelByteStart() + box.SelByteLength());
   int count = 0;
   bool too_long = false;
   for (;;) {
     const std::string text = box.Text();
     const std::size_t at = FindNoCase(text, find, from);
     if (at == std::string::npos) break;
-    box.SetSelStart(static_cast<int>(at));
-    box.SetSelLength(static_cast<int>(find.size()));
+    box.SelectBytes(static_cast<int>(at), static_cast<int>(find.size()));
     forms::Runtime::Get().Beep();
     const int key = WaitForKey();
     if (!Loaded()) return;
     if (key == forms::kKeyEscape) {
       // The caret stays at the match; nothing is said.
-      box.SetSelStart(static_cast<int>(at));
-      box.SetSelLength(static_cast<int>(find.size()));
+      box.SelectBytes(static_cast<int>(at), static_cast<int>(find.size()));
       FocusText();
       return;
     }
@@ -187,8 +188,7 @@ void NotePadForm::ChangeWithVerify(const std::string& find, const std::string& c
       break;
     }
     // The match itself, wherever a click may have put the caret meanwhile.
-    box.SetSelStart(static_cast<int>(at));
-    box.SetSelLength(static_cast<int>(find.size()));
+    box.SelectBytes(static_cast<int>(at), static_cast<int>(find.size()));
     box.SetSelText(change);
     ++count;
     from = at + change.size();
@@ -199,7 +199,7 @@ void NotePadForm::ChangeWithVerify(const std::string& find, const std::string& c
 
 void NotePadForm::ChangeEnded(int count) {
   forms::Control& box = TextBox();
-  box.SetSelStart(box.SelStart());
+  box.SelectBytes(box.SelByteStart(), 0);
   if (count == 0)
     NotFound();
   else

@@ -38,17 +38,26 @@ const char* const kCheckerScreen = "\x1b[0;1;37;44m\x1b[2J\x1b[H";
 
 }  // namespace
 
-std::vector<std::string> SpellCheckerCommand(const std::string& file) {
+std::vector<std::string> SpellCheckerCommand(const std::string& file, platform::TextEncoding encoding) {
   const std::string argument = !file.empty() && file[0] != '/' ? "./" + file : file;
   for (const char* name : {"SS.EXE", "SS"}) {
     const std::string here = ProgramHere(name);
     if (!here.empty()) return {here, argument};
   }
   platform::ProcessService& processes = platform::GetProcesses();
+  // A UTF-8 file is said to be one, whatever the locale the checker
+  // would otherwise go by.
+  const bool utf8 = encoding == platform::TextEncoding::Utf8;
   const std::string aspell = processes.FindOnPath("aspell");
-  if (!aspell.empty()) return {aspell, "check", argument};
+  if (!aspell.empty()) {
+    if (utf8) return {aspell, "--encoding=utf-8", "check", argument};
+    return {aspell, "check", argument};
+  }
   const std::string hunspell = processes.FindOnPath("hunspell");
-  if (!hunspell.empty()) return {hunspell, argument};
+  if (!hunspell.empty()) {
+    if (utf8) return {hunspell, "-i", "UTF-8", argument};
+    return {hunspell, argument};
+  }
   return {};
 }
 
@@ -68,8 +77,9 @@ void NotePadForm::Spell() {
     FocusText();
     return;
   }
-  // The question may have saved the text under a new name.
-  const std::vector<std::string> argv = SpellCheckerCommand(active_file_);
+  // The question may have saved the text under a new name. The checker
+  // gets the file as it was saved, in its encoding.
+  const std::vector<std::string> argv = SpellCheckerCommand(active_file_, encoding_);
   if (argv.empty()) return;
   common::ResetIdle();
   // A checker that failed may have said why on its screen: it stays until

@@ -25,6 +25,15 @@ std::string StripAccess(const std::string& caption) {
   return out;
 }
 
+std::string LiteralCaption(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
 char AccessKey(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] == '&') {
@@ -60,7 +69,8 @@ void Painter::Caption(int x, int y, const std::string& caption, int fg, int bg, 
       next_is_access = true;
       continue;
     }
-    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg);
+    Put(x + col++, y, static_cast<unsigned char>(c), next_is_access ? access_fg : fg, bg,
+        next_is_access ? kUnderline : 0);
     next_is_access = false;
   }
 }

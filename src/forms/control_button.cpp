@@ -50,6 +50,21 @@ std::vector<std::string> CaptionLines(const std::string& text, int width, bool w
   return out;
 }
 
+// Where the access key's letter stands in the caption without its marks;
+// npos when the caption has none.
+std::size_t MarkedLetter(const std::string& caption) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < caption.size(); ++i, ++shown) {
+    if (caption[i] != '&') continue;
+    if (i + 1 < caption.size() && caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    if (i + 1 < caption.size()) return shown;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 int CaptionRows(const std::string& caption, int width) {
@@ -68,9 +83,16 @@ void DrawChoice(Painter& p, const DrawLook& look, int width, int back, const std
 
 void Control::LabelKind::Draw(const Control& c, Painter& p, const DrawLook& look) const {
   p.Fill(look.x, look.y, c.width_, c.height_, ' ', look.fore, c.back_);
-  auto lines = CaptionLines(StripAccess(c.caption_), c.width_, c.word_wrap_ && c.height_ > 1);
+  const std::string text = StripAccess(c.caption_);
+  const std::size_t mark = MarkedLetter(c.caption_);
+  auto lines = CaptionLines(text, c.width_, c.word_wrap_ && c.height_ > 1);
+  // The lines are pieces of the text in order; the one holding the access
+  // key's letter shows it marked, as a button's caption does.
+  std::size_t from = 0;
   for (int r = 0; r < c.height_ && r < static_cast<int>(lines.size()); ++r) {
     const std::string& line = lines[r];
+    const std::size_t at = text.find(line, from);
+    if (at != std::string::npos) from = at + line.size();
     int len = static_cast<int>(line.size());
     int off = 0;
     if (c.alignment_ == kAlignCenter)
@@ -78,7 +100,14 @@ void Control::LabelKind::Draw(const Control& c, Painter& p, const DrawLook& look
     else if (c.alignment_ == kAlignRight)
       off = c.width_ - len;
     if (off < 0) off = 0;
-    p.Text(look.x + off, look.y + r, line, look.fore, c.back_, c.width_ - off);
+    std::string marked;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (at != std::string::npos && at + i == mark) marked += '&';
+      marked += line[i];
+      if (line[i] == '&') marked += '&';
+    }
+    p.Caption(look.x + off, look.y + r, marked, look.fore, c.back_, look.enabled ? look.access : look.fore,
+              c.width_ - off);
   }
 }
 

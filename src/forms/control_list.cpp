@@ -248,9 +248,12 @@ bool Control::ListBoxKind::Key(Control& c, int key, int shift, int ch) {
     return true;
   }
   if (ch < 32 || ch == 127) return false;
-  if (InOrder(c)) return TypeAhead(c, static_cast<std::uint8_t>(ch));
+  // Items are code-page text: a character the code page lacks starts none.
+  const std::uint8_t byte = CodePageChar(ch);
+  if (byte == 0) return true;
+  if (InOrder(c)) return TypeAhead(c, byte);
   if (ch == ' ') return false;
-  c.FirstLetterJump(static_cast<std::uint8_t>(ch));
+  c.FirstLetterJump(byte);
   return true;
 }
 
@@ -407,7 +410,7 @@ bool Control::ComboBoxKind::Key(Control& c, int key, int shift, int ch) {
     return true;
   }
   if (c.combo_style_ == 2) {
-    if (ch > 32) c.FirstLetterJump(static_cast<std::uint8_t>(ch));
+    if (ch > 32 && CodePageChar(ch) != 0) c.FirstLetterJump(CodePageChar(ch));
     return ch != 0;
   }
   return EditKey(c, key, shift, ch);

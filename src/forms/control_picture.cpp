@@ -20,10 +20,8 @@ void Control::PrintAt(int x, int y, const std::string& text, int fore, int back)
   for (std::size_t i = 0; i < text.size(); ++i) {
     int cx = x + static_cast<int>(i);
     if (cx < 0 || cx >= width_ || y < 0 || y >= height_) continue;
-    Cell& c = picture_[static_cast<std::size_t>(y * width_ + cx)];
-    c.ch = static_cast<std::uint8_t>(text[i]);
-    c.fg = static_cast<std::uint8_t>((fore < 0 ? fore_ : fore) & 15);
-    c.bg = static_cast<std::uint8_t>((back < 0 ? back_ : back) & 15);
+    picture_[static_cast<std::size_t>(y * width_ + cx)] =
+        GlyphCell(static_cast<std::uint8_t>(text[i]), fore < 0 ? fore_ : fore, back < 0 ? back_ : back);
   }
   Invalidate();
 }
@@ -41,7 +39,7 @@ void Control::PictureKind::Draw(const Control& c, Painter& p, const DrawLook& lo
     for (int col = 0; col < c.width_; ++col) {
       if (have) {
         const Cell& cell = c.picture_[static_cast<std::size_t>(r * c.width_ + col)];
-        p.Put(look.x + col, look.y + r, cell.ch, cell.fg, cell.bg);
+        p.PutChar(look.x + col, look.y + r, cell.ch, 1, cell.fg, cell.bg);
       } else {
         p.Put(look.x + col, look.y + r, ' ', c.fore_, c.back_);
       }

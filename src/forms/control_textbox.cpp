@@ -1,14 +1,30 @@
 // Text boxes, one-line and multi-line: the text, the caret and the
 // selection, the editing keys (shared with the edit field of combo boxes)
-// and the clipboard.
+// and the clipboard. Offsets inside are bytes of the text; in a UTF-8 box
+// they always stand at the start of a character (textlayout.h), and the
+// positions the program sees count characters.
 #include <algorithm>
 
 #include "forms/forms.h"
 #include "forms/kinds.h"
 #include "forms/painter.h"
 #include "forms/textlayout.h"
+#include "platform/utf8.h"
 
 namespace forms {
+
+namespace {
+
+// The text cut to at most `limit` bytes, in UTF-8 never inside a character.
+std::string CutToLimit(const std::string& text, std::size_t limit, bool utf8) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  if (utf8)
+    while (end > 0 && !IsStop(text, static_cast<int>(end), true)) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
 
 // ---- text and selection ----
 
@@ -18,24 +34,71 @@ void Control::ClampSelection() {
   if (sel_start_ > n) sel_start_ = n;
   if (sel_length_ < 0) sel_length_ = 0;
   if (sel_start_ + sel_length_ > n) sel_length_ = n - sel_start_;
+  if (Utf8Box()) {
+    // Whole characters: the start back to its character's, the end on to
+    // its character's end.
+    int end = sel_start_ + sel_length_;
+    if (!IsStop(text_, sel_start_, true)) sel_start_ = PrevStop(text_, sel_start_, true);
+    if (!IsStop(text_, end, true)) end = NextStop(text_, PrevStop(text_, end, true), true);
+    sel_length_ = end - sel_start_;
+  }
 }
 
-void Control::SetSelStart(int v) {
+int Control::PositionOfByte(int offset) const {
+  if (!Utf8Box()) return offset;
+  int position = 0;
+  const std::size_t end = static_cast<std::size_t>(std::clamp(offset, 0, static_cast<int>(text_.size())));
+  for (std::size_t i = 0; i < end; i += platform::Utf8Step(text_, i)) ++position;
+  return position;
+}
+
+int Control::ByteOfPosition(int position) const {
+  if (!Utf8Box()) return position;
+  if (position <= 0) return 0;
+  std::size_t i = 0;
+  for (int k = 0; k < position && i < text_.size(); ++k) i += platform::Utf8Step(text_, i);
+  return static_cast<int>(i);
+}
+
+int Control::SelStart() const { return PositionOfByte(sel_start_); }
+
+int Control::SelLength() const {
+  if (!Utf8Box()) return sel_length_;
+  return PositionOfByte(sel_start_ + sel_length_) - PositionOfByte(sel_start_);
+}
+
+void Control::SetSelStart(int v) { SelectBytes(ByteOfPosition(v), 0); }
+
+void Control::SetSelLength(int v) {
   goal_column_ = -1;
-  sel_start_ = v;
-  sel_length_ = 0;
+  sel_length_ = Utf8Box() ? ByteOfPosition(SelStart() + std::max(0, v)) - sel_start_ : v;
   ClampSelection();
-  caret_ = sel_start_;
+  caret_ = sel_start_ + sel_length_;
   ScrollToCaret();
   Invalidate();
 }
 
-void Control::SetSelLength(int v) {
+void Control::SelectBytes(int start, int length) {
   goal_column_ = -1;
-  sel_length_ = v;
+  sel_start_ = start;
+  sel_length_ = length;
   ClampSelection();
   caret_ = sel_start_ + sel_length_;
   ScrollToCaret();
+  Invalidate();
+}
+
+void Control::SetEncoding(platform::TextEncoding encoding) {
+  if (encoding == encoding_) return;
+  std::string text = encoding == platform::TextEncoding::Utf8
+                         ? platform::CodePageToUtf8(text_)
+                         : platform::Utf8ToCodePage(text_, platform::ControlCharacters::Keep);
+  encoding_ = encoding;
+  text_ = CutToLimit(text, kTextLimit, Utf8Box());
+  TextReplaced();
+  goal_column_ = -1;
+  sel_start_ = sel_length_ = caret_ = 0;
+  scroll_x_ = scroll_y_ = 0;
   Invalidate();
 }
 
@@ -46,10 +109,9 @@ std::string Control::SelText() const {
 
 void Control::SetSelText(const std::string& text) {
   ClampSelection();
-  std::string t = text;
   int room = kTextLimit - (static_cast<int>(text_.size()) - sel_length_);
   if (room < 0) room = 0;
-  if (static_cast<int>(t.size()) > room) t = t.substr(0, room);
+  const std::string t = CutToLimit(text, static_cast<std::size_t>(room), Utf8Box());
   const std::size_t old_length = text_.size();
   text_.replace(sel_start_, sel_length_, t);
   TextEdited(sel_start_, sel_length_, static_cast<int>(t.size()), old_length);
@@ -62,30 +124,53 @@ void Control::SetSelText(const std::string& text) {
   FireChange();
 }
 
-void Control::InsertText(const std::string& text) {
-  if (locked_) return;
+bool Control::InsertText(const std::string& text) {
+  if (locked_) return false;
   int limit = max_length_ > 0 ? std::min(max_length_, kTextLimit) : kTextLimit;
   int room = limit - (static_cast<int>(text_.size()) - sel_length_);
-  if (room <= 0) {
+  const std::string t = CutToLimit(text, static_cast<std::size_t>(std::max(0, room)), Utf8Box());
+  if (t.empty() && !text.empty()) {
     Runtime::Get().Beep();
+    return false;
+  }
+  SetSelText(t);
+  return true;
+}
+
+void Control::InsertTyped(char32_t ch) {
+  if (Utf8Box()) {
+    InsertText(platform::Utf8Of(ch));
     return;
   }
-  SetSelText(static_cast<int>(text.size()) > room ? text.substr(0, room) : text);
+  if (const std::uint8_t byte = CodePageChar(static_cast<int>(ch))) {
+    InsertText(std::string(1, static_cast<char>(byte)));
+    return;
+  }
+  std::vector<platform::Substitution> substitutions;
+  const std::string stand_in =
+      platform::Utf8ToCodePage(platform::Utf8Of(ch), platform::ControlCharacters::Keep, &substitutions);
+  if (!stand_in.empty() && InsertText(stand_in)) Substituted(substitutions);
+}
+
+void Control::Substituted(const std::vector<platform::Substitution>& substitutions) {
+  if (!substitutions.empty() && form_->OnSubstitute) form_->OnSubstitute(*this, substitutions);
 }
 
 void Control::CopySelection() const {
   // Copying nothing leaves the clipboard, which every window shares, as
   // it was.
-  if (sel_length_ > 0) Runtime::Get().SetClipboardText(SelText());
+  if (sel_length_ > 0) Runtime::Get().SetClipboardText(SelText(), encoding_);
 }
 
 void Control::Paste() {
   // A one-line box takes the text without its line breaks.
-  std::string clip = Runtime::Get().ClipboardText();
+  std::vector<platform::Substitution> substitutions;
+  std::string clip = Runtime::Get().ClipboardText(encoding_, &substitutions);
   if (!multiline_)
     clip.erase(std::remove_if(clip.begin(), clip.end(), [](char b) { return b == '\r' || b == '\n'; }),
                clip.end());
-  InsertText(clip);
+  if (clip.empty()) return;
+  if (InsertText(clip)) Substituted(substitutions);
 }
 
 // ---- lines and rows ----
@@ -97,7 +182,7 @@ int Control::WrapWidth() const {
 
 const TextLayout& Control::Layout() const {
   if (!layout_) layout_ = std::make_unique<TextLayout>();
-  if (!layout_->BuiltFor(text_.size(), WrapWidth())) layout_->Build(text_, WrapWidth());
+  if (!layout_->BuiltFor(text_.size(), WrapWidth(), Utf8Box())) layout_->Build(text_, WrapWidth(), Utf8Box());
   return *layout_;
 }
 
@@ -105,7 +190,7 @@ void Control::TextEdited(int pos, int removed, int inserted, std::size_t old_len
   // A layout that was up to date follows the edit; another is made anew
   // when it is next needed.
   if (!layout_) return;
-  if (layout_->BuiltFor(old_length, WrapWidth()))
+  if (layout_->BuiltFor(old_length, WrapWidth(), Utf8Box()))
     layout_->Edit(text_, pos, removed, inserted);
   else
     layout_.reset();
@@ -124,12 +209,12 @@ void Control::CaretRowCol(int& row, int& col) const {
   const int caret = CaretOffset();
   if (!multiline_) {
     row = 0;
-    col = caret;
+    col = Columns(text_, 0, caret, Utf8Box());
     return;
   }
   const TextLayout& layout = Layout();
   row = layout.RowOf(caret);
-  col = caret - layout.RowStart(row);
+  col = Columns(text_, layout.RowStart(row), caret, Utf8Box());
 }
 
 void Control::ScrollToCaret() {
@@ -148,7 +233,7 @@ void Control::ScrollToCaret() {
   // A one-line text that fits again (with the cell after it) hides nothing
   // on the left.
   if (!multiline_) {
-    const int length = static_cast<int>(text_.size());
+    const int length = Columns(text_, 0, static_cast<int>(text_.size()), Utf8Box());
     scroll_x_ = std::max(0, std::min(scroll_x_, length - w + 1));
   }
   if (multiline_) {
@@ -167,7 +252,7 @@ void Control::TextBoxKind::Init(Control& c) {
 }
 
 void Control::TextBoxKind::SetText(Control& c, const std::string& text) {
-  std::string t = text.size() > kTextLimit ? text.substr(0, kTextLimit) : text;
+  std::string t = CutToLimit(text, kTextLimit, c.Utf8Box());
   bool changed = t != c.text_;
   c.text_ = t;
   c.TextReplaced();
@@ -180,16 +265,80 @@ void Control::TextBoxKind::SetText(Control& c, const std::string& text) {
   if (changed) c.FireChange();
 }
 
+namespace {
+
+// One character of a UTF-8 text at offset i (up to `next`, its marks
+// included) in the cell at x, y: a control character as the picture of
+// its byte, one that cannot be shown as U+FFFD, a wide one over two
+// cells when both are the box's, else as a blank.
+void DrawCharacter(Painter& p, const std::string& text, int i, int next, int x, int y, bool room_for_two,
+                   int fg, int bg) {
+  char32_t cp = 0;
+  int at = i + static_cast<int>(platform::Utf8Step(text, static_cast<std::size_t>(i), &cp));
+  if (cp < 0x20 || cp == 0x7F) {
+    p.Put(x, y, static_cast<unsigned char>(cp), fg, bg);
+    return;
+  }
+  const int width = platform::CharWidth(cp);
+  if (width < 0) {
+    p.PutChar(x, y, 0xFFFD, 1, fg, bg);
+    return;
+  }
+  if (width == 0) {
+    // A mark with nothing to sit on: on a blank.
+    p.PutChar(x, y, ' ', 1, fg, bg);
+    if (platform::IsCombiningMark(cp)) p.PutMark(x, y, cp);
+  } else {
+    p.PutChar(x, y, width == 2 && !room_for_two ? ' ' : cp, width == 2 && room_for_two ? 2 : 1, fg, bg);
+  }
+  while (at < next) {
+    at += static_cast<int>(platform::Utf8Step(text, static_cast<std::size_t>(at), &cp));
+    if (platform::IsCombiningMark(cp)) p.PutMark(x, y, cp);
+  }
+}
+
+// The part of a UTF-8 text from `from` to `to` that shows from column
+// `scroll` of it on, in `width` cells from x; the selection [ss, se) in
+// reversed colours, the password character in place of each character.
+void DrawUtf8Run(Painter& p, const std::string& text, int from, int to, int scroll, int x, int y, int width,
+                 int fg, int back, int ss, int se, bool focus, char password) {
+  int col = -scroll;
+  for (int i = from; i < to && col < width;) {
+    const int next = NextStop(text, i, true);
+    const int w = password ? 1 : StopWidth(text, i, true);
+    const bool sel = focus && i >= ss && i < se;
+    const int f = sel ? back : fg, b = sel ? fg : back;
+    if (col >= 0) {
+      if (password)
+        p.Put(x + col, y, static_cast<unsigned char>(password), f, b);
+      else
+        DrawCharacter(p, text, i, next, x + col, y, col + 2 <= width, f, b);
+    } else if (col + w > 0) {
+      p.Put(x, y, ' ', f, b);  // the right half of a wide character cut off on the left
+    }
+    col += w;
+    i = next;
+  }
+}
+
+}  // namespace
+
 void Control::TextBoxKind::Draw(const Control& c, Painter& p, const DrawLook& look) const {
   const int x = look.x, y = look.y, fg = look.fore, back = c.back_;
   const int h = c.multiline_ ? std::max(1, c.height_) : 1;
   const int ss = c.sel_start_, se = c.sel_start_ + c.sel_length_;
+  const bool utf8 = c.Utf8Box();
   p.Fill(x, y, c.width_, h, ' ', fg, back);
   if (!c.multiline_) {
     // The field's free cells show as faint dots, so that an empty box
     // can be seen on a window of its own colour.
     int dots = back == 8 ? 7 : 8;
     if (!c.locked_) p.Fill(x, y, c.width_, 1, 250, dots, back);
+    if (utf8) {
+      DrawUtf8Run(p, c.text_, 0, static_cast<int>(c.text_.size()), c.scroll_x_, x, y, c.width_, fg, back, ss,
+                  se, look.focus, c.password_char_);
+      return;
+    }
     for (int col = 0; col < c.width_; ++col) {
       int i = c.scroll_x_ + col;
       if (i >= static_cast<int>(c.text_.size())) break;
@@ -207,6 +356,10 @@ void Control::TextBoxKind::Draw(const Control& c, Painter& p, const DrawLook& lo
     const int row = c.scroll_y_ + r;
     if (row >= layout.Rows()) break;
     const int start = layout.RowStart(row), end = layout.RowEnd(c.text_, row);
+    if (utf8) {
+      DrawUtf8Run(p, c.text_, start, end, scroll_x, x, y + r, c.width_, fg, back, ss, se, look.focus, 0);
+      continue;
+    }
     for (int col = 0; col < c.width_; ++col) {
       const int i = start + scroll_x + col;
       if (i >= end) break;
@@ -231,6 +384,7 @@ bool CrLfAfter(const std::string& text, int i) {
 
 bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   const bool shifted = (shift & kShift) != 0;
+  const bool utf8 = c.Utf8Box();
   const int n = static_cast<int>(c.text_.size());
   // Moves the caret; with Shift the selection stretches from the end that
   // stays where it was.
@@ -254,10 +408,10 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   if (ch == 0) {
     switch (key) {
       case kKeyLeft:
-        move_caret(c.multiline_ && CrLfBefore(c.text_, caret) ? caret - 2 : caret - 1);
+        move_caret(c.multiline_ && CrLfBefore(c.text_, caret) ? caret - 2 : PrevStop(c.text_, caret, utf8));
         return true;
       case kKeyRight:
-        move_caret(c.multiline_ && CrLfAfter(c.text_, caret) ? caret + 2 : caret + 1);
+        move_caret(c.multiline_ && CrLfAfter(c.text_, caret) ? caret + 2 : NextStop(c.text_, caret, utf8));
         return true;
       case kKeyHome:
       case kKeyEnd:
@@ -265,7 +419,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
           // The start or the end of the row shown.
           const TextLayout& layout = c.Layout();
           const int row = layout.RowOf(caret);
-          move_caret(layout.RowStart(row) + (key == kKeyEnd ? layout.RowLastColumn(c.text_, row) : 0));
+          move_caret(key == kKeyEnd ? layout.RowLastOffset(c.text_, row) : layout.RowStart(row));
         } else {
           // A one-line box, or Ctrl: the start or the end of the text.
           move_caret(key == kKeyEnd ? n : 0);
@@ -285,7 +439,8 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
         int step = (key == kKeyUp || key == kKeyDown) ? 1 : std::max(1, c.height_ - 1);
         int target = (key == kKeyUp || key == kKeyPageUp) ? row - step : row + step;
         target = std::clamp(target, 0, layout.Rows() - 1);
-        move_caret(layout.RowStart(target) + std::min(goal, layout.RowLastColumn(c.text_, target)));
+        move_caret(OffsetAtColumn(c.text_, layout.RowStart(target), layout.RowLastOffset(c.text_, target),
+                                  goal, utf8));
         c.goal_column_ = goal;
         return true;
       }
@@ -299,7 +454,8 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
         if (c.sel_length_ == 0) {
           if (c.sel_start_ >= n) return true;
           // A line break of CR LF goes as one.
-          c.sel_length_ = CrLfAfter(c.text_, c.sel_start_) ? 2 : 1;
+          c.sel_length_ =
+              CrLfAfter(c.text_, c.sel_start_) ? 2 : NextStop(c.text_, c.sel_start_, utf8) - c.sel_start_;
         }
         c.SetSelText("");
         return true;
@@ -321,7 +477,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
     if (c.locked_) return true;
     if (c.sel_length_ == 0) {
       if (c.sel_start_ == 0) return true;
-      int len = CrLfBefore(c.text_, c.sel_start_) ? 2 : 1;
+      int len = CrLfBefore(c.text_, c.sel_start_) ? 2 : c.sel_start_ - PrevStop(c.text_, c.sel_start_, utf8);
       c.sel_start_ -= len;
       c.sel_length_ = len;
     }
@@ -348,7 +504,7 @@ bool Control::TextBoxKind::EditKey(Control& c, int key, int shift, int ch) {
   }
   if (ch == 9 && c.multiline_) return false;
   if (ch >= 32 && ch != 127) {
-    c.InsertText(std::string(1, static_cast<char>(ch)));
+    c.InsertTyped(static_cast<char32_t>(ch));
     return true;
   }
   return false;
@@ -363,11 +519,11 @@ void Control::TextBoxKind::MouseDown(Control& c, int x, int y, bool double_click
     const TextLayout& layout = c.Layout();
     const int row = c.scroll_y_ + y;
     const int col = (layout.WrapWidth() > 0 ? 0 : c.scroll_x_) + x;
-    pos = row >= layout.Rows()
-              ? n
-              : layout.RowStart(row) + std::clamp(col, 0, layout.RowLastColumn(c.text_, row));
+    pos = row >= layout.Rows() ? n
+                               : OffsetAtColumn(c.text_, layout.RowStart(row),
+                                                layout.RowLastOffset(c.text_, row), col, c.Utf8Box());
   } else {
-    pos = std::clamp(c.scroll_x_ + x, 0, n);
+    pos = OffsetAtColumn(c.text_, 0, n, c.scroll_x_ + x, c.Utf8Box());
   }
   c.goal_column_ = -1;
   if (shift & kShift) {

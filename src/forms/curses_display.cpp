@@ -1,6 +1,7 @@
-// The screen of the real terminal on ncursesw. Cells hold code-page bytes;
-// every byte is drawn as its glyph, so no text can ever reach the terminal
-// as a control sequence.
+// The screen of the real terminal on ncursesw. Cells hold characters:
+// code-page text as the glyphs of its bytes, UTF-8 text as it is; a
+// character that cannot be shown (a control, one without width) is drawn
+// as U+FFFD, so no text can ever reach the terminal as a control sequence.
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include "forms/curses_display.h"
@@ -21,6 +22,8 @@
 #include "forms/curses_terminal.h"
 #include "forms/keys.h"
 #include "platform/codepage.h"
+#include "platform/descriptor.h"
+#include "platform/utf8.h"
 
 namespace forms {
 namespace {
@@ -329,11 +332,18 @@ void CursesDisplay::Draw(const CellGrid& grid) {
   const bool full =
       full_redraw_ || !have_last_ || last_.Width() != grid.Width() || last_.Height() != grid.Height();
   const Cell blank{};
+  const auto changed = [&](int x, int y) {
+    return grid.Contains(x, y) && (!last_.Contains(x, y) || grid.At(x, y) != last_.At(x, y));
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool inside = grid.Contains(x, y);
-      if (!full && (!inside || grid.At(x, y) == last_.At(x, y))) continue;
-      PutCell(x, y, inside ? grid.At(x, y) : blank);
+      // The two halves of a wide character are drawn together: the right
+      // half with the left one, and both when either changed.
+      if (inside && (grid.At(x, y).attr & kWideTail) && grid.Contains(x - 1, y) && WideHead(grid, x - 1, y))
+        continue;
+      if (!full && (!inside || (!changed(x, y) && !(WideHead(grid, x, y) && changed(x + 1, y))))) continue;
+      PutCell(x, y, inside ? grid.At(x, y) : blank, inside && WideHead(grid, x, y));
     }
   }
   PlaceCursor();
@@ -343,11 +353,26 @@ void CursesDisplay::Draw(const CellGrid& grid) {
   full_redraw_ = false;
 }
 
-void CursesDisplay::PutCell(int x, int y, const Cell& cell) {
-  wchar_t text[2] = {static_cast<wchar_t>(platform::Cp437ToUnicode(cell.ch)), L'\0'};
+bool CursesDisplay::WideHead(const CellGrid& grid, int x, int y) {
+  const Cell& cell = grid.At(x, y);
+  return !(cell.attr & kWideTail) && grid.Contains(x + 1, y) && (grid.At(x + 1, y).attr & kWideTail) &&
+         platform::CharWidth(cell.ch) == 2;
+}
+
+void CursesDisplay::PutCell(int x, int y, const Cell& cell, bool wide) {
+  char32_t ch = cell.ch;
+  const int width = platform::CharWidth(ch);
+  if (cell.attr & kWideTail)
+    ch = ' ';  // the half of a wide character that has lost its other one
+  else if (width < 1 || (width == 2 && !wide))
+    ch = 0xFFFD;
+  wchar_t text[3] = {static_cast<wchar_t>(ch), L'\0', L'\0'};
+  if (cell.mark && platform::IsCombiningMark(cell.mark) && ch != 0xFFFD && ch != ' ')
+    text[1] = static_cast<wchar_t>(cell.mark);
   unsigned attrs = A_NORMAL;
   short pair = 0;
   ColourOf(cell.fg, cell.bg, attrs, pair);
+  if (cell.attr & kUnderline) attrs |= A_UNDERLINE;
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   // The bottom right cell reports an error (the cursor cannot move on)
@@ -397,7 +422,7 @@ void CursesDisplay::ShowNotice(int w, int h) {
     const int len = static_cast<int>(lines[i].size());
     const int left = (w - len) / 2;
     for (int k = 0; k < len; ++k) {
-      PutCell(left + k, top + i, Cell{static_cast<std::uint8_t>(lines[i][k]), 7, 0});
+      PutCell(left + k, top + i, GlyphCell(static_cast<std::uint8_t>(lines[i][k]), 7, 0));
     }
   }
   notice_shown_ = true;
@@ -424,14 +449,9 @@ void CursesDisplay::SetCursorShape(bool visible) {
 void CursesDisplay::Refresh() { wrefresh(stdscr); }
 
 void CursesDisplay::WriteRaw(const std::string& bytes) {
-  // After curses' own output, which wrefresh and endwin have flushed.
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // After curses' own output, which wrefresh and endwin have flushed. A
+  // terminal that went away takes nothing; there is no one to tell.
+  platform::WriteAll(out_fd_, bytes);
 }
 
 }  // namespace forms

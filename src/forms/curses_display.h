@@ -1,6 +1,7 @@
 #pragma once
 // The screen of the real terminal: ncursesw drawing the cell grid with the
-// 16 text-mode colours, code-page glyphs, the text cursor, the bell, the
+// 16 text-mode colours, code-page glyphs and Unicode text, underlined
+// access keys, the text cursor, the bell, the
 // notice of a terminal too small for the windows, and handing the screen
 // to an outside program and taking it back. Input is not read here.
 #include <cstdio>
@@ -69,7 +70,10 @@ class CursesDisplay {
 
  private:
   void Draw(const CellGrid& grid);
-  void PutCell(int x, int y, const Cell& cell);
+  // wide: the cell is the left half of a wide character whose right half
+  // follows it.
+  void PutCell(int x, int y, const Cell& cell, bool wide = false);
+  static bool WideHead(const CellGrid& grid, int x, int y);
   void ColourOf(int fg, int bg, unsigned& attrs, short& pair);
   short PairFor(int cf, int cb);
   void ShowNotice(int w, int h);

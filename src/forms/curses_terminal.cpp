@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -146,6 +147,33 @@ class CursesTerminal : public Terminal {
           !(fds[1].revents & POLLIN)) {
         TerminalGone();
       }
+    }
+  }
+
+  Wake WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) override {
+    platform::Clock& clock = platform::GetClock();
+    for (;;) {
+      Service(true);
+      ReadInput();  // what is typed meanwhile waits in the queue
+      if (std::any_of(queue_.begin(), queue_.end(),
+                      [](const InputEvent& e) { return e.type == InputType::Interrupt; }))
+        return Wake::kStop;
+      const platform::Nanos now = clock.Monotonic();
+      if (deadline && now >= *deadline) return Wake::kDeadline;
+      int timeout_ms = -1;
+      if (deadline) {
+        const auto ms = ((*deadline - now).count() + 999999) / 1000000;
+        timeout_ms = static_cast<int>(std::min<long long>(ms, 1000));
+      }
+      pollfd fds[3] = {{signals_->WakeFd(), POLLIN, 0}, {fd, events, 0}, {in_fd_, POLLIN, 0}};
+      const nfds_t count = InputUsable() ? 3 : 2;
+      const int ready = poll(fds, count, timeout_ms);
+      if (ready < 0 && errno != EINTR) return Wake::kReady;  // the caller's next call says what is wrong
+      if (ready <= 0) continue;
+      if (fd >= 0 && fds[1].revents != 0) return Wake::kReady;
+      readable_ = count == 3 && (fds[2].revents & POLLIN);
+      if (count == 3 && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[2].revents & POLLIN))
+        TerminalGone();
     }
   }
 

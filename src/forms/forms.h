@@ -8,9 +8,10 @@
 // relative to the form's client area (inside the border, below the title
 // bar and the menu bar), or to the inside of the frame that contains it.
 //
-// Text is std::string of code-page 437 bytes. In captions "&" marks the
-// access key ("&&" is a plain "&"); in menu captions a tab separates the
-// shortcut text ("Control &Panel\tCtrl+P").
+// Text is std::string of code-page 437 bytes, except in a text box made a
+// UTF-8 box (SetEncoding), whose text is UTF-8. In captions "&" marks the
+// access key ("&&" is a plain "&"), drawn underlined in the access colour;
+// in menu captions a tab separates the shortcut text ("Control &Panel\tCtrl+P").
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,9 @@
 
 #include "forms/keys.h"
 #include "forms/terminal.h"
+#include "platform/codepage.h"
+#include "platform/descriptor.h"
+#include "platform/utf8.h"
 
 namespace forms {
 
@@ -56,7 +60,9 @@ enum class MousePointer { Default, Busy };
 using Handler = std::function<void()>;
 // KeyDown/KeyUp: the handler may set key_code to 0 to swallow the key.
 using KeyHandler = std::function<void(int& key_code, int shift)>;
-// KeyPress: the handler may change key_ascii or set it to 0 to swallow it.
+// KeyPress: key_ascii is the typed character as a Unicode code point (the
+// ASCII code below 128, so 13 for Enter, 27 for Esc); the handler may
+// change it or set it to 0 to swallow it.
 using KeyPressHandler = std::function<void(int& key_ascii)>;
 // Mouse: x, y in cells relative to the control (or the form's client area).
 using MouseHandler = std::function<void(int button, int shift, int x, int y)>;
@@ -75,6 +81,9 @@ class FormsError : public std::logic_error {
 
 // Removes the "&" markers of a caption ("&&" becomes "&").
 std::string StripAccess(const std::string& caption);
+// A text to be shown as it is in a caption (a file name, what the user
+// typed): each "&" doubled, so that it marks no access key.
+std::string LiteralCaption(const std::string& text);
 // The access key of a caption in upper case, 0 when it has none.
 char AccessKey(const std::string& caption);
 // The rows a label of this width shows its caption in when it wraps:
@@ -202,10 +211,22 @@ class Control {
     password_char_ = c;
     Invalidate();
   }
-  int SelStart() const { return sel_start_; }
-  int SelLength() const { return sel_length_; }
+  // The encoding of the text: the code page (the design value) or UTF-8.
+  // In a UTF-8 box the caret, the selection (SelStart, SelLength), word
+  // wrap and the sideways scroll count characters and the columns they
+  // take, never splitting one; MaxLength and the limit of 32767 count the
+  // bytes the text holds. Changing it converts the text held.
+  platform::TextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(platform::TextEncoding encoding);
+  // Positions count characters (in a code-page box, bytes).
+  int SelStart() const;
+  int SelLength() const;
   void SetSelStart(int v);
   void SetSelLength(int v);
+  // The same in bytes of Text(), for a program that searches the text.
+  int SelByteStart() const { return sel_start_; }
+  int SelByteLength() const { return sel_length_; }
+  void SelectBytes(int start, int length);
   std::string SelText() const;
   void SetSelText(const std::string& text);  // replaces the selection; fires Change
 
@@ -339,7 +360,18 @@ class Control {
   // Row and column of the caret as shown; a one-line box has row 0.
   void CaretRowCol(int& row, int& col) const;
   int CaretOffset() const;
-  void InsertText(const std::string& text);
+  bool Utf8Box() const { return encoding_ == platform::TextEncoding::Utf8; }
+  // Characters (code points) before a byte offset, and the other way.
+  int PositionOfByte(int offset) const;
+  int ByteOfPosition(int position) const;
+  // Inserts in place of the selection as far as the limit lets it; false
+  // (with a beep) when nothing could go in.
+  bool InsertText(const std::string& text);
+  // A typed character, in the box's encoding: in a code-page box one the
+  // code page lacks is written as its transliteration, and the window is
+  // told (Form::OnSubstitute).
+  void InsertTyped(char32_t ch);
+  void Substituted(const std::vector<platform::Substitution>& substitutions);
   void CopySelection() const;  // the selected text to the clipboard; nothing when none is selected
   void Paste();
 
@@ -361,6 +393,7 @@ class Control {
   int value_ = 0;
   bool default_ = false, cancel_ = false;
   bool multiline_ = false;
+  platform::TextEncoding encoding_ = platform::TextEncoding::CodePage;
   int max_length_ = 0;
   bool locked_ = false;
   char password_char_ = 0;
@@ -567,6 +600,11 @@ class Form {
   // Events.
   Handler OnLoad, OnResize, OnActivate, OnDeactivate, OnClick, OnDblClick;
   CancelHandler OnUnload;
+  // A code-page text box of the window took characters typed or pasted
+  // into it that the code page lacks, written as the text that stands in
+  // for each (platform::Utf8ToCodePage), so that the window can tell the
+  // user.
+  std::function<void(Control& box, const std::vector<platform::Substitution>& substitutions)> OnSubstitute;
   KeyHandler OnKeyDown, OnKeyUp;
   KeyPressHandler OnKeyPress;
   MouseHandler OnMouseDown, OnMouseUp;
@@ -656,6 +694,13 @@ class Runtime {
   // controls and menus), as the loop does before each round; nothing while
   // a handler runs. A benchmark calls it so that none pays for another.
   void Collect();
+  // A handler waiting on an outside program or a device: timers fire and
+  // the screen is redrawn meanwhile, input waits for later. Returns when
+  // the descriptor is ready for the poll events, the deadline passed, or
+  // the program was asked to end (the request stays for the loop, which
+  // ends the program in its own way once the handler has given up). The
+  // platform's writers and waits come here while a terminal is attached.
+  platform::Readiness WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
 
   // Called with the text of a run-time error that reached the loop.
   std::function<void(const std::string& what)> fatal_error_handler;
@@ -680,9 +725,14 @@ class Runtime {
   void Beep();
   int BeepCount() const { return beeps_; }
 
-  // Clipboard.
-  std::string ClipboardText() const { return clipboard_; }
-  void SetClipboardText(const std::string& t) { clipboard_ = t; }
+  // Clipboard: it keeps Unicode text. Code-page text goes on it as the
+  // characters of its glyphs (line breaks and other control bytes as they
+  // are) and comes off it with what the code page lacks transliterated.
+  std::string ClipboardText() const { return ClipboardText(platform::TextEncoding::CodePage); }
+  std::string ClipboardText(platform::TextEncoding encoding,
+                            std::vector<platform::Substitution>* substitutions = nullptr) const;
+  void SetClipboardText(const std::string& t) { SetClipboardText(t, platform::TextEncoding::CodePage); }
+  void SetClipboardText(const std::string& text, platform::TextEncoding encoding);
   void ClearClipboard() { clipboard_.clear(); }
 
   // Direct text screen, used while the windows are hidden.
@@ -799,7 +849,7 @@ class Runtime {
   bool all_hidden_ = false;
   bool dirty_ = true;
   int beeps_ = 0;
-  std::string clipboard_;
+  std::string clipboard_;  // UTF-8
   CellGrid grid_;
   // Text screen.
   CellGrid text_grid_;

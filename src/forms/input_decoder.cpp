@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "forms/keys.h"
-#include "platform/codepage.h"
 
 namespace forms {
 
@@ -404,7 +403,7 @@ bool InputDecoder::Lookup(std::string_view sequence, int extra_shift) {
   return true;
 }
 
-void InputDecoder::PushKey(int key_code, std::uint8_t ch, int shift) {
+void InputDecoder::PushKey(int key_code, char32_t ch, int shift) {
   InputEvent e;
   e.type = InputType::Key;
   e.key_code = key_code;
@@ -415,7 +414,7 @@ void InputDecoder::PushKey(int key_code, std::uint8_t ch, int shift) {
 
 void InputDecoder::PushChar(char32_t wc, int extra_shift) {
   int key = kKeyOther, shift = 0;
-  std::uint8_t ch = 0;
+  char32_t ch = 0;
   if (wc == 13 || wc == 10) {
     key = kKeyReturn;
     ch = 13;
@@ -434,31 +433,29 @@ void InputDecoder::PushChar(char32_t wc, int extra_shift) {
   } else if (wc >= 1 && wc <= 26) {
     key = kKeyA + static_cast<int>(wc) - 1;
     shift = kCtrl;
-    ch = static_cast<std::uint8_t>(wc);
+    ch = wc;
   } else if (wc < 32) {
     shift = kCtrl;
-    ch = static_cast<std::uint8_t>(wc);
+    ch = wc;
   } else if (wc == ' ') {
     key = kKeySpace;
     ch = ' ';
   } else if (wc >= '0' && wc <= '9') {
     key = static_cast<int>(wc);
-    ch = static_cast<std::uint8_t>(wc);
+    ch = wc;
   } else if (wc >= 'a' && wc <= 'z') {
     key = static_cast<int>(wc) - 32;
-    ch = static_cast<std::uint8_t>(wc);
+    ch = wc;
   } else if (wc >= 'A' && wc <= 'Z') {
     key = static_cast<int>(wc);
-    ch = static_cast<std::uint8_t>(wc);
+    ch = wc;
     shift = kShift;
-  } else if (wc < 127) {
-    ch = static_cast<std::uint8_t>(wc);
-  } else {
-    // A typed character becomes its code-page byte; characters the code
-    // page lacks, and pictures of control bytes, type a question mark.
-    const std::uint8_t b = platform::UnicodeToCp437(wc);
-    ch = b >= 128 ? b : '?';
+  } else if (wc < 0x80 || wc >= 0xA0) {
+    // Any other character types itself, as a code point; a text box keeps
+    // it in its own encoding. Bytes that were not UTF-8 type U+FFFD.
+    ch = wc;
   }
+  // A C1 control (U+0080 to U+009F) types nothing.
   if (extra_shift & (kAlt | kCtrl)) ch = 0;
   PushKey(key, ch, shift | extra_shift);
 }

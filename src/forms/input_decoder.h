@@ -1,6 +1,6 @@
 #pragma once
 // Terminal bytes to key and mouse events: UTF-8 text (typed characters
-// become code-page bytes), the function, cursor and editing keys of the
+// come as their Unicode code points), the function, cursor and editing keys of the
 // common terminals (xterm, tmux and screen, the Linux console, rxvt) with
 // Shift, Ctrl and Alt where the terminal reports them, SGR and X10 mouse
 // reports, Alt as an ESC prefix, Ctrl+letters as control bytes.
@@ -60,7 +60,7 @@ class InputDecoder {
   Step DecodeSs3(std::size_t pos, std::size_t start, int extra_shift);
   Step DecodeText(std::size_t pos, bool force, int extra_shift);
   bool Lookup(std::string_view sequence, int extra_shift);
-  void PushKey(int key_code, std::uint8_t ch, int shift);
+  void PushKey(int key_code, char32_t ch, int shift);
   void PushChar(char32_t code_point, int extra_shift);
   void PushMouse(InputType type, int button, int shift, int x, int y);
   void InterpretCsi(std::string_view body, char final_byte, int extra_shift);

@@ -31,6 +31,15 @@ inline unsigned char UpperAscii(unsigned char c) {
   return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
 }
 
+// The code-page byte of a typed character (a code point): ASCII as it
+// is, others the byte of their glyph, 0 when the code page lacks it (or
+// has it only as the picture of a control byte).
+inline std::uint8_t CodePageChar(int ch) {
+  if (ch >= 0 && ch < 0x80) return static_cast<std::uint8_t>(ch);
+  const std::uint8_t b = platform::UnicodeToCp437(static_cast<char32_t>(ch));
+  return b >= 0x80 ? b : 0;
+}
+
 // The order of sorted lists: byte by byte, ASCII letters without regard to
 // case, a shorter text before a longer one it begins.
 inline bool LessNoCase(const std::string& a, const std::string& b) {

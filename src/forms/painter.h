@@ -21,9 +21,30 @@ class Painter {
     return p;
   }
 
-  void Put(int x, int y, unsigned char ch, int fg, int bg) {
-    if (x < x0_ || y < y0_ || x >= x1_ || y >= y1_ || !grid_.Contains(x, y)) return;
-    grid_.At(x, y) = Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+  // A code-page byte, drawn as its glyph.
+  void Put(int x, int y, unsigned char ch, int fg, int bg, std::uint8_t attr = 0) {
+    if (!Inside(x, y)) return;
+    Cell c = GlyphCell(ch, fg, bg);
+    c.attr = attr;
+    Place(x, y, c);
+  }
+  // A character of the given width (1, or 2 for a wide one, which takes
+  // the cell right of it too; one that does not fit whole shows as a
+  // blank).
+  void PutChar(int x, int y, char32_t ch, int width, int fg, int bg) {
+    if (!Inside(x, y)) return;
+    Cell c{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+    if (width == 2 && !Inside(x + 1, y)) c.ch = ' ';
+    Place(x, y, c);
+    if (width == 2 && c.ch != ' ') {
+      c.ch = ' ';
+      c.attr = kWideTail;
+      Place(x + 1, y, c);
+    }
+  }
+  // A combining mark on the character drawn at x.
+  void PutMark(int x, int y, char32_t mark) {
+    if (Inside(x, y) && grid_.At(x, y).mark == 0) grid_.At(x, y).mark = mark;
   }
   void Text(int x, int y, const std::string& text, int fg, int bg, int max_width = -1) {
     int n = static_cast<int>(text.size());
@@ -55,15 +76,35 @@ class Painter {
   }
   // Darkens a cell as a shadow does.
   void Shade(int x, int y) {
-    if (x < x0_ || y < y0_ || x >= x1_ || y >= y1_ || !grid_.Contains(x, y)) return;
+    if (!Inside(x, y)) return;
     Cell& c = grid_.At(x, y);
     c.fg = 8;
     c.bg = 0;
   }
-  // Caption with its "&" access key drawn in the access colour.
+  // Caption with its "&" access key drawn in the access colour and
+  // underlined.
   void Caption(int x, int y, const std::string& caption, int fg, int bg, int access_fg, int max_width = -1);
 
  private:
+  bool Inside(int x, int y) const {
+    return x >= x0_ && y >= y0_ && x < x1_ && y < y1_ && grid_.Contains(x, y);
+  }
+  // Puts a cell in place. A wide character that loses one of its halves
+  // to it leaves a blank in the other, so that the grid never holds half
+  // of one.
+  void Place(int x, int y, const Cell& c) {
+    Cell& old = grid_.At(x, y);
+    if ((old.attr & kWideTail) && grid_.Contains(x - 1, y)) {
+      Cell& head = grid_.At(x - 1, y);
+      head.ch = ' ';
+      head.mark = 0;
+    } else if (grid_.Contains(x + 1, y) && (grid_.At(x + 1, y).attr & kWideTail)) {
+      Cell& tail = grid_.At(x + 1, y);
+      tail.attr &= static_cast<std::uint8_t>(~kWideTail);
+    }
+    old = c;
+  }
+
   CellGrid& grid_;
   int x0_, y0_, x1_, y1_;
 };

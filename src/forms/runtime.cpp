@@ -2,6 +2,7 @@
 // timers and the drawing of the whole screen. The menus, the text screen
 // and the plain boxes have files of their own.
 #include <algorithm>
+#include <thread>
 
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
@@ -52,9 +53,28 @@ void Runtime::Attach(Terminal* terminal) {
   if (terminal_) grid_.Resize(terminal_->Width(), terminal_->Height());
   screen_width_ = ScreenWidth();
   screen_height_ = ScreenHeight();
+  // The platform's slow writes and waits keep the program going: those of
+  // the thread the run time runs on (another thread waits plainly).
+  if (terminal_) {
+    const std::thread::id owner = std::this_thread::get_id();
+    platform::SetDescriptorWaiter([this, owner](int fd, short events, std::optional<platform::Nanos> deadline) {
+      if (std::this_thread::get_id() != owner) return platform::PollDescriptor(fd, events, deadline);
+      return WaitOnDescriptor(fd, events, deadline);
+    });
+  } else {
+    platform::SetDescriptorWaiter(nullptr);
+  }
 }
 
-void Runtime::Detach() { terminal_ = nullptr; }
+void Runtime::Detach() {
+  terminal_ = nullptr;
+  platform::SetDescriptorWaiter(nullptr);
+}
+
+Terminal::Wake Terminal::WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  return platform::PollDescriptor(fd, events, deadline) == platform::Readiness::kReady ? Wake::kReady
+                                                                                       : Wake::kDeadline;
+}
 
 int Runtime::ScreenWidth() const { return terminal_ ? terminal_->Width() : 80; }
 int Runtime::ScreenHeight() const { return terminal_ ? terminal_->Height() : 25; }
@@ -87,6 +107,18 @@ void Runtime::ShowAll() {
 void Runtime::Beep() {
   ++beeps_;
   if (terminal_) terminal_->Bell();
+}
+
+// ---- clipboard ----
+
+std::string Runtime::ClipboardText(platform::TextEncoding encoding,
+                                   std::vector<platform::Substitution>* substitutions) const {
+  if (encoding == platform::TextEncoding::Utf8) return clipboard_;
+  return platform::Utf8ToCodePage(clipboard_, platform::ControlCharacters::Keep, substitutions);
+}
+
+void Runtime::SetClipboardText(const std::string& text, platform::TextEncoding encoding) {
+  clipboard_ = encoding == platform::TextEncoding::Utf8 ? text : platform::CodePageToUtf8(text);
 }
 
 // ---- windows ----
@@ -275,6 +307,25 @@ void Runtime::RunOnce() {
   bool got = terminal_->WaitInput(ev, NextTimerDue());
   if (got) Dispatch(ev);
   FireDueTimers();
+}
+
+platform::Readiness Runtime::WaitOnDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) {
+  for (;;) {
+    if (!terminal_) return platform::PollDescriptor(fd, events, deadline);
+    FireDueTimers();
+    if (dirty_) Redraw();
+    std::optional<platform::Nanos> until = deadline;
+    if (const auto next = NextTimerDue(); next && (!until || *next < *until)) until = next;
+    switch (terminal_->WaitDescriptor(fd, events, until)) {
+      case Terminal::Wake::kReady:
+        return platform::Readiness::kReady;
+      case Terminal::Wake::kStop:
+        return platform::Readiness::kStopped;
+      case Terminal::Wake::kDeadline:
+        if (deadline && Now() >= *deadline) return platform::Readiness::kTimedOut;
+        break;
+    }
+  }
 }
 
 void Runtime::DoEvents() {
@@ -682,9 +733,8 @@ void Runtime::Compose() {
     return;
   }
   int pattern = Setting(kDesktopPattern);
-  grid_.Fill(Cell{static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff),
-                  static_cast<std::uint8_t>(Setting(kDesktopFore) & 15),
-                  static_cast<std::uint8_t>(Setting(kDesktopBack) & 15)});
+  grid_.Fill(GlyphCell(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff), Setting(kDesktopFore),
+                       Setting(kDesktopBack)));
   Form* active = ActiveForm();
   for (Form* f : zorder_)
     if (f->Visible()) f->Draw(grid_, f == active);
@@ -722,7 +772,7 @@ void Runtime::Redraw() {
 std::string Runtime::ScreenText() const {
   std::string out;
   for (int y = 0; y < grid_.Height(); ++y) {
-    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(grid_.At(x, y).ch);
+    for (int x = 0; x < grid_.Width(); ++x) out += static_cast<char>(CodePageByte(grid_.At(x, y)));
     out += '\n';
   }
   return out;

@@ -4,20 +4,53 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 namespace forms {
 
-// One character cell: a code-page 437 byte and two text-mode colours (0-15).
+// Attributes of a cell.
+enum CellAttribute : std::uint8_t {
+  kUnderline = 1,  // drawn underlined where the terminal can (access keys)
+  kWideTail = 2,   // the right half of the double-width character to its left
+};
+
+// One character cell: a character (a Unicode code point; code-page text
+// is drawn as the glyphs of its bytes), two text-mode colours (0-15) and
+// attributes. A double-width character takes two cells: its own and a
+// kWideTail cell right of it. A combining mark (an accent typed after its
+// letter) shares the cell of the character it goes with.
 struct Cell {
-  std::uint8_t ch = ' ';
+  char32_t ch = ' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
-  bool operator==(const Cell& o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
+  std::uint8_t attr = 0;  // CellAttribute bits
+  char32_t mark = 0;      // 0 for none
+  bool operator==(const Cell& o) const {
+    return ch == o.ch && fg == o.fg && bg == o.bg && attr == o.attr && mark == o.mark;
+  }
   bool operator!=(const Cell& o) const { return !(*this == o); }
 };
+
+// The cell of a code-page byte, drawn as its glyph.
+inline Cell GlyphCell(std::uint8_t byte, int fg, int bg) {
+  return Cell{platform::Cp437ToUnicode(byte), static_cast<std::uint8_t>(fg & 15),
+              static_cast<std::uint8_t>(bg & 15)};
+}
+// The code-page byte of a cell's character: '?' for a character the code
+// page lacks, a blank for the right half of a wide character.
+inline std::uint8_t CodePageByte(const Cell& cell) {
+  if (cell.attr & kWideTail) return ' ';
+  if (cell.ch == ' ') return ' ';
+  const std::uint8_t b = platform::UnicodeToCp437(cell.ch);
+  return b != 0 ? b : '?';
+}
+// The cell's character as UTF-8 (with its mark); nothing for the right
+// half of a wide character.
+std::string CellUtf8(const Cell& cell);
 
 // A grid of cells, row-major.
 class CellGrid {
@@ -59,7 +92,8 @@ enum class InputType { Key, MouseDown, MouseUp, MouseMove, Resize, Interrupt };
 struct InputEvent {
   InputType type = InputType::Key;
   int key_code = 0;     // KeyCode of keys.h; for a plain character its key
-  std::uint8_t ch = 0;  // the code-page byte the key types, 0 for none
+  char32_t ch = 0;      // the character the key types (a Unicode code point; the
+                        // control keys their ASCII code: 13, 8, 27, ...), 0 for none
   int shift = 0;        // ShiftMask bits
   int x = 0, y = 0;     // mouse cell, 0-based screen coordinates
   int button = 1;       // 1 left, 2 right, 4 middle; 0 for a move without a button
@@ -83,6 +117,13 @@ class Terminal {
   virtual bool WaitInput(InputEvent& event, std::optional<platform::Nanos> deadline) = 0;
   // True when input is waiting (for "let pending events run").
   virtual bool InputPending() = 0;
+  // Waits until the descriptor is ready for the poll events, the
+  // monotonic deadline passes, or the program is asked to end (SIGTERM,
+  // SIGHUP); input that comes meanwhile stays queued for WaitInput, and so
+  // does the request to end. A negative descriptor waits for the deadline
+  // or the request alone. The plain version polls the descriptor.
+  enum class Wake { kReady, kDeadline, kStop };
+  virtual Wake WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline);
   virtual void Bell() = 0;
   // Gives the terminal to an outside program and takes it back.
   virtual void Suspend() = 0;

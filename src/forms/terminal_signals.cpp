@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -38,9 +40,7 @@ volatile sig_atomic_t g_out_fd = -1;
 volatile sig_atomic_t g_in_flags = -1;
 volatile sig_atomic_t g_screen_active = 0;
 volatile sig_atomic_t g_have_modes = 0;
-volatile sig_atomic_t g_pending_stop = 0;  // a stop request not yet taken
-volatile sig_atomic_t g_stop_taken = 0;    // the program is ending
-volatile sig_atomic_t g_repeated_stop = 0;
+StopRequests g_stops;
 volatile sig_atomic_t g_winch = 0;
 volatile sig_atomic_t g_suspend = 0;
 termios g_modes;
@@ -62,6 +62,8 @@ void EmergencyRestore() {
   g_screen_active = 0;
   const int out = g_out_fd;
   if (out >= 0 && g_reset_length > 0) {
+    // In a signal handler: one plain write (WriteAll is not
+    // async-signal-safe); a terminal takes these few bytes whole.
     ssize_t r = write(out, g_reset, static_cast<std::size_t>(g_reset_length));
     (void)r;
   }
@@ -79,23 +81,22 @@ void OnWindowChange(int) {
   errno = saved;
 }
 
+long MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<long>(now.tv_sec);
+}
+
 void OnStopSignal(int sig) {
   const int saved = errno;
-  if (g_stop_taken) {
-    // Asked again while ending: the next wait for input ends the program;
-    // a third time, now.
-    if (g_repeated_stop != 0) {
+  switch (g_stops.Request(sig, MonotonicSeconds())) {
+    case StopRequests::Action::kEndNow:
       EmergencyRestore();
       _exit(128 + sig);
-    }
-    g_repeated_stop = sig;
-  } else if (g_pending_stop != 0) {
-    // Asked twice and the program has not taken the first request: it is
-    // busy and will not hear.
-    EmergencyRestore();
-    _exit(128 + sig);
-  } else {
-    g_pending_stop = sig;
+    case StopRequests::Action::kHandOver:
+    case StopRequests::Action::kSame:
+    case StopRequests::Action::kEndAtNextWait:
+      break;
   }
   TerminalSignals::Wake();
   errno = saved;
@@ -126,19 +127,19 @@ bool WasDefault(int sig) {
          g_before[sig].sa_handler == SIG_DFL;
 }
 
-void Take(int sig, void (*handler)(int), int flags) {
+void Take(int sig, void (*handler)(int), int flags, const int* also_blocked = nullptr,
+          int blocked_count = 0) {
   if (sig <= 0 || sig >= kMaxSignal || !g_noted[sig]) return;
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
+  for (int i = 0; i < blocked_count; ++i) sigaddset(&sa.sa_mask, also_blocked[i]);
   sa.sa_flags = flags;
   sa.sa_handler = handler;
   if (sigaction(sig, &sa, nullptr) == 0) g_replaced[sig] = true;
 }
 
 void ClearRequests() {
-  g_pending_stop = 0;
-  g_stop_taken = 0;
-  g_repeated_stop = 0;
+  g_stops.Clear();
   g_winch = 0;
   g_suspend = 0;
 }
@@ -154,6 +155,35 @@ void TerminateHook() {
 }
 
 }  // namespace
+
+StopRequests::Action StopRequests::Request(int sig, long now) {
+  if (pending == 0 && taken == 0) {
+    pending = sig;
+    first = sig;
+    first_at = now;
+    return Action::kHandOver;
+  }
+  if (sig == first && now - first_at < kStopGraceSeconds) return Action::kSame;
+  // Another kind of request, or one long after the first: the program
+  // does not hear, or its rescue has had its time.
+  if (taken == 0) return Action::kEndNow;
+  if (repeated != 0) return Action::kEndNow;
+  repeated = sig;
+  return Action::kEndAtNextWait;
+}
+
+void StopRequests::Taken() {
+  taken = 1;
+  pending = 0;
+}
+
+void StopRequests::Clear() {
+  pending = 0;
+  taken = 0;
+  repeated = 0;
+  first = 0;
+  first_at = 0;
+}
 
 TerminalSignals::TerminalSignals() {
   if (g_instance) throw std::logic_error("The terminal's signals are already taken.");
@@ -193,7 +223,8 @@ void TerminalSignals::Install(const TerminalRestore& restore) {
   g_pipe_write = pipe_w_;
 
   Take(SIGWINCH, OnWindowChange, SA_RESTART);
-  for (int sig : kStopSignals) Take(sig, OnStopSignal, SA_RESTART);
+  // One stop request at a time: the handler of one waits for the other's.
+  for (int sig : kStopSignals) Take(sig, OnStopSignal, SA_RESTART, kStopSignals, std::size(kStopSignals));
   for (int sig : kCrashSignals) Take(sig, OnEndingSignal, 0);
   for (int sig : kEndingSignals) {
     if (WasDefault(sig)) Take(sig, OnEndingSignal, 0);
@@ -236,14 +267,11 @@ void TerminalSignals::Drain() {
   }
 }
 
-int TerminalSignals::PendingStop() const { return g_pending_stop; }
+int TerminalSignals::PendingStop() const { return g_stops.pending; }
 
-void TerminalSignals::StopTaken() {
-  g_stop_taken = 1;
-  g_pending_stop = 0;
-}
+void TerminalSignals::StopTaken() { g_stops.Taken(); }
 
-int TerminalSignals::RepeatedStop() const { return g_repeated_stop; }
+int TerminalSignals::RepeatedStop() const { return g_stops.repeated; }
 
 bool TerminalSignals::TakeWindowChange() {
   if (!g_winch) return false;

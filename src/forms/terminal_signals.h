@@ -2,10 +2,8 @@
 // Signals and exit handling of the real terminal.
 //
 // - SIGTERM and SIGHUP ask the program to end: they are handed to the event
-//   loop (TakeStop), which ends the program in its own way. Asked again
-//   before the loop took the first request, the program is busy and ends at
-//   once; asked again while it is ending, its next wait for input ends it
-//   (RepeatedStop), and a third request ends it at once.
+//   loop (PendingStop), which ends the program in its own way, keeping what
+//   would be lost first (StopRequests below says what a second one does).
 // - Every other signal that would end the program (SIGINT, SIGQUIT, SIGUSR1,
 //   SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU, SIGPIPE, ... where they are not
 //   ignored) and the crashes (SIGSEGV, SIGABRT, ...) give the terminal back
@@ -19,12 +17,41 @@
 // called, is done with what Install was given: the bytes that end the
 // program's screen modes, the line discipline and the descriptor flags of
 // the terminal as they were.
+#include <signal.h>
 #include <termios.h>
 
 #include <optional>
 #include <string>
 
 namespace forms {
+
+// Requests to end the program (SIGTERM, SIGHUP), one after the other, as
+// the signal handler sees them; plain values only, so that the handler can
+// keep them. The first is handed to the event loop, which keeps what would
+// be lost (the call being timed, unsaved text) and ends the program. A
+// request of the same kind within kStopGraceSeconds of the first is the same
+// request again (closing a terminal window sends SIGHUP twice): it changes
+// nothing, so the rescue is never cut short. Any other request means the
+// program does not hear or takes too long: before the loop has taken the
+// first, it ends the program at once; while the program ends, it ends the
+// program at its next wait for input, and the one after that at once.
+struct StopRequests {
+  static constexpr long kStopGraceSeconds = 10;
+  enum class Action { kHandOver, kSame, kEndAtNextWait, kEndNow };
+
+  // A request of signal sig at the time now (whole seconds of a monotonic
+  // clock).
+  Action Request(int sig, long now);
+  // The event loop has taken the request: the program is ending.
+  void Taken();
+  void Clear();
+
+  volatile sig_atomic_t pending = 0;   // handed over, not yet taken: its signal
+  volatile sig_atomic_t taken = 0;     // the program is ending
+  volatile sig_atomic_t repeated = 0;  // a request while ending: its signal
+  volatile sig_atomic_t first = 0;     // the signal of the first request
+  volatile long first_at = 0;          // and when it came
+};
 
 struct TerminalRestore {
   int in_fd = -1;

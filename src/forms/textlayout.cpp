@@ -11,9 +11,24 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace forms {
 
 namespace {
+
+// The code point at i and its length.
+int CodePointAt(const std::string& text, int i, char32_t* cp) {
+  return static_cast<int>(platform::Utf8Step(text, static_cast<std::size_t>(i), cp));
+}
+
+// Columns of a code point as a text box draws it: a control character
+// shows as the picture of its byte, one that cannot be shown as U+FFFD.
+int BoxWidth(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return 1;
+  const int width = platform::CharWidth(cp);
+  return width < 0 ? 1 : width;
+}
 
 // Puts `middle` in the place of v[from, to) and moves the values behind
 // it by delta.
@@ -57,8 +72,86 @@ bool IsLineStart(const std::string& text, int offset) {
 
 }  // namespace
 
-void TextLayout::Build(const std::string& text, int wrap_width) {
+int NextStop(const std::string& text, int i, bool utf8) {
+  const int n = static_cast<int>(text.size());
+  if (i >= n) return n;
+  if (!utf8) return i + 1;
+  char32_t cp = 0;
+  const bool control = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) < 0x20;
+  i += CodePointAt(text, i, &cp);
+  if (control) return i;
+  // The marks that combine with it.
+  while (i < n) {
+    const int len = CodePointAt(text, i, &cp);
+    if (cp < 0x20 || platform::CharWidth(cp) != 0) break;
+    i += len;
+  }
+  return i;
+}
+
+bool IsStop(const std::string& text, int i, bool utf8) {
+  const int n = static_cast<int>(text.size());
+  if (!utf8 || i <= 0 || i >= n) return true;
+  const auto b = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  if ((b & 0xC0) == 0x80) {
+    // A continuation byte starts a character only when no well-formed
+    // sequence before it takes it in.
+    for (int back = 1; back <= 3 && i - back >= 0; ++back) {
+      if ((static_cast<unsigned char>(text[static_cast<std::size_t>(i - back)]) & 0xC0) == 0x80) continue;
+      char32_t lead = 0;
+      if (static_cast<int>(platform::DecodeUtf8(text, static_cast<std::size_t>(i - back), &lead)) > back)
+        return false;
+      break;
+    }
+  }
+  char32_t cp = 0;
+  CodePointAt(text, i, &cp);
+  if (cp < 0x20 || platform::CharWidth(cp) != 0) return true;
+  // A mark: on its own only after a control character.
+  char32_t before = 0;
+  CodePointAt(text, static_cast<int>(platform::Utf8Back(text, static_cast<std::size_t>(i))), &before);
+  return before < 0x20;
+}
+
+int PrevStop(const std::string& text, int i, bool utf8) {
+  if (i <= 0) return 0;
+  if (!utf8) return i - 1;
+  do {
+    i = static_cast<int>(platform::Utf8Back(text, static_cast<std::size_t>(i)));
+  } while (i > 0 && !IsStop(text, i, true));
+  return i;
+}
+
+int StopWidth(const std::string& text, int i, bool utf8) {
+  if (!utf8) return 1;
+  char32_t cp = 0;
+  CodePointAt(text, i, &cp);
+  const int width = BoxWidth(cp);
+  return width == 0 ? 1 : width;  // a mark with nothing to sit on
+}
+
+int Columns(const std::string& text, int from, int to, bool utf8) {
+  if (!utf8) return to - from;
+  int columns = 0;
+  for (int i = from; i < to; i = NextStop(text, i, true)) columns += StopWidth(text, i, true);
+  return columns;
+}
+
+int OffsetAtColumn(const std::string& text, int from, int to, int column, bool utf8) {
+  if (!utf8) return from + std::clamp(column, 0, to - from);
+  int columns = 0, i = from;
+  while (i < to) {
+    const int width = StopWidth(text, i, true);
+    if (columns + width > column) break;
+    columns += width;
+    i = NextStop(text, i, true);
+  }
+  return std::min(i, to);
+}
+
+void TextLayout::Build(const std::string& text, int wrap_width, bool utf8) {
   built_ = true;
+  utf8_ = utf8;
   length_ = text.size();
   wrap_ = std::max(0, wrap_width);
   lines_.assign(1, 0);
@@ -94,11 +187,13 @@ void TextLayout::EditRows(const std::string& text, int pos, int removed, int ins
   const int delta = inserted - removed;
   const int end_new = pos + inserted;
   // The row before the one holding the byte before the change: a row
-  // ahead of that one cannot reach as far as the change.
-  const int holding = std::max(
-      0,
-      static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), std::max(0, pos - 1)) - rows_.begin()) -
-          1);
+  // ahead of that one cannot reach as far as the change. In UTF-8 the
+  // change may join bytes before it into one character with its own (the
+  // rest of a sequence cut short) or part them: the row holding the first
+  // byte of the longest sequence that reaches it.
+  const int before = std::max(0, pos - (utf8_ ? 4 : 1));
+  const int holding =
+      std::max(0, static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), before) - rows_.begin()) - 1);
   const std::size_t from = static_cast<std::size_t>(std::max(0, holding - 1));
   std::vector<int> found{rows_[from]};
   std::size_t tail = rows_.size();
@@ -119,6 +214,28 @@ void TextLayout::EditRows(const std::string& text, int pos, int removed, int ins
 int TextLayout::NextRowStart(const std::string& text, int start) const {
   const int line = LineOf(start);
   const int end = LineEnd(text, line);
+  if (utf8_) {
+    // The first character that does not fit the width, if any.
+    int edge = start, columns = 0;
+    while (edge < end) {
+      const int width = StopWidth(text, edge, true);
+      if (columns + width > wrap_) break;
+      columns += width;
+      edge = NextStop(text, edge, true);
+    }
+    if (edge >= end) return line + 1 < Lines() ? LineStart(line + 1) : -1;
+    // The last blank up to it (a blank just past the edge hangs there);
+    // none: the edge, and a character wider than the row takes one alone.
+    for (int i = edge; i >= start; i = PrevStop(text, i, true)) {
+      if (text[static_cast<std::size_t>(i)] == ' ') return NextStop(text, i, true);  // with its accents
+      if (i == start) break;
+    }
+    if (edge > start) return edge;
+    // A character wider than the row takes a row alone.
+    const int next = NextStop(text, start, true);
+    if (next < end) return next;
+    return line + 1 < Lines() ? LineStart(line + 1) : -1;
+  }
   if (end - start <= wrap_) return line + 1 < Lines() ? LineStart(line + 1) : -1;
   // The last blank among the first width + 1 characters; none: the width.
   for (int i = start + wrap_; i >= start; --i)
@@ -149,6 +266,13 @@ bool TextLayout::RowEndsLine(const std::string& text, int row) const {
 int TextLayout::RowLastColumn(const std::string& text, int row) const {
   const int length = RowEnd(text, row) - RowStart(row);
   return RowEndsLine(text, row) ? length : std::max(0, length - 1);
+}
+
+int TextLayout::RowLastOffset(const std::string& text, int row) const {
+  const int end = RowEnd(text, row);
+  if (!utf8_) return RowStart(row) + RowLastColumn(text, row);
+  if (RowEndsLine(text, row)) return end;
+  return std::max(RowStart(row), PrevStop(text, end, true));
 }
 
 int TextLayout::RowOf(int offset) const {

@@ -42,8 +42,7 @@ void Runtime::TextPrint(const std::string& text) {
       text_col_ = 1;
     }
     text_grid_.Put(text_col_ - 1, text_row_ - 1,
-                   Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(text_fore_),
-                        static_cast<std::uint8_t>(text_back_)});
+                   GlyphCell(static_cast<std::uint8_t>(c), text_fore_, text_back_));
     ++text_col_;
   }
   Invalidate();
@@ -51,7 +50,7 @@ void Runtime::TextPrint(const std::string& text) {
 
 std::uint8_t Runtime::TextCharAt(int row, int col) const {
   if (!text_grid_.Contains(col - 1, row - 1)) return ' ';
-  return text_grid_.At(col - 1, row - 1).ch;
+  return CodePageByte(text_grid_.At(col - 1, row - 1));
 }
 
 std::optional<InputEvent> Runtime::TextInkey() {

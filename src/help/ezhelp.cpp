@@ -9,7 +9,9 @@
 #include "common/session.h"
 #include "help/help.h"
 #include "help/helpfile.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 namespace help {
 
@@ -74,8 +76,7 @@ void EZHelpForm::Build() {
     // The title is highlighted: up to and including the first ":".
     forms::Control& t = *text_box_;
     std::size_t colon = t.Text().find(':');
-    t.SetSelStart(0);
-    t.SetSelLength(colon == std::string::npos ? 0 : static_cast<int>(colon) + 1);
+    t.SelectBytes(0, colon == std::string::npos ? 0 : static_cast<int>(colon) + 1);
   };
   auto keys = [this](forms::Control* other) {
     return [this, other](int& key_code, int shift) {
@@ -134,6 +135,8 @@ void EZHelpForm::LoadHelpFile() {
       break;
   }
   text_ = std::move(content.text);
+  // A UTF-8 help file ("My*.hlp" as a user writes one) shows as UTF-8.
+  text_box_->SetEncoding(platform::EncodingOfText(text_));
   subtopics_ = true;
   BuildList();
   SetPointer(forms::MousePointer::Default);
@@ -148,16 +151,20 @@ void EZHelpForm::BuildList() {
   forms::Control& list = *list_;
   list.Clear();
   TopicList topics = BuildTopicList(text_, subtopics_, RememberedTopic(session_));
+  titles_ = topics.titles;
+  if (text_box_->Encoding() == platform::TextEncoding::Utf8) {
+    for (std::string& title : topics.titles)
+      title = platform::Utf8ToCodePage(title, platform::ControlCharacters::Blank);
+  }
   list.SetItems(topics.titles);
   for (int index : InitialSelections(topics, subtopics_)) list.SetListIndex(index);
 }
 
 void EZHelpForm::ShowTopic() {
   common::ResetIdle();
-  forms::Control& list = *list_;
   forms::Control& text = *text_box_;
-  text.SetSelStart(static_cast<int>(text.Text().size()));
-  auto shown = TopicText(text_, list.Text(), subtopics_);
+  text.SelectBytes(static_cast<int>(text.Text().size()), 0);
+  auto shown = TopicText(text_, SelectedTitle(), subtopics_);
   if (!shown) return;
   text.SetText(*shown);
   text.SetSelStart(0);
@@ -172,14 +179,14 @@ void EZHelpForm::SwitchSubtopics() {
   } else {
     item.SetCaption(" No &SubTopics");
     subtopics_ = true;
-    RememberedTopic(session_) = platform::RTrim(list_->Text());
+    RememberedTopic(session_) = platform::RTrim(SelectedTitle());
   }
   BuildList();
 }
 
 void EZHelpForm::PrintTopic() {
   common::ResetIdle();
-  const std::string title = Trim(list_->Text());
+  const std::string title = Trim(SelectedTitle());
   if (Printer(session_)) {
     // A copy: printing may show help again, which may replace the printer.
     TopicPrinter printer = Printer(session_);
@@ -187,6 +194,13 @@ void EZHelpForm::PrintTopic() {
   } else {
     common::ShowMessage(kPrintNotAvailableMessage, common::kMsgOk, "");
   }
+}
+
+std::string EZHelpForm::SelectedTitle() {
+  const int index = list_->ListIndex();
+  // The list is not sorted: its entries stand in the order of the titles.
+  if (index >= 0 && index < static_cast<int>(titles_.size())) return titles_[static_cast<std::size_t>(index)];
+  return list_->Text();
 }
 
 EZHelpForm& EZHelp(common::Session& session) { return session.Get<EZHelpForm>(); }

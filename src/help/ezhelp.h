@@ -2,6 +2,7 @@
 // The help window `EZHelp` and the help-file picker `HelpFileForm`.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/forms.h"
 
@@ -40,12 +41,16 @@ class EZHelpForm : public forms::Form {
   void ShowTopic();
   void SwitchSubtopics();
   void PrintTopic();
+  // The title of the selected entry as the file has it (the list shows a
+  // UTF-8 file's titles in the code page).
+  std::string SelectedTitle();
 
   common::Session& session_;
   forms::Control* list_ = nullptr;      // `List1`
   forms::Control* text_box_ = nullptr;  // `Text1`
   forms::Control* hint_ = nullptr;      // `Label2`
   std::string text_;
+  std::vector<std::string> titles_;  // the listed titles as the file has them
   bool subtopics_ = true;
   bool failed_ = false;
 };

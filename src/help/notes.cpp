@@ -10,10 +10,12 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "common/textstatus.h"
 #include "help/help.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace help {
 
@@ -109,12 +111,19 @@ void NotesForm::Build() {
   forms::Control& save = *buttons[1];
   forms::Control& exit = *buttons[2];
   forms::Control& help = *buttons[3];
+  // Between the text and the buttons: what became of characters typed into
+  // code-page notes that the code page lacks.
+  status_ = &common::AddStatusLine(*this, "txtStatus", 0, 14, 60);
+  OnSubstitute = [this](forms::Control&, const std::vector<platform::Substitution>& substitutions) {
+    if (substitutions_.Add(substitutions)) status_->SetText(substitutions_.Notice());
+  };
 
   OnLoad = [this, buttons] {
     common::ResetIdle();
     loading_ = false;
     changed_ = false;
     failed_ = false;
+    substitutions_.Clear();
     // Beside the main window, kept on the screen.
     forms::Runtime& rt = forms::Runtime::Get();
     const forms::Form& main = session_.Main().Window();
@@ -137,6 +146,9 @@ void NotesForm::Build() {
     const std::string too_long = "The notes in " + kNotesFile + " are longer than the notes pad holds (" +
                                  std::to_string(kNotesLimit) + " characters).";
     std::vector<std::string> lines;
+    // Notes are kept in the encoding of their file; new ones in the
+    // locale's.
+    platform::TextEncoding encoding = platform::NewFileEncoding();
     if (platform::FileExists(kNotesFile) > 0) {
       // Read with a cap, so that a notes file that is a device, a FIFO or
       // far too long cannot hold the program. Save adds a line end: the
@@ -153,6 +165,7 @@ void NotesForm::Build() {
         return;
       }
       lines = platform::SplitLines(bytes);
+      encoding = platform::EncodingOfFile(bytes, encoding);
     }
     const std::optional<std::string> opening =
         NotesTextAtOpening(lines, NoteStamp(platform::GetClock().Now()));
@@ -162,12 +175,15 @@ void NotesForm::Build() {
     }
     forms::Control& t = *text_;
     loading_ = true;
+    t.SetEncoding(encoding);
     t.SetText(*opening);
     t.SetSelStart(static_cast<int>(opening->size()));
     loading_ = false;
     changed_ = false;
     // Notes kept when a signal ended the program before they were saved.
     if (const std::optional<std::string> kept = common::OfferRecovery(kNotesFile, "Notes", kNotesLimit)) {
+      // In the encoding the pad held it in.
+      t.SetEncoding(platform::EncodingOfFile(*kept, encoding));
       t.SetText(*kept);
       t.SetSelStart(static_cast<int>(kept->size()));
       changed_ = true;

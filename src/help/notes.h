@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/textstatus.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
 
@@ -51,6 +52,8 @@ class NotesForm : public forms::Form {
   bool loading_ = false;
   bool changed_ = false;
   bool failed_ = false;  // the notes file could not be read at load
+  common::Substitutions substitutions_;  // what code-page notes could not keep
+  forms::Control* status_ = nullptr;     // `txtStatus`
   friend void ShowNotes(common::Session& session);
 };
 NotesForm& Notes(common::Session& session);

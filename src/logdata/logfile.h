@@ -7,6 +7,7 @@
 
 #include "logdata/logline.h"
 #include "platform/clock.h"
+#include "platform/utf8.h"
 
 namespace logdata {
 
@@ -22,23 +23,37 @@ struct CallInfo {
   bool job_code = false;       // EntryJobCode of the entry
   std::string city;            // the entry's City and State (Extended log)
   std::string state;
+  bool incoming = false;  // the call came in: its purpose begins with "Incoming"
 };
 
-// The line's data of a call, the job code and the purpose still blank.
+// The purpose written for a call: an incoming call's begins with
+// "Incoming" (then ": " and what the user typed, when anything).
+std::string PurposeOf(const CallInfo& call, const std::string& typed);
+
+// The line's data of a call, the job code blank, the purpose only what an
+// incoming call's begins with.
 LineData LineDataOf(const CallInfo& call);
 
 // 1 or 2: a book number other than 2 is book 1's log.
 int LogBookOf(int book);
 
+// The encoding a log is kept in: that of its text (platform::
+// EncodingOfFile; a log of ASCII alone, or one that is not there, as the
+// locale has it); the code page for one that cannot be read.
+platform::TextEncoding EncodingOfLog(const std::string& name);
+
 // The log of one book, opened for one write of a call line. The title and
-// the layout are those of a log created by this write.
+// the layout are those of a log created by this write; the encoding that
+// of the log (EncodingOfLog).
 class CallLogFile {
  public:
   CallLogFile(int book, std::string title, bool extended);
   const std::string& FileName() const { return name_; }
   bool IsNew() const { return !existed_; }
-  // Appends the line and CR LF, after the header block when the log did
-  // not exist, in one write. Throws platform::FileError.
+  platform::TextEncoding Encoding() const { return encoding_; }
+  // Appends the line (code-page text, as CallLine makes it) and CR LF,
+  // after the header block when the log did not exist, in one write, in
+  // the log's encoding. Throws platform::FileError.
   void Append(const std::string& line);
 
  private:
@@ -47,6 +62,7 @@ class CallLogFile {
   bool extended_;
   std::string name_;
   bool existed_ = false;
+  platform::TextEncoding encoding_;
 };
 
 }  // namespace logdata

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 
@@ -111,6 +113,10 @@ std::string ExtendedLine(const LineData& d) {
 
 std::string CallLine(const LineData& d, bool extended) { return extended ? ExtendedLine(d) : NormalLine(d); }
 
+std::string InLogEncoding(const std::string& code_page_text, platform::TextEncoding encoding) {
+  return encoding == platform::TextEncoding::Utf8 ? platform::CodePageToUtf8(code_page_text) : code_page_text;
+}
+
 int LogModeFromLogModes(std::int16_t log_modes, int book) {
   const auto bits = static_cast<std::uint16_t>(log_modes);
   return book == 1 ? (bits >> 1) & 1 : bits & 1;
@@ -158,7 +164,13 @@ int LayoutOfHeading(const std::string& line) {
   return -1;
 }
 
-bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
+namespace {
+
+// Reads a call line given as one byte a character (`line`); `field` gives
+// the text of the characters from a column on, as the line holds them.
+bool ParseCallText(const std::string& line, bool extended,
+                   const std::function<std::string(std::size_t at, std::size_t count)>& field,
+                   ReadCall* call) {
   ReadCall c;
   int yy = 0;
   // mm/dd/yy, two blanks, hh:mm AM, two blanks.
@@ -174,14 +186,16 @@ bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
   if (hour12 < 1 || hour12 > 12 || c.minute > 59 || (half != "AM" && half != "PM") || !Blanks(line, 18, 2))
     return false;
   c.hour = hour12 % 12 + (half == "PM" ? 12 : 0);
-  c.name = platform::RTrim(line.substr(20, 20));
-  c.number = platform::RTrim(line.substr(40, 20));
+  c.name = platform::RTrim(field(20, 20));
+  c.number = platform::RTrim(field(40, 20));
   // Minutes: right-aligned in three columns; more digits move the rest.
   std::size_t at = 60;
   while (at < 63 && line[at] == ' ') ++at;
   std::size_t end = at;
   while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-  if (end == at || end < 63 || end - at > 15) return false;
+  // Seven digits are a call of 19 years; more is a damaged line, not a
+  // number to add up.
+  if (end == at || end < 63 || end - at > 7) return false;
   c.minutes = std::stoll(line.substr(at, end - at));
   // The job-code column: two blanks and 12 characters, or 14 blanks. A
   // line whose trailing blanks were taken off is read as if they were there.
@@ -191,18 +205,49 @@ bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
   if (padded.size() < tail) padded.resize(tail, ' ');
   if (!extended && padded.size() > tail) return false;
   if (!Blanks(padded, base, 2)) return false;
-  c.job_code = platform::RTrim(padded.substr(base + 2, kJobCodeWidth));
+  c.job_code = platform::RTrim(field(base + 2, kJobCodeWidth));
   if (extended) {
     if (!Blanks(padded, base + 14, 2) || !Blanks(padded, base + 39, 2) || !Blanks(padded, base + 56, 2) ||
         !Blanks(padded, base + 60, 4))
       return false;
-    c.company = platform::RTrim(padded.substr(base + 16, 23));
-    c.city = platform::RTrim(padded.substr(base + 41, 15));
-    c.state = platform::RTrim(padded.substr(base + 58, 2));
-    c.purpose = platform::RTrim(padded.substr(base + 64));
+    c.company = platform::RTrim(field(base + 16, 23));
+    c.city = platform::RTrim(field(base + 41, 15));
+    c.state = platform::RTrim(field(base + 58, 2));
+    c.purpose = platform::RTrim(field(base + 64, std::string::npos));
   }
   *call = std::move(c);
   return true;
+}
+
+}  // namespace
+
+bool ParseCallLine(const std::string& line, bool extended, ReadCall* call) {
+  return ParseCallText(
+      line, extended,
+      [&line](std::size_t at, std::size_t count) { return at < line.size() ? line.substr(at, count) : ""; },
+      call);
+}
+
+bool ParseCallLine(const std::string& line, bool extended, ReadCall* call, platform::TextEncoding encoding) {
+  if (encoding != platform::TextEncoding::Utf8) return ParseCallLine(line, extended, call);
+  // One byte a character for the columns (ASCII as it is, others a byte
+  // that is no digit, blank or mark of the layout), and where each
+  // character starts in the line.
+  std::string columns;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < line.size(); i += platform::Utf8Step(line, i)) {
+    starts.push_back(i);
+    const auto b = static_cast<unsigned char>(line[i]);
+    columns += b < 0x80 ? static_cast<char>(b) : '\x80';
+  }
+  starts.push_back(line.size());
+  const auto field = [&](std::size_t at, std::size_t count) -> std::string {
+    const std::size_t n = starts.size() - 1;
+    if (at >= n) return "";
+    const std::size_t end = count == std::string::npos || at + count > n ? n : at + count;
+    return line.substr(starts[at], starts[end] - starts[at]);
+  };
+  return ParseCallText(columns, extended, field, call);
 }
 
 }  // namespace logdata

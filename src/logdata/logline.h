@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/utf8.h"
 
 namespace logdata {
 
@@ -73,6 +74,11 @@ std::string CallLine(const LineData& d, bool extended);
 // names, 0 Normal, 1 Extended, -1 when the line is no heading line.
 int LayoutOfHeading(const std::string& line);
 
+// A log's text is made in the code page (the books' text); a UTF-8 log
+// holds it with each character written in UTF-8, so that its columns count
+// characters and a line is as wide as in a code-page log.
+std::string InLogEncoding(const std::string& code_page_text, platform::TextEncoding encoding);
+
 // One call line as read back. Two-digit years below 80 are 20yy, others
 // 19yy; the time is on the 24-hour clock.
 struct ReadCall {
@@ -87,8 +93,12 @@ struct ReadCall {
 // Reads a call line of the given layout, as NormalLine or ExtendedLine
 // writes it (a minutes column wider than 3 moves the rest along; trailing
 // blanks may be missing). False for a line that is not one: a damaged or
-// cut line, a date or time that does not exist, a column out of place.
+// cut line, a date or time that does not exist, a column out of place,
+// minutes of more than seven digits (no call lasts 19 years).
 bool ParseCallLine(const std::string& line, bool extended, ReadCall* call);
+// The same for a line of a log in the given encoding: a UTF-8 line's
+// columns count characters, and its texts come out in UTF-8.
+bool ParseCallLine(const std::string& line, bool extended, ReadCall* call, platform::TextEncoding encoding);
 
 // The log modes of settings record 2's LogModes value: bit 1 is book 1's
 // mode, bit 0 book 2's (1 Extended, 0 Normal); any other bits are ignored.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -33,20 +34,6 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteAll(int fd, const std::string& content, int* err) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The new content in a temporary file beside the real file, on disk, with
 // the old file's mode; returns its path.
 std::string WriteTemporary(const std::string& real, const std::string& name, const std::string& content,
@@ -67,11 +54,11 @@ std::string WriteTemporary(const std::string& real, const std::string& name, con
     }
     fchmod(fd, old->st_mode & 07777);
   }
-  int err = 0;
-  bool ok = WriteAll(fd, content, &err);
-  if (ok && fsync(fd) != 0) {
-    err = errno;
-    ok = false;
+  int err = WriteAll(fd, content);
+  bool ok = err == 0;
+  if (ok) {
+    err = SyncFile(fd, temp);
+    ok = err == 0;
   }
   if (close(fd) != 0 && ok) {
     err = errno;
@@ -84,23 +71,13 @@ std::string WriteTemporary(const std::string& real, const std::string& name, con
   return temp;
 }
 
-void SyncDirectory(const std::string& path) {
-  const std::string dir = DirectoryOf(path);
-  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
 // The backup as a copy of the old content, written safely itself (for a
 // backup in another file system than the file a link points to).
 void CopyToBackup(const std::string& real, const std::string& backup, const std::string& backup_shown,
                   const struct stat& old) {
   const std::string bytes = ReadWholeFile(real);
   const std::string temp = WriteTemporary(backup, backup_shown, bytes, &old);
-  if (rename(temp.c_str(), backup.c_str()) != 0) {
-    const int err = errno;
+  if (const int err = MoveIntoPlace(temp, backup); err != 0) {
     unlink(temp.c_str());
     Fail("Cannot write the backup file", backup_shown, err);
   }
@@ -163,7 +140,8 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
       // No second names here (or the link points elsewhere): the old file
       // is moved, or for a link copied, to the backup name.
       if (!is_link) {
-        if (rename(real.c_str(), kept.c_str()) != 0) give_up("Cannot write the backup file", backup, errno);
+        if (const int err = MoveIntoPlace(real, kept); err != 0)
+          give_up("Cannot write the backup file", backup, err);
         moved_aside = true;
       } else {
         try {
@@ -177,16 +155,15 @@ void ReplaceFileKeepingBackup(const std::string& name, const std::string& conten
   }
 
   // 3. The new file in its place.
-  if (rename(temp.c_str(), real.c_str()) != 0) {
-    const int err = errno;
-    if (moved_aside && rename(kept.c_str(), real.c_str()) != 0) {
+  if (const int err = MoveIntoPlace(temp, real); err != 0) {
+    if (moved_aside && MoveIntoPlace(kept, real) != 0) {
       // The old content stays under the backup name; the message says the
       // file could not be written.
     }
     give_up("Cannot write to file", name, err);
   }
-  SyncDirectory(real);
-  if (DirectoryOf(kept) != DirectoryOf(real)) SyncDirectory(kept);
+  SyncDirectoryOf(real);
+  if (DirectoryOf(kept) != DirectoryOf(real)) SyncDirectoryOf(kept);
 }
 
 }  // namespace platform

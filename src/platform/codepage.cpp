@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
+
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -293,22 +296,26 @@ const std::array<ReverseEntry, 160>& ReverseTable() {
   return table;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+struct Stand {
+  char32_t code_point;
+  const char* text;  // code-page bytes
+};
+
+constexpr Stand kTransliterations[] = {
+#include "platform/translit_table.inc"
+};
+
+// Windows-1252's bytes 0x80 to 0x9F; the others are Latin-1's.
+constexpr char32_t kWindows1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+void Note(std::vector<Substitution>* substitutions, char32_t from, const std::string& to) {
+  if (!substitutions) return;
+  for (const Substitution& s : *substitutions)
+    if (s.from == from) return;
+  substitutions->push_back({from, to});
 }
 
 }  // namespace
@@ -322,6 +329,70 @@ std::uint8_t UnicodeToCp437(char32_t code_point) {
                              [](const ReverseEntry& e, char32_t cp) { return e.first < cp; });
   if (it != table.end() && it->first == code_point) return it->second;
   return 0;
+}
+
+std::string Transliteration(char32_t code_point) {
+  const auto it = std::lower_bound(std::begin(kTransliterations), std::end(kTransliterations), code_point,
+                                   [](const Stand& s, char32_t c) { return s.code_point < c; });
+  if (it != std::end(kTransliterations) && it->code_point == code_point) return it->text;
+  return "";
+}
+
+std::string Utf8ToCodePage(const std::string& utf8, ControlCharacters controls,
+                           std::vector<Substitution>* substitutions, int* unknown) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    std::size_t len = DecodeUtf8(utf8, i, &cp);
+    if (len == 0) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      cp = b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : b;
+      len = 1;
+    }
+    i += len;
+    if (cp < 0x20 || cp == 0x7F) {
+      out += controls == ControlCharacters::Keep ? static_cast<char>(cp) : ' ';
+      continue;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    if ((cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) {
+      out += ' ';
+      continue;
+    }
+    if (cp == 0xFEFF || cp == 0x200B || cp == 0x200C || cp == 0x200D || cp == 0x00AD) continue;  // invisible
+    // A glyph of the code page. The pictures of control bytes are taken
+    // only where no control can do harm: a text file keeps its control
+    // bytes for what they are.
+    if (const std::uint8_t b = UnicodeToCp437(cp);
+        b >= 0x80 || (b != 0 && controls == ControlCharacters::Blank)) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    std::string stand_in = Transliteration(cp);
+    if (stand_in.empty()) {
+      stand_in = "?";
+      if (unknown) ++*unknown;
+    }
+    Note(substitutions, cp, stand_in);
+    out += stand_in;
+  }
+  return out;
+}
+
+std::string CodePageToUtf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char b : bytes) {
+    if (b < 0x80)
+      out += static_cast<char>(b);
+    else
+      AppendUtf8(out, kGlyphs[b]);
+  }
+  return out;
 }
 
 std::string Cp437ToUtf8(const std::string& bytes) {

@@ -13,9 +13,11 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "platform/text.h"
+#include "platform/descriptor.h"
 
 namespace platform {
 
@@ -74,68 +76,6 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   }
   closedir(d);
   return found;
-}
-
-// While it lives, a write past the file-size limit fails with EFBIG
-// instead of ending the program with SIGXFSZ: the signal is held back in
-// this thread, and the one such a write raised is taken away unseen.
-class FileSizeSignalHeld {
- public:
-  FileSizeSignalHeld() {
-    sigemptyset(&xfsz_);
-    sigaddset(&xfsz_, SIGXFSZ);
-    pthread_sigmask(SIG_BLOCK, &xfsz_, &old_mask_);
-  }
-  ~FileSizeSignalHeld() {
-    if (raised_) {
-      const timespec none{0, 0};
-      while (sigtimedwait(&xfsz_, nullptr, &none) == SIGXFSZ) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-  }
-  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
-  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
-  // A write failed with this error.
-  void Failed(int err) { raised_ = raised_ || err == EFBIG; }
-
- private:
-  sigset_t xfsz_, old_mask_;
-  bool raised_ = false;
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size, int* err) {
-  FileSizeSignalHeld held;
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      held.Failed(*err);
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// pwrite of all the bytes at the offset; false and *err on failure.
-bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, int* err) {
-  FileSizeSignalHeld held;
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      held.Failed(*err);
-      return false;
-    }
-    data += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Reads a regular file whole, or up to cap bytes. The file is opened
@@ -364,6 +304,21 @@ void AtStep(const char* step) {
   if (replace_hooks && replace_hooks->at_step) replace_hooks->at_step(step);
 }
 
+std::mutex observer_mutex;
+std::function<void(const std::string&)>& Observer() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
+void Observe(const std::string& call) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(observer_mutex);
+    observer = Observer();
+  }
+  if (observer) observer(call);
+}
+
 // The file a name stands for once every symbolic link on its last
 // component is followed; a link to nothing gives the name it points to.
 std::string FollowLinks(const std::string& name, const std::string& shown) {
@@ -492,11 +447,11 @@ int WriteReplacement(const std::string& target, const std::string& dir, const st
     }
     fchmod(fd, old->st_mode & 07777);
   }
-  int err = 0;
-  bool ok = WriteAll(fd, content.data(), content.size(), &err);
-  if (ok && fsync(fd) != 0) {
-    err = errno;
-    ok = false;
+  int err = WriteAll(fd, content);
+  bool ok = err == 0;
+  if (ok) {
+    err = SyncFile(fd, unnamed ? dir + base + " (new content)" : temp);
+    ok = err == 0;
   }
   if (ok) AtStep("written");
   if (ok && unnamed) {
@@ -513,9 +468,9 @@ int WriteReplacement(const std::string& target, const std::string& dir, const st
     err = errno;
     ok = false;
   }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ok = false;
+  if (ok) {
+    err = MoveIntoPlace(temp, target);
+    ok = err == 0;
   }
   if (!ok && !temp.empty()) unlink(temp.c_str());
   return ok ? 0 : err;
@@ -524,6 +479,33 @@ int WriteReplacement(const std::string& target, const std::string& dir, const st
 }  // namespace
 
 void SetReplaceFileHooks(const ReplaceFileHooks* hooks) { replace_hooks = hooks; }
+
+void SetFileCallObserver(std::function<void(const std::string& call)> observer) {
+  std::lock_guard<std::mutex> lock(observer_mutex);
+  Observer() = std::move(observer);
+}
+
+int SyncFile(int fd, const std::string& what) {
+  Observe("fsync " + what);
+  while (fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int MoveIntoPlace(const std::string& from, const std::string& to) {
+  Observe("rename " + from + " " + to);
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncFile(fd, dir + "/");
+  close(fd);
+}
 
 int RemoveStaleTemporaryFiles(const std::string& dir) {
   std::string prefix = dir;
@@ -563,34 +545,51 @@ void ReplaceFile(const std::string& name, const std::string& content) {
     if (!fall_back) break;
   }
   if (err != 0) Fail("Cannot write to file", name, err);
-  const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  SyncDirectoryOf(target);
 }
 
 void AppendToFile(const std::string& name, const std::string& content) {
   const std::string resolved = ResolveName(name);
-  const int fd = open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("Cannot write to file", name, errno);
+  struct stat there {};
+  const bool existed = lstat(resolved.c_str(), &there) == 0;
+  // Opened without blocking, and only a regular file is written: a FIFO
+  // or a device named in its place cannot hold the program or swallow
+  // the text.
+  const int fd =
+      open(resolved.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) throw FileError("Cannot write to file " + name + ": it is not a regular file.");
+    Fail("Cannot write to file", name, errno);
+  }
   // A failed append (a disk that fills up half-way) is cut back to the old
   // length, so that no half-written tail is left behind.
   struct stat before {};
-  const bool have_length = fstat(fd, &before) == 0;
-  int err = 0;
-  bool ok = WriteAll(fd, content.data(), content.size(), &err);
-  if (ok && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    err = errno;
-    ok = false;
+  if (fstat(fd, &before) != 0) {
+    const int err = errno;
+    close(fd);
+    Fail("Cannot write to file", name, err);
   }
-  if (!ok && have_length && S_ISREG(before.st_mode) && ftruncate(fd, before.st_size) != 0) {
+  if (!S_ISREG(before.st_mode)) {
+    close(fd);
+    throw FileError("Cannot write to file " + name + ": it is not a regular file.");
+  }
+  int err = WriteAll(fd, content);
+  bool ok = err == 0;
+  if (ok) {
+    err = SyncFile(fd, resolved);
+    ok = err == 0 || err == EINVAL || err == EROFS;
+    if (ok) err = 0;
+  }
+  if (!ok && ftruncate(fd, before.st_size) != 0) {
     // Nothing more can be done; the error below names the first cause.
   }
   if (close(fd) != 0 && ok) {
     err = errno;
     ok = false;
   }
+  // A file this append made goes again: an empty file is not a new one
+  // (a log made later would miss its header block).
+  if (!ok && !existed) unlink(resolved.c_str());
   if (!ok) Fail("Cannot write to file", name, err);
 }
 
@@ -651,19 +650,24 @@ void RecordFile::Open(const std::string& name, std::size_t record_length) {
   if (record_length == 0) throw FileError("Cannot open file " + name + ": the record length is 0.");
   const std::string resolved = ResolveName(name);
   write_error_ = 0;
-  int fd = open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Opened without blocking: a FIFO or a device named in its place is
+  // refused below instead of holding the program.
+  constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = open(resolved.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A file that may only be read is opened for reading; writing to it
     // reports why it cannot be written.
     write_error_ = errno;
-    fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(resolved.c_str(), O_RDONLY | kFlags);
     if (fd < 0 && errno == ENOENT) errno = write_error_;
   }
+  if (fd < 0 && errno == ENXIO) throw FileError("Cannot open file " + name + ": it is not a regular file.");
   if (fd < 0) Fail("Cannot open file", name, errno);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     close(fd);
-    Fail("Cannot open file", name, EISDIR);
+    if (S_ISDIR(st.st_mode)) Fail("Cannot open file", name, EISDIR);
+    throw FileError("Cannot open file " + name + ": it is not a regular file.");
   }
   fd_ = fd;
   name_ = resolved;
@@ -729,10 +733,9 @@ void RecordFile::Write(std::int64_t record, const std::string& bytes) {
     }
     old.resize(got);
   }
-  int err = 0;
-  if (WriteAllAt(fd_, data.data(), data.size(), offset, &err)) return;
-  int ignored = 0;
-  if (!old.empty()) WriteAllAt(fd_, old.data(), old.size(), offset, &ignored);
+  const int err = WriteAll(fd_, data, AtOffset(offset));
+  if (err == 0) return;
+  if (!old.empty()) WriteAll(fd_, old, AtOffset(offset));
   if (S_ISREG(before.st_mode) && offset + static_cast<off_t>(data.size()) > before.st_size &&
       ftruncate(fd_, before.st_size) != 0) {
     // Nothing more can be done; the error below names the first cause.
@@ -742,7 +745,8 @@ void RecordFile::Write(std::int64_t record, const std::string& bytes) {
 
 void RecordFile::Flush() {
   if (fd_ < 0 || write_error_ != 0) return;
-  if (fsync(fd_) != 0 && errno != EINVAL) Fail("Cannot write to file", name_, errno);
+  const int err = SyncFile(fd_, name_);
+  if (err != 0 && err != EINVAL) Fail("Cannot write to file", name_, err);
 }
 
 }  // namespace platform

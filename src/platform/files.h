@@ -71,7 +71,9 @@ std::vector<std::string> ReadLines(const std::string& name);  // throws FileErro
 // files of earlier rewrites of the same file whose process has ended are
 // removed first. Throws FileError; a file-size limit reads as a full disk.
 void ReplaceFile(const std::string& name, const std::string& content);
-// Appends; a failed append is cut back to the old length. Throws FileError.
+// Appends to a regular file (a FIFO or a device is refused without
+// waiting on it), flushed to disk; a failed append is cut back to the old
+// length (a file it made is removed again). Throws FileError.
 void AppendToFile(const std::string& name, const std::string& content);
 
 // Removes, from a directory ("" for the current one), the temporary files
@@ -88,6 +90,16 @@ struct ReplaceFileHooks {
 };
 void SetReplaceFileHooks(const ReplaceFileHooks* hooks);
 
+// The calls that make a rewrite durable go through these, so that a test
+// can see them in their order (the new content on disk before the rename
+// that puts it in place). Each returns 0 or the error.
+int SyncFile(int fd, const std::string& what);                      // fsync
+int MoveIntoPlace(const std::string& from, const std::string& to);  // rename
+void SyncDirectoryOf(const std::string& path);                      // fsync of the directory holding path
+// For tests: sees "fsync WHAT", "rename FROM TO" as they are made;
+// an empty function takes it away.
+void SetFileCallObserver(std::function<void(const std::string& call)> observer);
+
 // Little-endian 16-bit integers inside record bytes.
 std::int16_t GetInt16(const std::string& bytes, std::size_t offset);
 void PutInt16(std::string& bytes, std::size_t offset, std::int16_t value);
@@ -97,8 +109,9 @@ std::string FixedField(const std::string& text, std::size_t width);
 std::string RTrim(const std::string& text);
 
 // A random-access file of fixed-length records, numbered from 1. Opening
-// creates the file when it does not exist. A record only partly present at
-// the end reads as zero-padded. Errors throw FileError.
+// creates the file when it does not exist; only a regular file is taken
+// (a FIFO or a device is refused without waiting on it). A record only
+// partly present at the end reads as zero-padded. Errors throw FileError.
 class RecordFile {
  public:
   RecordFile() = default;

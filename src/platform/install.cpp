@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace platform {
 
 namespace {
@@ -27,7 +29,11 @@ bool Inside(const std::string& path, const std::string& dir) {
                                           path[dir.size()] == '/'));
 }
 
+std::atomic<const std::vector<std::string>*> installed_dirs{nullptr};
+
 }  // namespace
+
+void SetDataDirectories(const std::vector<std::string>* dirs) { installed_dirs.store(dirs); }
 
 std::string ExecutablePath() {
   char buffer[PATH_MAX];
@@ -37,6 +43,7 @@ std::string ExecutablePath() {
 }
 
 std::vector<std::string> DataDirectories() {
+  if (const std::vector<std::string>* set = installed_dirs.load()) return *set;
   std::vector<std::string> dirs;
   const std::string exe = ExecutablePath();
   if (exe.empty()) return dirs;

@@ -16,4 +16,8 @@ std::string ExecutablePath();
 // source tree's data directory.
 std::vector<std::string> DataDirectories();
 
+// For tests: the data directories to report instead (an installation of
+// the test's own); nullptr restores the real ones.
+void SetDataDirectories(const std::vector<std::string>* dirs);
+
 }  // namespace platform

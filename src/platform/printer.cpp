@@ -1,19 +1,26 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/spawn.h"
 
@@ -21,51 +28,49 @@ namespace platform {
 
 namespace {
 
-// Writes everything, or returns false with errno set. A reader that went
-// away gives EPIPE here instead of ending the program with SIGPIPE.
-bool WriteAll(int fd, const std::string& bytes) {
-  sigset_t pipe_set, old_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_set);
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  int err = 0;
-  while (left > 0) {
-    const ssize_t n = write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      ok = false;
-      break;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (err == EPIPE) {
-    // Take the pending SIGPIPE before unblocking it.
-    timespec zero{};
-    while (sigtimedwait(&pipe_set, nullptr, &zero) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &old_set, nullptr);
-  errno = err;
-  return ok;
+// How long a printer may take nothing, or a printer command take to end
+// once it has all the output, before the printing counts as failed.
+constexpr Nanos kPrinterPatience = std::chrono::seconds(30);
+
+std::string Seconds(Nanos n) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(n).count());
+}
+
+// The sentence for a write to a printer that failed with err.
+std::string PrinterWriteProblem(const std::string& port, const std::string& what, int err) {
+  if (err == ETIMEDOUT)
+    return "The printer on " + port + " (" + what + ") took no output for " + Seconds(kPrinterPatience) +
+           " seconds: it may be off line, out of paper or not switched on.";
+  if (err == ECANCELED) return "The printing on " + port + " was given up: Telvox was asked to end.";
+  // A file-size limit is a full disk to the user, as for every file.
+  return "Cannot print on " + port + " (" + what + "): " + std::strerror(err == EFBIG ? ENOSPC : err) + ".";
+}
+
+WriteOptions PrinterWrite() {
+  WriteOptions options;
+  options.stall_limit = kPrinterPatience;
+  options.keep_program_going = true;
+  return options;
 }
 
 class FileJob : public PrinterJob {
  public:
   FileJob(int fd, std::string port, std::string path)
-      : fd_(fd), port_(std::move(port)), path_(std::move(path)) {}
+      : fd_(fd), port_(std::move(port)), path_(std::move(path)) {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) start_ = st.st_size;
+  }
   ~FileJob() override {
     if (fd_ >= 0) close(fd_);
   }
   void Write(const std::string& bytes) override {
     if (fd_ < 0) throw std::runtime_error("The print job on " + port_ + " has already ended.");
-    if (!WriteAll(fd_, bytes))
-      throw std::runtime_error("Cannot print on " + port_ + " (" + path_ + "): " + std::strerror(errno) +
-                               ".");
+    if (const int err = WriteAll(fd_, bytes, PrinterWrite()); err != 0) {
+      // A port that is a file keeps no half printout.
+      if (start_ >= 0 && ftruncate(fd_, start_) != 0) {
+      }
+      throw std::runtime_error(PrinterWriteProblem(port_, path_, err));
+    }
   }
   void Finish() override {
     if (fd_ < 0) return;
@@ -79,34 +84,82 @@ class FileJob : public PrinterJob {
  private:
   int fd_;
   std::string port_, path_;
+  off_t start_ = -1;  // the length of a file the job adds to
 };
+
+// A descriptor that becomes readable when the child ends (-1 where the
+// system has none: the end is then looked for every 50 ms).
+int ChildEndFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  return -1;
+}
+
+// The child's status once it has ended, or nullopt while it runs.
+std::optional<int> EndedChild(pid_t pid) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return std::nullopt;
+  if (r < 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
 
 class CommandJob : public PrinterJob {
  public:
   CommandJob(pid_t pid, int fd, int err_fd, std::string port, std::string command)
-      : pid_(pid), fd_(fd), err_fd_(err_fd), port_(std::move(port)), command_(std::move(command)) {}
+      : pid_(pid),
+        fd_(fd),
+        err_fd_(err_fd),
+        end_fd_(ChildEndFd(pid)),
+        port_(std::move(port)),
+        command_(std::move(command)) {}
   ~CommandJob() override {
-    if (pid_ > 0) {
-      close(fd_);
-      WaitForChild(pid_);
-    }
+    if (fd_ >= 0) close(fd_);
+    // Given up before its end: the command is stopped, so that no half
+    // printout goes on and nothing is left running.
+    if (pid_ > 0) StopCommand();
+    if (end_fd_ >= 0) close(end_fd_);
     if (err_fd_ >= 0) close(err_fd_);
   }
   void Write(const std::string& bytes) override {
     if (pid_ <= 0) throw std::runtime_error("The print job on " + port_ + " has already ended.");
-    if (!WriteAll(fd_, bytes)) {
-      if (errno == EPIPE)
+    if (const int err = WriteAll(fd_, bytes, PrinterWrite()); err != 0) {
+      if (err == EPIPE)
         throw std::runtime_error("The printer command " + command_ + " for " + port_ +
                                  " stopped before it took all the output.");
-      throw std::runtime_error("Cannot print on " + port_ + ": " + std::strerror(errno) + ".");
+      throw std::runtime_error(PrinterWriteProblem(port_, "the command " + command_, err));
     }
   }
   void Finish() override {
     if (pid_ <= 0) return;
     close(fd_);
     fd_ = -1;
-    const int status = WaitForChild(pid_);
+    // The command ends in its own time; the program's clock, timers and
+    // signals go on meanwhile.
+    const Nanos until = GetClock().Monotonic() + kPrinterPatience;
+    std::optional<int> ended;
+    while (!(ended = EndedChild(pid_))) {
+      const Nanos now = GetClock().Monotonic();
+      if (now >= until)
+        throw std::runtime_error("The printer command " + command_ + " for " + port_ +
+                                 " did not end within " + Seconds(kPrinterPatience) +
+                                 " seconds after it had all the output.");
+      const Nanos next = end_fd_ >= 0 ? until : std::min(until, now + std::chrono::milliseconds(50));
+      if (WaitForDescriptor(end_fd_, POLLIN, next) == Readiness::kStopped)
+        throw std::runtime_error("The printing on " + port_ + " was given up: Telvox was asked to end.");
+    }
     pid_ = -1;
+    const int status = *ended;
     if (status == 0) return;
     std::string text = "The printer command " + command_ + " for " + port_ + " failed";
     if (status > 128)
@@ -119,6 +172,19 @@ class CommandJob : public PrinterJob {
   }
 
  private:
+  // Asks the command to end, and makes it after two seconds.
+  void StopCommand() {
+    kill(pid_, SIGTERM);
+    for (int tick = 0; tick < 40; ++tick) {
+      if (EndedChild(pid_)) return;
+      pollfd p{end_fd_, POLLIN, 0};
+      poll(&p, end_fd_ >= 0 ? 1 : 0, 50);
+    }
+    if (EndedChild(pid_)) return;
+    kill(pid_, SIGKILL);
+    WaitForChild(pid_);
+  }
+
   // The first line the command wrote to its error output, if any.
   std::string FirstErrorLine() {
     if (err_fd_ < 0) return "";
@@ -135,6 +201,7 @@ class CommandJob : public PrinterJob {
   pid_t pid_;
   int fd_;
   int err_fd_;
+  int end_fd_;
   std::string port_, command_;
 };
 
@@ -191,7 +258,10 @@ std::unique_ptr<PrinterJob> StartCommand(const std::vector<std::string>& argv, c
   // printer problem is still told by its exit status).
   const pid_t pid = SpawnProgram(argv, fds[0], null_fd, err_fd >= 0 ? err_fd : null_fd, &error);
   close(fds[0]);
-  close(null_fd);
+  // Written without blocking: a command that does not read cannot hold
+  // the program (the write waits with the program going on).
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  if (null_fd >= 0) close(null_fd);
   if (pid < 0) {
     close(fds[1]);
     if (err_fd >= 0) close(err_fd);
@@ -218,10 +288,27 @@ class RealPrinter : public PrinterService {
       return StartCommand(argv, port);
     }
     if (!target.empty()) {
-      const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+      // A pipe is no printer: opening one waits for a reader, and what
+      // it takes is nobody's printout.
+      auto refuse_pipe = [&] {
+        return std::runtime_error("Cannot print on " + port + " (" + target +
+                                  "): it is a pipe (FIFO), not a " + "printer. Set " + variable +
+                                  " to a file, a device or |command.");
+      };
+      struct stat st {};
+      if (stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) throw refuse_pipe();
+      // Opened without blocking: a device that is not ready (a printer
+      // off line) cannot hold the program; writes wait for it with the
+      // program going on, and for a limited time.
+      const int fd =
+          open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
       if (fd < 0)
         throw std::runtime_error("Cannot print on " + port + " (" + target + "): " + std::strerror(errno) +
                                  ".");
+      if (fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        close(fd);
+        throw refuse_pipe();
+      }
       return std::make_unique<FileJob>(fd, port, target);
     }
     if (FindExecutable("lp").empty())
@@ -234,7 +321,9 @@ class RealPrinter : public PrinterService {
 std::atomic<PrinterService*> installed{nullptr};
 
 [[noreturn]] void FailFile(const std::string& path, int err) {
-  throw std::runtime_error("Cannot print to the file " + path + ": " + std::strerror(err) + ".");
+  // A file-size limit is a full disk to the user, as for every file.
+  throw std::runtime_error("Cannot print to the file " + path + ": " +
+                           std::strerror(err == EFBIG ? ENOSPC : err) + ".");
 }
 
 [[noreturn]] void NotRegular(const std::string& path) {
@@ -270,12 +359,12 @@ void WritePrintFile(const std::string& path, const std::string& bytes, bool repl
     close(fd);
     NotRegular(path);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  bool ok = WriteAll(fd, bytes);
-  int err = ok ? 0 : errno;
-  if (ok && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    err = errno;
-    ok = false;
+  int err = WriteAll(fd, bytes);
+  bool ok = err == 0;
+  if (ok) {
+    err = SyncFile(fd, target);
+    ok = err == 0 || err == EINVAL || err == EROFS;
+    if (ok) err = 0;
   }
   // No half-written document stays behind. A tail that cannot be cut off
   // is left: the failure of the write is reported below all the same.

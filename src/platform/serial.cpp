@@ -22,6 +22,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/descriptor.h"
+#include "platform/files.h"
+#include "platform/lineport.h"
+#include "platform/sipengine.h"
+
 namespace platform {
 
 namespace {
@@ -149,7 +154,7 @@ std::string TakeLockFile(const std::string& lock_directory, const std::string& d
   unlink(temp.c_str());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return "";
-  const bool written = write(fd, content, length) == static_cast<ssize_t>(length);
+  const bool written = WriteAll(fd, std::string_view(content, length)) == 0;
   fchmod(fd, 0644);  // readable by every serial program, whatever the umask
   close(fd);
   if (!written) {
@@ -202,31 +207,15 @@ class DeviceSerialPort : public SerialPort {
 
   void Write(const std::string& bytes) override {
     if (fd_ < 0) throw std::runtime_error("The serial device " + path_ + " is not open.");
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    auto last_progress = std::chrono::steady_clock::now();
-    while (left > 0) {
-      const ssize_t n = write(fd_, data, left);
-      if (n > 0) {
-        data += n;
-        left -= static_cast<std::size_t>(n);
-        last_progress = std::chrono::steady_clock::now();
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(errno) +
-                                 ".");
-      }
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - last_progress);
-      if (waited.count() >= kWriteStallMillis) {
-        throw std::runtime_error("Cannot write to the serial device " + path_ +
-                                 ": the device does not accept data.");
-      }
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, 50);
-    }
+    WriteOptions options;
+    options.stall_limit = std::chrono::milliseconds(kWriteStallMillis);
+    const int err = WriteAll(fd_, bytes, options);
+    if (err == ETIMEDOUT)
+      throw std::runtime_error("Cannot write to the serial device " + path_ +
+                               ": the device does not accept data.");
+    if (err != 0)
+      throw std::runtime_error("Cannot write to the serial device " + path_ + ": " + std::strerror(err) +
+                               ".");
   }
 
   std::string ReadAvailable() override {
@@ -269,18 +258,9 @@ DeviceSerialPorts& TheDevicePorts() {
 }  // namespace
 
 std::string SerialDevicePath(const std::string& port_name) {
-  std::string name = port_name;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  if (name.size() != 4) return "";
-  for (int i = 0; i < 3; ++i) {
-    if ((name[i] | 0x20) != "com"[i]) return "";
-  }
-  const char digit = name[3];
-  if (digit < '1' || digit > '4') return "";
-  const std::string variable = std::string("TELVOX_COM") + digit;
-  if (const char* value = std::getenv(variable.c_str()); value && *value) return value;
-  return std::string("/dev/ttyS") + static_cast<char>(digit - 1);
+  // The port's variable may name a SIP line instead, or nothing usable.
+  const PortLine line = PortLineOf(port_name);
+  return line.kind == PortLine::Kind::kSerial ? line.device : std::string();
 }
 
 SerialPorts& GetSerialPorts() {
@@ -291,9 +271,18 @@ SerialPorts& GetSerialPorts() {
 void SetSerialPorts(SerialPorts* ports) { installed_ports.store(ports); }
 
 std::unique_ptr<SerialPort> OpenSerialPort(const std::string& port_name) {
-  const std::string path = SerialDevicePath(port_name);
-  if (path.empty()) throw std::runtime_error(port_name + " is not a serial port name (COM1: to COM4:).");
-  return GetSerialPorts().Open(path);
+  const PortLine line = PortLineOf(port_name);
+  if (line.kind == PortLine::Kind::kSipEngine)
+    throw std::runtime_error(platform::RTrim(port_name) + " is a SIP line (baresip at " +
+                             EngineAddressText(line.host, line.port) + "), not a serial port.");
+  if (line.kind != PortLine::Kind::kSerial) {
+    // A name that is no port keeps the old sentence; a port whose variable
+    // names nothing usable says what is wrong with it.
+    if (line.error.find(" is not a port name") != std::string::npos)
+      throw std::runtime_error(port_name + " is not a serial port name (COM1: to COM4:).");
+    throw std::runtime_error(line.error);
+  }
+  return GetSerialPorts().Open(line.device);
 }
 
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device_path) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -104,7 +105,7 @@ class TcpSipEngine : public SipEngine {
     std::vector<EngineMessage> messages;
     if (state_ == State::kConnecting) Connecting();
     if (state_ == State::kConnected) Flush();
-    if (state_ == State::kConnected) Read(&messages);
+    if (state_ == State::kConnected && Readable()) Read(&messages);
     return messages;
   }
 
@@ -153,6 +154,9 @@ class TcpSipEngine : public SipEngine {
         last_errno_ = errno;
         continue;
       }
+      // Commands are small and each wants its answer now.
+      const int one = 1;
+      setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       if (connect(fd_, reinterpret_cast<const sockaddr*>(&c.address), c.length) == 0) {
         state_ = State::kConnected;
         return;
@@ -228,6 +232,13 @@ class TcpSipEngine : public SipEngine {
       Fail("The connection to baresip at " + address_ + " was lost: " + std::strerror(err) + ".");
   }
 
+  // Something to read (or the end of the connection), asked without
+  // reading, so that a poll with nothing new costs no read.
+  bool Readable() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && p.revents != 0;
+  }
+
   void Read(std::vector<EngineMessage>* messages) {
     char buffer[4096];
     for (;;) {
@@ -253,6 +264,8 @@ class TcpSipEngine : public SipEngine {
         Fail("The connection to baresip at " + address_ + " was given up: " + reader_.Error());
         return;
       }
+      // A read that did not fill the buffer took all there was.
+      if (static_cast<std::size_t>(n) < sizeof buffer) return;
     }
   }
 

@@ -80,6 +80,8 @@ pid_t SpawnProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, 
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(program.c_str(), args.data());
     const int err = errno;
+    // The child of a fork may make async-signal-safe calls only: one plain
+    // write of the error number (a pipe takes it whole), not WriteAll.
     ssize_t ignored = write(status_pipe[1], &err, sizeof err);
     (void)ignored;
     _exit(127);

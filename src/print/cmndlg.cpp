@@ -14,6 +14,7 @@
 #include "common/routines.h"
 #include "common/scheme.h"
 #include "common/session.h"
+#include "platform/datadir.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "print/destination.h"
@@ -84,7 +85,7 @@ class CmnDlgForm : public forms::Form {
   int Copies() { return CopiesFromText((*this)("txtPrintCopies").Text()); }
   // Find page.
   void StartFindPage(bool change, const std::string& find_text, const std::string& change_text, int flags,
-                     int option_mask);
+                     int option_mask, platform::TextEncoding encoding);
   int SearchFlags(bool change);
   bool ChangeAllChosen() const { return change_all_; }
 
@@ -127,7 +128,9 @@ void CmnDlgForm::Build() {
   SetCaption("Common Dialog");
   SetBorderStyle(forms::kBorderDialog);
   Move(0, 0, kFilePageWidth + 2, kFilePageHeight + 2);
-  dir_ = platform::CurrentDirectory();
+  // The file page starts where the user started Telvox, not in its data
+  // directory: the editor's files are the user's own.
+  dir_ = platform::StartDirectory();
 
   // File page.
   forms::Control& file_page = Add(Kind::PictureBox, "pctFileOpen", 0, 0, kFilePageWidth, kFilePageHeight);
@@ -330,7 +333,7 @@ bool CmnDlgForm::SetDirectory(const std::string& path) {
   std::string shown = dir_;
   const std::size_t room = static_cast<std::size_t>((*this)("lblOpenPath").Width());
   if (shown.size() > room && room > 3) shown = "..." + shown.substr(shown.size() - (room - 3));
-  (*this)("lblOpenPath").SetCaption(shown);
+  (*this)("lblOpenPath").SetCaption(forms::LiteralCaption(shown));
   (*this)("txtOpenFile").SetText((*this)("filOpenList").Pattern());
   return true;
 }
@@ -473,7 +476,7 @@ void CmnDlgForm::PrintOk() {
 // ---- find page ----
 
 void CmnDlgForm::StartFindPage(bool change, const std::string& find_text, const std::string& change_text,
-                               int flags, int option_mask) {
+                               int flags, int option_mask, platform::TextEncoding encoding) {
   SetCaption(change ? "Change" : "Find");
   change_all_ = false;
   forms::Control& case_box = (*this)("chkSearchCase");
@@ -496,6 +499,8 @@ void CmnDlgForm::StartFindPage(bool change, const std::string& find_text, const 
   find_button.SetCaption(change ? "Find and &Verify" : "Find &Next");
   find_button.SetDefault(true);
   (*this)("cmdSearchCancel").SetCancel(true);
+  // The texts are in the encoding of the text they are looked for in.
+  for (const char* box : {"txtSearchFind", "txtSearchChange"}) (*this)(box).SetEncoding(encoding);
   (*this)("txtSearchFind").SetText(find_text);
   (*this)("txtSearchChange").SetText(change ? change_text : "");
 }
@@ -609,10 +614,11 @@ PrintChoice ShowPrint(common::Session& session, int copies) {
   });
 }
 
-SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask) {
+SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask,
+                      platform::TextEncoding encoding) {
   return Operation<SearchChoice>(session, "FindText", [&](CmnDlgForm& form, SearchChoice& result) {
     common::ResetIdle();
-    form.StartFindPage(false, text, "", flags, option_mask);
+    form.StartFindPage(false, text, "", flags, option_mask, encoding);
     if (!form.Run("pctFindText", kFindPageWidth, kFindPageHeight, "txtSearchFind")) return;
     result.cancelled = false;
     result.find_text = form("txtSearchFind").Text();
@@ -621,10 +627,11 @@ SearchChoice ShowFind(common::Session& session, const std::string& text, int fla
 }
 
 SearchChoice ShowChange(common::Session& session, const std::string& find_text,
-                        const std::string& change_text, int flags, int option_mask) {
+                        const std::string& change_text, int flags, int option_mask,
+                        platform::TextEncoding encoding) {
   return Operation<SearchChoice>(session, "ChangeText", [&](CmnDlgForm& form, SearchChoice& result) {
     common::ResetIdle();
-    form.StartFindPage(true, find_text, change_text, flags, option_mask);
+    form.StartFindPage(true, find_text, change_text, flags, option_mask, encoding);
     if (!form.Run("pctFindText", kFindPageWidth, kChangePageHeight, "txtSearchFind")) return;
     result.cancelled = false;
     result.find_text = form("txtSearchFind").Text();

@@ -80,12 +80,15 @@ struct SearchChoice {
   int flags = 0;            // kSearch... bits
 };
 // Find: the find box, "Match Case", "Whole Word" and the direction as the
-// option mask leaves them; the button "Find Next".
-SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask);
+// option mask leaves them; the button "Find Next". The texts are in the
+// encoding given (that of the text to search).
+SearchChoice ShowFind(common::Session& session, const std::string& text, int flags, int option_mask,
+                      platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 // Change: both boxes, "Find and Verify" and "Change All" (unless hidden);
 // kSearchChangeAll is set in the flags when "Change All" was chosen.
 SearchChoice ShowChange(common::Session& session, const std::string& find_text,
-                        const std::string& change_text, int flags, int option_mask);
+                        const std::string& change_text, int flags, int option_mask,
+                        platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 
 // The window itself, for tests and for callers that look at its pages.
 forms::Form& CommonDialog(common::Session& session);

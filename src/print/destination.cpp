@@ -15,6 +15,7 @@
 #include "common/session.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 
@@ -26,12 +27,6 @@ namespace {
 struct DestinationInUse {
   Destination destination;
 };
-
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (realpath(path.c_str(), buffer) == nullptr) return "";
-  return buffer;
-}
 
 }  // namespace
 
@@ -58,23 +53,6 @@ void Destination::SetFile(const std::string& name, bool replace) {
   d.replace_pending = replace;
 }
 
-const std::vector<std::string>& ProgramDataFiles() {
-  static const std::vector<std::string> files = {"DialLst1.Dat",
-                                                 "DialLst2.Dat",
-                                                 "DialJbCd.Dat",
-                                                 "Dial.tmp",
-                                                 "DialNote.txt",
-                                                 "Telvox1.txt",
-                                                 "Telvox2.txt",
-                                                 "FoneHelp.hlp",
-                                                 "FoneRead.hlp",
-                                                 "FoneHlp1.hlp",
-                                                 "FonEdit.ini",
-                                                 "FonCtrlP.ini",
-                                                 platform::kDirectoryLockName};
-  return files;
-}
-
 std::string RefusedTarget(const std::string& file, bool replace) {
   if (file.find_first_not_of(' ') == std::string::npos) return "Please give the name of a file.";
   const std::string target = platform::ResolveName(file);
@@ -92,19 +70,7 @@ std::string RefusedTarget(const std::string& file, bool replace) {
     return file + " is a directory, not a file.";
   if (exists && !S_ISREG(st.st_mode)) return file + " is not a regular file.";
 
-  // The program's own files, by name in its working directory and by
-  // identity wherever the name leads (a link to a book is a book).
-  const std::string cwd = RealPath(".");
-  const bool in_cwd = !cwd.empty() && RealPath(dir) == cwd;
-  for (const std::string& own : ProgramDataFiles()) {
-    bool same = in_cwd && platform::EqualNoCase(base, own);
-    if (!same && exists) {
-      struct stat own_st {};
-      const std::string own_path = platform::ResolveName(own);
-      same = stat(own_path.c_str(), &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino;
-    }
-    if (same) return file + " is one of Telvox's own files. Please choose another name.";
-  }
+  if (platform::IsProgramFile(file)) return file + " is one of Telvox's own files. Please choose another name.";
 
   if (exists && access(target.c_str(), W_OK) != 0)
     return "Cannot write to " + file + ": " + std::strerror(errno) + ".";

@@ -38,17 +38,11 @@ struct Destination {
 // sets one).
 Destination& PrinterDestination(common::Session& session);
 
-// The files of the program's own that nothing may print or save over: the
-// books, the job codes, the scratch file, the notes, both call logs, the
-// help files and the accessories' settings files.
-const std::vector<std::string>& ProgramDataFiles();
-
 // Why a file may not be printed or saved to: empty when it may, else a
 // sentence for the user. Refused are an empty name, a name in a directory
 // that does not exist or cannot be written, something that is not a
-// regular file, a file that cannot be written, and the program's own data
-// files in its working directory (found whatever the case or path of the
-// name). `replace` asks for the rights of a rewrite through a temporary
+// regular file, a file that cannot be written, and the program's own files
+// (IsProgramFile). `replace` asks for the rights of a rewrite through a temporary
 // file in the directory; otherwise those of an append.
 std::string RefusedTarget(const std::string& file, bool replace);
 

@@ -24,9 +24,31 @@ PageFormat& Format(common::Session& session) { return session.Get<PageFormatInUs
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
+// Whether a byte starts a character: every byte of a code-page text; in a
+// UTF-8 text all but the continuation bytes.
+bool StartsCharacter(char c, bool utf8) { return !utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// Characters of text[from, to).
+std::size_t CharactersIn(const std::string& text, std::size_t from, std::size_t to, bool utf8) {
+  if (!utf8) return to - from;
+  std::size_t n = 0;
+  for (std::size_t i = from; i < to; ++i) n += StartsCharacter(text[i], true) ? 1 : 0;
+  return n;
+}
+
+// The offset just after the first `count` characters from `from` on.
+std::size_t AfterCharacters(const std::string& text, std::size_t from, std::size_t count, bool utf8) {
+  if (!utf8) return from + count;
+  std::size_t i = from;
+  for (std::size_t n = 0; i < text.size(); ++i) {
+    if (StartsCharacter(text[i], true) && n++ == count) break;
+  }
+  return i;
+}
+
 // Tabs as blanks up to the next multiple of eight columns of their line
 // (a line starts after CR, LF and form feed).
-std::string ExpandTabs(const std::string& text) {
+std::string ExpandTabs(const std::string& text, bool utf8) {
   std::string out;
   out.reserve(text.size());
   std::size_t column = 0;
@@ -37,7 +59,10 @@ std::string ExpandTabs(const std::string& text) {
       column += blanks;
     } else {
       out += c;
-      column = (c == '\r' || c == '\n' || c == '\f') ? 0 : column + 1;
+      if (c == '\r' || c == '\n' || c == '\f')
+        column = 0;
+      else if (StartsCharacter(c, utf8))
+        ++column;
     }
   }
   return out;
@@ -52,11 +77,11 @@ std::size_t LineEndAt(const std::string& text, std::size_t i) {
 // One copy of the layout, written into out.
 class TextPages {
  public:
-  TextPages(const std::string& title, const PageFormat& format, std::string& out)
-      : title_(title), format_(format), out_(out) {}
+  TextPages(const std::string& title, const PageFormat& format, bool utf8, std::string& out)
+      : title_(title), format_(format), utf8_(utf8), out_(out) {}
 
   void Copy(const std::string& source) {
-    const std::string text = ExpandTabs(source);
+    const std::string text = ExpandTabs(source, utf8_);
     page_ = 1;
     TitleBlock();
     std::size_t position = 0;
@@ -74,17 +99,19 @@ class TextPages {
       std::size_t end = text.find_first_of("\r\n\f", position);
       if (end == std::string::npos) end = total;
       bool page_break = end < total && text[end] == '\f';
-      if (end - position <= width) {
+      if (CharactersIn(text, position, end, utf8_) <= width) {
         // Nothing before a form feed is no line.
         if (!page_break || end > position)
           Line(Blanks(format_.margin) + PrintableText(text.substr(position, end - position)));
         position = page_break ? end + 1 + LineEndAt(text, end + 1) : end + LineEndAt(text, end);
       } else {
         // Too long: up to its last blank within the width, the blank kept;
-        // a word longer than the line is broken at the width.
-        std::size_t length = width;
+        // a word longer than the line is broken at the width (between
+        // characters).
+        const std::size_t cut = AfterCharacters(text, position, width, utf8_) - position;
+        std::size_t length = cut;
         while (length > 0 && text[position + length - 1] != ' ') --length;
-        if (length == 0) length = width;
+        if (length == 0) length = cut;
         Line(Blanks(format_.margin) + PrintableText(text.substr(position, length)));
         position += length;
         page_break = false;  // not reached yet
@@ -131,6 +158,7 @@ class TextPages {
 
   const std::string& title_;
   const PageFormat& format_;
+  bool utf8_;
   std::string& out_;
   int count_ = 0;
   int page_ = 1;
@@ -163,10 +191,11 @@ std::string PageFormatProblem(const PageFormat& format, bool has_title) {
 }
 
 std::string TextPrintout(const std::string& title, const std::string& text, const PageFormat& format,
-                         int copies) {
+                         int copies, platform::TextEncoding encoding) {
   std::string out;
   if (!PageFormatProblem(format, !title.empty()).empty()) return out;
-  for (int copy = 0; copy < copies; ++copy) TextPages(title, format, out).Copy(text);
+  const bool utf8 = encoding == platform::TextEncoding::Utf8;
+  for (int copy = 0; copy < copies; ++copy) TextPages(title, format, utf8, out).Copy(text);
   return out;
 }
 
@@ -194,7 +223,7 @@ void PrintText(common::Session& session, const std::string& title, forms::Contro
   {
     const common::BusyPointer busy;
     PrinterOutput printer;
-    printer.Write(TextPrintout(print_title, text, format, choice.copies));
+    printer.Write(TextPrintout(print_title, text, format, choice.copies, text_box.Encoding()));
     try {
       printer.EndDoc(PrinterDestination(session));
     } catch (const std::exception& e) {

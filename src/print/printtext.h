@@ -51,9 +51,10 @@ std::string PageFormatProblem(const PageFormat& format, bool has_title);
 // columns of its line. A form feed ends the page (filled, with its foot)
 // and what follows starts the next, unless the page has no text line yet
 // or only form feeds follow; a line end right after it goes with it.
-// Other control bytes in the text are printed as blanks.
+// Other control bytes in the text are printed as blanks. A UTF-8 text
+// counts characters (and stays UTF-8); a code-page one bytes.
 std::string TextPrintout(const std::string& title, const std::string& text, const PageFormat& format,
-                         int copies);
+                         int copies, platform::TextEncoding encoding = platform::TextEncoding::CodePage);
 
 // The help viewer's and the editor's printing: shows `Prntfmt` with the
 // title and the page format, then the Print window, then prints the text

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -153,8 +154,50 @@ std::string HashPassword(const PasswordText& password) {
 }
 
 bool VerifyPassword(const std::string& hash, const PasswordText& password) {
-  if (!HashWellFormed(hash)) return false;
-  return Sodium().pwhash_str_verify(hash.c_str(), password.Data(), password.Size()) == 0;
+  return CheckPassword(hash, password).result == PasswordVerdict::Result::kRight;
+}
+
+PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& password) {
+  PasswordVerdict verdict;
+  if (!HashWellFormed(hash)) return verdict;
+  // The check made from its parts ("$argon2id$v=19$m=KIB,t=PASSES,p=1$
+  // SALT$HASH"): the hash of the typed password with the stored salt and
+  // cost, compared in constant time. A hash that cannot be made is a
+  // check that could not be made, never a wrong password.
+  std::size_t at = std::strlen("$argon2id$v=19$m=");
+  unsigned long kib = 0, passes = 0, lanes = 0;
+  TakeNumber(hash, at, kib);
+  at += std::strlen(",t=");
+  TakeNumber(hash, at, passes);
+  at += std::strlen(",p=");
+  TakeNumber(hash, at, lanes);
+  ++at;  // "$"
+  const std::size_t dollar = hash.find('$', at);
+  const SodiumLibrary& sodium = Sodium();
+  unsigned char salt[kSaltBytes], stored[kHashBytes], made[kHashBytes];
+  std::size_t length = 0;
+  if (sodium.base642bin(salt, sizeof salt, hash.data() + at, dollar - at, nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+      length != kSaltBytes)
+    return verdict;
+  if (sodium.base642bin(stored, sizeof stored, hash.data() + dollar + 1, hash.size() - dollar - 1, nullptr,
+                        &length, nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
+      length != kHashBytes)
+    return verdict;
+  errno = 0;
+  if (sodium.pwhash(made, sizeof made, password.Data(), password.Size(), salt, passes,
+                    static_cast<std::size_t>(kib) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    const int err = errno;
+    verdict.result = PasswordVerdict::Result::kNotChecked;
+    const std::string need = " (the check needs " + std::to_string((kib + 1023) / 1024) + " MB)";
+    verdict.why = err == ENOMEM || err == 0 ? "there is not enough memory for it" + need + "."
+                                            : std::string(std::strerror(err)) + need + ".";
+    return verdict;
+  }
+  verdict.result = sodium.memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight
+                                                                 : PasswordVerdict::Result::kWrong;
+  explicit_bzero(made, sizeof made);
+  return verdict;
 }
 
 }  // namespace sys

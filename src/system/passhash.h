@@ -102,4 +102,14 @@ std::string HashPassword(const PasswordText& password);
 // Whether the password is the one the hash was made from.
 bool VerifyPassword(const std::string& hash, const PasswordText& password);
 
+// The same, telling a wrong password from one that could not be checked
+// (the system lacks the memory the hash asks for): why is then a
+// sentence saying so.
+struct PasswordVerdict {
+  enum class Result { kRight, kWrong, kNotChecked };
+  Result result = Result::kWrong;
+  std::string why;
+};
+PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& password);
+
 }  // namespace sys

@@ -206,19 +206,33 @@ Answer Ask(common::Session& session, const std::string& caption, const std::stri
   return answer;
 }
 
-bool Matches(common::Session& session, const PasswordText& typed) {
+PasswordVerdict Check(common::Session& session, const PasswordText& typed) {
   const StoredPassword& stored = S(session).stored;
-  if (stored.state != SlotState::Checkable) return false;
+  if (stored.state != SlotState::Checkable) return PasswordVerdict{};
   forms::Runtime& rt = forms::Runtime::Get();
   rt.SetMousePointer(forms::MousePointer::Busy);
   rt.Redraw();
-  const bool right = VerifyPassword(stored.hash, typed);
+  const PasswordVerdict verdict = CheckPassword(stored.hash, typed);
   rt.SetMousePointer(forms::MousePointer::Default);
-  return right;
+  return verdict;
 }
 
-bool RightAnswer(common::Session& session, const Answer& answer) {
-  return answer.kind == AnswerKind::Typed && Matches(session, answer.text);
+// "Invalid Password" for a wrong one; for one that could not be checked,
+// why not (a right password must never read as wrong).
+void TellWrong(const PasswordVerdict& verdict) {
+  if (verdict.result == PasswordVerdict::Result::kNotChecked)
+    common::ShowMessage("The password could not be checked: " + verdict.why + platform::CR +
+                            "Close other programs, then type it again.",
+                        common::kMsgOk, "");
+  else
+    common::ShowMessage("Invalid Password", common::kMsgOk, "");
+}
+
+bool Matches(common::Session& session, const PasswordText& typed) {
+  const PasswordVerdict verdict = Check(session, typed);
+  if (verdict.result == PasswordVerdict::Result::kRight) return true;
+  TellWrong(verdict);
+  return false;
 }
 
 // Leaving is no way in: the program ends.
@@ -263,6 +277,15 @@ bool Store(common::Session& session, const PasswordText* password) {
 void Lock(common::Session& session, bool may_leave) {
   PasswordState& s = S(session);
   if (s.stored.state == SlotState::None) return;
+  // The screen saver may not start on top of the lock: not over the
+  // password question, nor over the messages between two tries.
+  struct SaverHeld {
+    common::Session& session;
+    bool held = SuspendIdleTimer(session);
+    ~SaverHeld() {
+      if (held) ResumeIdleTimer(session);
+    }
+  } saver{session};
   for (;;) {
     if (s.stored.state == SlotState::Uncheckable) OfferToLeave(kUncheckable, common::kMsgNoYes);
     const Answer answer = Ask(session, "Password Protected", "Enter Password", false, may_leave);
@@ -270,9 +293,11 @@ void Lock(common::Session& session, bool may_leave) {
       OfferToLeave("Telvox stays locked until the right password is typed.", common::kMsgNoYesDefaultNo);
       continue;
     }
-    if (RightAnswer(session, answer)) break;
     if (s.stored.state == SlotState::Uncheckable) continue;
-    common::ShowMessage("Invalid Password", common::kMsgOk, "");
+    // Closing the form counts as a wrong answer.
+    const PasswordVerdict verdict = answer.kind == AnswerKind::Typed ? Check(session, answer.text) : PasswordVerdict{};
+    if (verdict.result == PasswordVerdict::Result::kRight) break;
+    TellWrong(verdict);
   }
   common::FocusNumberDisplay(session);
 }
@@ -300,11 +325,7 @@ bool AskPresentPassword(common::Session& session) {
   }
   const Answer answer = Ask(session, "Password Protected", "Enter present Password", true, false);
   if (answer.kind != AnswerKind::Typed) return false;
-  if (!Matches(session, answer.text)) {
-    common::ShowMessage("Invalid Password", common::kMsgOk, "");
-    return false;
-  }
-  return true;
+  return Matches(session, answer.text);
 }
 
 void SetPassword(common::Session& session) {
@@ -357,7 +378,13 @@ bool PasswordAtSaverEnd(common::Session& session) {
     OfferToLeave(kUncheckable, common::kMsgNoYes);
     return false;
   }
-  return RightAnswer(session, Ask(session, "Password Protected", "Enter Password", false, false));
+  const Answer answer = Ask(session, "Password Protected", "Enter Password", false, false);
+  if (answer.kind != AnswerKind::Typed) return false;
+  const PasswordVerdict verdict = Check(session, answer.text);
+  // A wrong password brings the saver back without a word; one that could
+  // not be checked is said.
+  if (verdict.result == PasswordVerdict::Result::kNotChecked) TellWrong(verdict);
+  return verdict.result == PasswordVerdict::Result::kRight;
 }
 
 }  // namespace sys

@@ -36,7 +36,7 @@ const SodiumLibrary& Sodium() {
     decltype(&::sodium_init) init = nullptr;
     Take(handle, "sodium_init", init, missing);
     Take(handle, "crypto_pwhash_str_alg", library.pwhash_str_alg, missing);
-    Take(handle, "crypto_pwhash_str_verify", library.pwhash_str_verify, missing);
+    Take(handle, "crypto_pwhash", library.pwhash, missing);
     Take(handle, "sodium_base642bin", library.base642bin, missing);
     Take(handle, "sodium_memcmp", library.memcmp, missing);
     if (!missing.empty()) {

@@ -8,7 +8,7 @@ namespace sys {
 
 struct SodiumLibrary {
   decltype(&::crypto_pwhash_str_alg) pwhash_str_alg = nullptr;
-  decltype(&::crypto_pwhash_str_verify) pwhash_str_verify = nullptr;
+  decltype(&::crypto_pwhash) pwhash = nullptr;
   decltype(&::sodium_base642bin) base642bin = nullptr;
   decltype(&::sodium_memcmp) memcmp = nullptr;
 };

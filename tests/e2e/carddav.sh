@@ -8,6 +8,8 @@
 #   carddav_make_addressbook book2    # /telvox/book2/ on the server
 #   carddav_pair NAME VDIR book2      # a vdirsyncer pair of VDIR and it
 #   carddav_sync NAME                 # vdirsyncer discover and sync
+#   carddav_server_cards book2        # a REPORT of every card on the server
+#   carddav_server_card book2 NAME    # the path and text of one card there
 #   carddav_khard VDIR list           # khard with VDIR as its one book
 # The server is stopped when the script exits. Nothing of the machine's
 # user is read or written: HOME and the XDG directories point into the
@@ -82,7 +84,7 @@ EOF
 }
 
 # carddav_request METHOD PATH [BODY]: an HTTP request to the server as the
-# test's user; prints the status and the body.
+# test's user; prints the status and the body. A PUT sends a vCard.
 carddav_request() {
   "$CARDDAV_PYTHON" - "$CARDDAV_PORT" "$CARDDAV_USER:$CARDDAV_PASSWORD" "$@" <<'EOF'
 import base64, http.client, sys
@@ -90,7 +92,7 @@ port, user, method, path = sys.argv[1:5]
 body = sys.argv[5] if len(sys.argv) > 5 else None
 headers = {"Authorization": "Basic " + base64.b64encode(user.encode()).decode()}
 if body is not None:
-    headers["Content-Type"] = "application/xml; charset=utf-8"
+    headers["Content-Type"] = "text/vcard; charset=utf-8" if method == "PUT" else "application/xml; charset=utf-8"
 if method in ("PROPFIND", "REPORT"):
     headers["Depth"] = "1"
 c = http.client.HTTPConnection("127.0.0.1", int(port), timeout=20)
@@ -117,6 +119,22 @@ carddav_server_cards() {
   carddav_request REPORT "/$CARDDAV_USER/$1/" '<?xml version="1.0" encoding="utf-8"?>
 <C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">
 <D:prop><D:getetag/><C:address-data/></D:prop></C:addressbook-query>'
+}
+
+# carddav_server_card ADDRESSBOOK NAME: the path on the server and the
+# text of the card whose FN is NAME, as two fields on one line (the text
+# with its line ends as "\n"); nothing when there is none.
+carddav_server_card() {
+  carddav_server_cards "$1" | "$CARDDAV_PYTHON" -c '
+import sys, xml.etree.ElementTree as ET
+status, body = sys.stdin.read().split("\n", 1)
+ns = {"D": "DAV:", "C": "urn:ietf:params:xml:ns:carddav"}
+for r in ET.fromstring(body).findall("D:response", ns):
+    data = r.find(".//C:address-data", ns)
+    lines = data.text.splitlines() if data is not None and data.text else []
+    if "FN:" + sys.argv[1] in (line.rstrip("\r") for line in lines):
+        print(r.find("D:href", ns).text + "\t" + "\\n".join(line.rstrip("\r") for line in lines))
+' "$2"
 }
 
 # carddav_pair PAIR VDIR ADDRESSBOOK: a vdirsyncer configuration of its

@@ -9,18 +9,24 @@
 #   e2e_wait_exit
 # The program runs in a detached tmux session of 80 by 25 cells on a tmux
 # server of its own (so that tests can run side by side), with a fresh
-# empty temporary directory as its current directory. Everything is removed
-# when the script exits. Every wait has a deadline; when one passes, or the
-# whole script takes longer than E2E_TEST_SECONDS (default 150), the test
-# fails and shows the screen.
+# empty temporary directory as its current directory, which TELVOX_DIR
+# names as its data directory; HOME is the test's own too, and
+# XDG_DATA_HOME is not set, so that nothing reaches the home of whoever
+# runs the tests. Everything, the tmux server's socket included, is in one
+# temporary directory, removed when the script exits. Every wait has a
+# deadline; when one passes, or the whole script takes longer than
+# E2E_TEST_SECONDS (default 150), the test fails and shows the screen.
 
 set -euo pipefail
 
 E2E_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/telvox-e2e.XXXXXX")"
 E2E_DIR="$E2E_ROOT/work"    # the program's current directory
 E2E_CTL="$E2E_ROOT/ctl"     # files of the test itself, out of the program's sight
-mkdir -p "$E2E_DIR" "$E2E_CTL"
-E2E_SOCKET="telvox-e2e-$$-$RANDOM"
+E2E_HOME="$E2E_ROOT/home"   # the program's home directory
+mkdir -p "$E2E_DIR" "$E2E_CTL" "$E2E_HOME"
+E2E_SOCKET="$E2E_ROOT/tmux.socket"
+export TELVOX_DIR="$E2E_DIR" HOME="$E2E_HOME"
+unset XDG_DATA_HOME
 E2E_SESSION="e2e"
 E2E_TELVOX=""
 E2E_DATA=""
@@ -34,7 +40,7 @@ unset TMUX TMUX_PANE
 
 e2e_cleanup() {
   if [[ -n "${E2E_WATCHDOG:-}" ]]; then kill "$E2E_WATCHDOG" 2>/dev/null || true; fi
-  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
+  tmux -S "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
   rm -rf "$E2E_ROOT"
 }
 trap e2e_cleanup EXIT
@@ -61,7 +67,7 @@ trap 'e2e_fail "the test did not finish within $E2E_TEST_SECONDS s"' USR1
 ) </dev/null >/dev/null 2>&1 &
 E2E_WATCHDOG=$!
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+e2e_tmux() { tmux -S "$E2E_SOCKET" "$@"; }
 
 # e2e_init "$@": takes the arguments ctest passes.
 e2e_init() {

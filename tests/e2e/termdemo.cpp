@@ -20,29 +20,46 @@
 #include "forms/keys.h"
 #include "forms/terminal.h"
 #include "platform/clock.h"
+#include "platform/utf8.h"
 
 namespace {
 
 void PutText(forms::CellGrid& grid, int x, int y, const std::string& text, std::uint8_t fg, std::uint8_t bg) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    grid.Put(x + static_cast<int>(i), y, forms::Cell{static_cast<std::uint8_t>(text[i]), fg, bg});
+    grid.Put(x + static_cast<int>(i), y, forms::GlyphCell(static_cast<std::uint8_t>(text[i]), fg, bg));
   }
+}
+
+// Characters beyond the code page: a wide one takes its cell and the
+// cell right of it; a combining mark goes into the cell before it.
+int PutUnicode(forms::CellGrid& grid, int x, int y, const std::u32string& text, std::uint8_t fg,
+               std::uint8_t bg) {
+  for (const char32_t ch : text) {
+    const int width = platform::CharWidth(ch);
+    if (width == 0) {
+      grid.At(x - 1, y).mark = ch;
+      continue;
+    }
+    grid.Put(x++, y, forms::Cell{ch, fg, bg});
+    if (width == 2) grid.Put(x++, y, forms::Cell{' ', fg, bg, forms::kWideTail});
+  }
+  return x;
 }
 
 void DrawFrame(forms::CellGrid& grid, int left, int top, int width, int height) {
   const std::uint8_t fg = 15, bg = 1;
   for (int x = left + 1; x < left + width - 1; ++x) {
-    grid.Put(x, top, {0xCD, fg, bg});
-    grid.Put(x, top + height - 1, {0xCD, fg, bg});
+    grid.Put(x, top, forms::GlyphCell(0xCD, fg, bg));
+    grid.Put(x, top + height - 1, forms::GlyphCell(0xCD, fg, bg));
   }
   for (int y = top + 1; y < top + height - 1; ++y) {
-    grid.Put(left, y, {0xBA, fg, bg});
-    grid.Put(left + width - 1, y, {0xBA, fg, bg});
+    grid.Put(left, y, forms::GlyphCell(0xBA, fg, bg));
+    grid.Put(left + width - 1, y, forms::GlyphCell(0xBA, fg, bg));
   }
-  grid.Put(left, top, {0xC9, fg, bg});
-  grid.Put(left + width - 1, top, {0xBB, fg, bg});
-  grid.Put(left, top + height - 1, {0xC8, fg, bg});
-  grid.Put(left + width - 1, top + height - 1, {0xBC, fg, bg});
+  grid.Put(left, top, forms::GlyphCell(0xC9, fg, bg));
+  grid.Put(left + width - 1, top, forms::GlyphCell(0xBB, fg, bg));
+  grid.Put(left, top + height - 1, forms::GlyphCell(0xC8, fg, bg));
+  grid.Put(left + width - 1, top + height - 1, forms::GlyphCell(0xBC, fg, bg));
 }
 
 }  // namespace
@@ -65,17 +82,22 @@ int main() {
   auto draw = [&] {
     forms::CellGrid grid(term->Width(), term->Height());
     grid.Fill({' ', 7, 1});
-    DrawFrame(grid, 0, 0, 60, 5);
+    DrawFrame(grid, 0, 0, 60, 6);
     PutText(grid, 2, 0, " Telvox terminal demo ", 14, 1);
     PutText(grid, 2, 1, "smiley \x01 note \x0D heart \x03 house \x7F", 15, 1);
     PutText(grid, 2, 2, "shades \xB0\xB1\xB2\xDB e-acute \x82 pi \xE3 escape \x1B bytes", 15, 1);
     PutText(grid, 2, 3, "ticks " + std::to_string(ticks), 10, 1);
+    // Unicode text, and an underlined letter between plain ones.
+    PutText(grid, 2, 4, "wide ", 15, 1);
+    const int x = PutUnicode(grid, 7, 4, U"\u65E5\u672C \U0001F600 e\u0301 \u2014 ", 15, 1);
+    PutText(grid, x, 4, "under", 15, 1);
+    grid.At(x + 1, 4).attr = forms::kUnderline;
     // The last cell of the screen, which auto-margin terminals make awkward.
-    grid.Put(grid.Width() - 1, grid.Height() - 1, {0x04, 14, 1});
-    int y = 6;
+    grid.Put(grid.Width() - 1, grid.Height() - 1, forms::GlyphCell(0x04, 14, 1));
+    int y = 7;
     for (const auto& line : log) PutText(grid, 2, y++, line, 0, 7);
     term->Present(grid, forms::Caret{2 + (log.empty() ? 0 : static_cast<int>(log.back().size())),
-                                     5 + static_cast<int>(log.size()), true});
+                                     6 + static_cast<int>(log.size()), true});
   };
 
   platform::Clock& clock = platform::GetClock();
@@ -120,7 +142,8 @@ int main() {
             note("no longer busy");
             break;
           }
-          std::snprintf(line, sizeof line, "key %d ch %d shift %d", ev.key_code, ev.ch, ev.shift);
+          std::snprintf(line, sizeof line, "key %d ch %u shift %d", ev.key_code, static_cast<unsigned>(ev.ch),
+                        ev.shift);
           note(line);
           break;
         case forms::InputType::MouseDown:

@@ -12,6 +12,15 @@ e2e_wait_for "Telvox terminal demo"
 e2e_expect_screen "╔═ Telvox terminal demo ═"
 e2e_expect_screen "smiley ☺ note ♪ heart ♥ house ⌂"
 e2e_expect_screen "shades ░▒▓█ e-acute é pi π escape ← bytes"
+# Characters beyond the code page: wide ones over two cells, an accent on
+# its letter; an underlined cell where the terminal has underlining (tmux
+# does) is sent as underlined, between cells that are not.
+e2e_expect_screen "wide 日本 😀 e"$'\xcc\x81'" — under"
+# The right border stays in its column after the wide characters.
+[[ "$(e2e_screen | grep 'wide')" == *"under"*([ ])"║" ]] || e2e_fail "the wide characters moved the border"
+under="$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION" | grep 'wide')"
+[[ "$under" == *$'u\e[4mn\e[24md'* || "$under" == *$'u\e[4mn\e[0'* ]] ||
+  e2e_fail "the underlined cell is not underlined: $(printf '%q' "$under")"
 e2e_expect_screen "╚══════"
 [[ "$(e2e_screen | tail -n 1)" == *"♦" ]] || e2e_fail "the bottom right cell is not drawn"
 # The deadline of the wait passes: the demo counts seconds.
@@ -46,11 +55,13 @@ for line in "key 38 ch 0 shift 0" "key 37 ch 0 shift 0" "key 39 ch 0 shift 2" "k
   "key 123 ch 0 shift 0"; do
   e2e_expect_screen "$line"
 done
-# A typed character outside ASCII arrives as its code-page byte.
+# A typed character outside ASCII arrives as its code point.
 e2e_type "é"
-e2e_wait_for "key 255 ch 130 shift 0"
+e2e_wait_for "key 255 ch 233 shift 0"
 e2e_type "€"
-e2e_wait_for "key 255 ch 63 shift 0"
+e2e_wait_for "key 255 ch 8364 shift 0"
+e2e_type "日"
+e2e_wait_for "key 255 ch 26085 shift 0"
 
 # A mouse click at column 10, row 5 (0-based).
 e2e_click 10 5
@@ -104,8 +115,9 @@ for key in F3 F4; do
   e2e_expect_terminal_restored
 done
 
-# Asked twice to stop while busy: the second request ends the program at
-# once, and the terminal is given back.
+# Asked twice to stop while busy, with the same signal (closing a terminal
+# window sends SIGHUP twice): the second is the same request, and the
+# program ends in its own way once it is no longer busy.
 e2e_tmux kill-server
 e2e_start "$E2E_TERMDEMO"
 e2e_wait_for "Telvox terminal demo"
@@ -115,8 +127,26 @@ pid="$(e2e_pid)"
 kill -TERM "$pid"
 sleep 0.2
 kill -TERM "$pid"
-e2e_wait_exit 5
+sleep 0.5
+e2e_running || e2e_fail "the second SIGTERM ended the busy demo at once"
+e2e_wait_exit 15
 [[ "$E2E_STATUS" == 143 ]] || e2e_fail "the demo ended with status $E2E_STATUS after two SIGTERMs"
+e2e_expect_terminal_restored
+e2e_expect_screen "termdemo ended by signal 15"
+
+# Asked to stop with another signal while busy: the program does not hear,
+# and the second request ends it at once, the terminal given back.
+e2e_tmux kill-server
+e2e_start "$E2E_TERMDEMO"
+e2e_wait_for "Telvox terminal demo"
+e2e_send_keys F6
+e2e_wait_for "busy for ten seconds"
+pid="$(e2e_pid)"
+kill -TERM "$pid"
+sleep 0.2
+kill -HUP "$pid"
+e2e_wait_exit 5
+[[ "$E2E_STATUS" == 129 ]] || e2e_fail "the demo ended with status $E2E_STATUS after SIGTERM and SIGHUP"
 e2e_screen_has "termdemo ended by signal" && e2e_fail "the busy demo handled the first SIGTERM itself"
 e2e_expect_terminal_restored
 

@@ -21,7 +21,7 @@ namespace {
 
 int Put(const std::string& vdir_dir, const std::string& data_dir, int book_number) {
   const booktool::BookImage book = booktool::ReadBook(data_dir, book_number);
-  const auto ids = booktool::BookIdentities(book);
+  const auto ids = booktool::BookIdentities(book, booktool::ReadBookIdentities(book));
   const booktool::Vdir vdir = booktool::ReadVdir(vdir_dir);
   std::map<std::string, const booktool::VdirCard*> by_uid;
   std::set<std::string> taken;

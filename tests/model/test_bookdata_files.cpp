@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "platform/files.h"
 #include "support/case_name.h"
 #include "support/unprivileged.h"
@@ -57,6 +58,8 @@ class BookFileTest : public platformtest::ScratchDirTest {
     e.Set(bookdata::kOldState, old_state);
     e.Set(bookdata::kState, "leftover state text");
     e.SetInt(bookdata::kRecNumOffset, static_cast<std::int16_t>(rec_num));
+    // An identity in both spares: the upgrade keeps it with the rest.
+    bookdata::SetEntrySerial(e, 0x10000u * static_cast<std::uint32_t>(rec_num) + 7);
     return e;
   }
 
@@ -366,14 +369,35 @@ TEST_F(BookFileTest, BookThatCannotBeWrittenReportsTheFile) {
 }
 
 TEST_F(BookFileTest, AFullDiskIsReportedWithTheSystemsReason) {
-  ASSERT_EQ(symlink("/dev/full", "DialLst1.Dat"), 0);
-  try {
-    book.StartUp(settings);
-    FAIL() << "no error";
-  } catch (const platform::FileError& e) {
-    const std::string what = e.what();
-    EXPECT_NE(what.find("DialLst1.Dat"), std::string::npos) << what;
-    EXPECT_NE(what.find("space"), std::string::npos) << what;
+  // A full disk: a file-size limit of 0 in a child, SIGXFSZ as the
+  // program has it.
+  EXPECT_EQ(testsupport::InChild([&] {
+              if (!testsupport::LimitFileSize(0)) return std::string("no file size limit");
+              try {
+                book.StartUp(settings);
+              } catch (const platform::FileError& e) {
+                const std::string what = e.what();
+                return what.find("DialLst1.Dat") != std::string::npos &&
+                               what.find("space") != std::string::npos
+                           ? std::string()
+                           : "the error reads " + what;
+              }
+              return std::string("no error");
+            }),
+            "");
+}
+
+TEST_F(BookFileTest, ABookThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+  ASSERT_EQ(mkfifo("DialLst1.Dat", 0666), 0);
+  ASSERT_EQ(symlink("/dev/zero", "DialLst2.Dat"), 0);
+  for (const char* name : {"DialLst1.Dat", "DialLst2.Dat"}) {
+    try {
+      platform::RecordFile file(name, bookdata::kRecordLength);
+      ADD_FAILURE() << name << " was opened";
+    } catch (const platform::FileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot open file " + std::string(name) + ": it is not a regular file.");
+    }
   }
 }
 

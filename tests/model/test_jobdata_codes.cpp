@@ -28,8 +28,8 @@ class JobCodeFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    char pattern[] = "/tmp/telvox_jobcodes_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "telvox_jobcodes_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::current_path(dir_);
   }

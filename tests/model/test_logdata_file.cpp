@@ -10,8 +10,10 @@
 
 #include "logdata/logfile.h"
 #include "logdata/logline.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 #include "unit/platform_fixture.h"
 
 namespace {
@@ -114,6 +116,70 @@ TEST_F(CallLogFileTest, ALogThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
   struct stat st {};
   ASSERT_EQ(stat("Telvox2.txt", &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// The book's names are code-page text; a log is written in its own
+// encoding: a new one as the locale has it, one that exists as it is (one
+// of ASCII alone as a new one). A UTF-8 log's columns count characters.
+TEST_F(CallLogFileTest, ALogIsWrittenInItsEncodingWithItsColumnsInCharacters) {
+  const std::string old_code_page = "Calls of J\x81rgen\r\n";
+  const std::string old_utf8 = "Calls of J\u00FCrgen\r\n";
+  struct Case {
+    const char* what;
+    const char* locale;
+    const std::string* existing;  // nullptr: no log yet
+    platform::TextEncoding encoding;
+  } cases[] = {
+      {"new, UTF-8 locale", "C.UTF-8", nullptr, platform::TextEncoding::Utf8},
+      {"new, C locale", "C", nullptr, platform::TextEncoding::CodePage},
+      {"code page, UTF-8 locale", "C.UTF-8", &old_code_page, platform::TextEncoding::CodePage},
+      {"UTF-8, C locale", "C", &old_utf8, platform::TextEncoding::Utf8},
+  };
+  Env("LC_ALL", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Env("LC_CTYPE", c.locale);
+    if (c.existing) WriteBytes("Telvox1.txt", *c.existing);
+    logdata::CallLogFile log(1, "Anrufe f\x81r Book 1", false);
+    EXPECT_EQ(log.Encoding(), c.encoding);
+    const std::string line = logdata::CallLine(logdata::LineDataOf(Call("J\x81rgen M\x81ller", 61)), false);
+    log.Append(line);
+    const std::string bytes = ReadBytes("Telvox1.txt");
+    const std::vector<std::string> lines = platform::SplitLines(bytes);
+    const bool utf8 = c.encoding == platform::TextEncoding::Utf8;
+    EXPECT_EQ(platform::IsUtf8(bytes), utf8);
+    EXPECT_EQ(lines.back(), utf8 ? platform::CodePageToUtf8(line) : line);
+    if (!c.existing) {
+      EXPECT_NE(lines[0].find(utf8 ? "Anrufe f\u00FCr Book 1" : "Anrufe f\x81r Book 1"), std::string::npos);
+    }
+    // As wide in characters as the code-page line, and read back whole.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < lines.back().size(); i += platform::Utf8Step(lines.back(), i)) ++characters;
+    EXPECT_EQ(utf8 ? characters : lines.back().size(), 77u);
+    logdata::ReadCall read;
+    ASSERT_TRUE(logdata::ParseCallLine(lines.back(), false, &read, c.encoding));
+    EXPECT_EQ(read.name, utf8 ? "J\u00FCrgen M\u00FCller" : "J\x81rgen M\x81ller");
+    EXPECT_EQ(read.number, "555-0100");
+    EXPECT_EQ(read.minutes, 2);
+    platform::DeleteFile("Telvox1.txt");
+  }
+}
+
+TEST_F(CallLogFileTest, AUtf8LineReadsByCharactersWhateverItHolds) {
+  // Edited in the viewer: characters the code page lacks, a wide one in
+  // the purpose.
+  logdata::LineData d = logdata::LineDataOf(Call("Lodz", 10));
+  d.purpose = "x";
+  std::string line = platform::CodePageToUtf8(logdata::CallLine(d, true));
+  line.replace(line.find("Lodz"), 4, "\u0141\u00F3d\u017A");
+  line.replace(line.size() - 1, 1, "\u65E5\u672C \u2014 ok");
+  logdata::ReadCall read;
+  ASSERT_TRUE(logdata::ParseCallLine(line, true, &read, platform::TextEncoding::Utf8));
+  EXPECT_EQ(read.name, "\u0141\u00F3d\u017A");
+  EXPECT_EQ(read.city, "Springfield");
+  EXPECT_EQ(read.purpose, "\u65E5\u672C \u2014 ok");
+  // Read as code-page bytes, the columns are out of place.
+  EXPECT_FALSE(logdata::ParseCallLine(line, true, &read));
 }
 
 }  // namespace

@@ -62,6 +62,19 @@ inline std::string JobCodeFile(const std::vector<std::string>& codes) {
 
 inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
+// A call to the entry of book 1 chosen by its first letters, dialed by
+// hand, connected and timed for the seconds given, on a program of its own
+// (the fixture's harness stays free for tests that need several runs).
+inline void TimeACall(testsupport::Harness& run, const std::string& first_letters, double seconds) {
+  run.F10();
+  run.Type("1");
+  run.Type(first_letters);
+  run.Enter();
+  run.ClickControl("Phone", "DialKey", 14);
+  run.ClickControl("Connect", "ConnectKey");
+  run.AdvanceSeconds(seconds);
+}
+
 class CallLogScenario : public ::testing::Test {
  protected:
   testsupport::Harness h;

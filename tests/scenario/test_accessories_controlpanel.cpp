@@ -70,8 +70,10 @@ class ControlPanelScenario : public AccessoriesTest {
     int marked = -1;
     for (int k = 0; k < 16; ++k) {
       forms::Control& swatch = Ctl(picker, k);
-      const bool corner = swatch.CellAt(0, 0).ch == 218 && swatch.CellAt(1, 0).ch == 191 &&
-                          swatch.CellAt(0, 1).ch == 192 && swatch.CellAt(1, 1).ch == 217;
+      const bool corner = forms::CodePageByte(swatch.CellAt(0, 0)) == 218 &&
+                          forms::CodePageByte(swatch.CellAt(1, 0)) == 191 &&
+                          forms::CodePageByte(swatch.CellAt(0, 1)) == 192 &&
+                          forms::CodePageByte(swatch.CellAt(1, 1)) == 217;
       if (corner != swatch.TabStop()) return -2;  // the marked one is the only tab stop
       if (corner) marked = marked == -1 ? k : -1;
       EXPECT_EQ(swatch.CellAt(0, 0).bg, k);
@@ -97,7 +99,7 @@ TEST_F(ControlPanelScenario, FirstStartWithoutAFileHasTheLookOfSample1) {
   EXPECT_EQ(Setting(forms::kDesktopPattern), 178);
   EXPECT_EQ(Setting(forms::kWindowShadow), -1);
   EXPECT_EQ(Setting(forms::kThreeD), -1);
-  EXPECT_EQ(CellAt(0, 0).ch, 178);
+  EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 178);
   EXPECT_EQ(CellAt(0, 0).fg, 3);
   EXPECT_EQ(CellAt(0, 0).bg, 7);
   EXPECT_EQ(app::Phone(h.Session()).BackColor(), 3);
@@ -288,7 +290,7 @@ TEST_F(ControlPanelScenario, Sample2StoredIsTheFilesBytesAndTheNextStartsLook) {
   EXPECT_EQ(app::Phone(next.Session()).BackColor(), 5);
   EXPECT_EQ(app::Phone(next.Session())("CallStatus").ForeColor(), 11);
   const forms::Cell desktop = next.Terminal().Grid().At(0, 0);
-  EXPECT_EQ(desktop.ch, 178);
+  EXPECT_EQ(forms::CodePageByte(desktop), 178);
   EXPECT_EQ(desktop.fg, 5);
   EXPECT_EQ(desktop.bg, 0);
   const forms::Form& phone = app::Phone(next.Session());
@@ -310,11 +312,12 @@ TEST_F(ControlPanelScenario, Sample4DrawsTheBrickWallBehindTheWindows) {
   EXPECT_EQ(h.Form(kPanel).ActiveControl(), &Ctl("SamplesList"));
   // The wall: black on red, its first row "──┴───┬─" from the left.
   for (int x = 0; x < 8; ++x) {
-    EXPECT_EQ(CellAt(x, 0).ch, std::string("\xC4\xC4\xC1\xC4\xC4\xC4\xC2\xC4")[x] & 0xff) << x;
+    EXPECT_EQ(forms::CodePageByte(CellAt(x, 0)), std::string("\xC4\xC4\xC1\xC4\xC4\xC4\xC2\xC4")[x] & 0xff)
+        << x;
     EXPECT_EQ(CellAt(x, 0).fg, 0);
     EXPECT_EQ(CellAt(x, 0).bg, 4);
   }
-  EXPECT_EQ(CellAt(2, 24).ch, 193);  // the last row of 25 is a first row again
+  EXPECT_EQ(forms::CodePageByte(CellAt(2, 24)), 193);  // the last row of 25 is a first row again
   // A click on the wall leaves the windows over it.
   h.Click(0, 0);
   EXPECT_EQ(Active(), kPanel);
@@ -322,7 +325,7 @@ TEST_F(ControlPanelScenario, Sample4DrawsTheBrickWallBehindTheWindows) {
   EXPECT_TRUE(h.ScreenHas("Control Panel"));
   ChooseSample(1);
   EXPECT_FALSE(accessories::BrickWallShown(h.Session()));
-  EXPECT_EQ(CellAt(0, 0).ch, 178);
+  EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 178);
   ChooseSample(4);
   h.Alt('R');
   EXPECT_EQ(Stored(), accessories::LookFileText(accessories::Sample(4)));
@@ -342,7 +345,7 @@ TEST_F(ControlPanelScenario, TheWallpapersOfTheComboBox) {
   h.Key(forms::kKeyDown);  // Faces
   EXPECT_FALSE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(Setting(forms::kDesktopPattern), 2);
-  EXPECT_EQ(CellAt(0, 0).ch, 2);
+  EXPECT_EQ(forms::CodePageByte(CellAt(0, 0)), 2);
   for (int i = 0; i < 8; ++i) h.Key(forms::kKeyDown);
   EXPECT_EQ(Ctl("cboWallpaper").Text(), "?");
   EXPECT_EQ(Setting(forms::kDesktopPattern), 63);
@@ -527,7 +530,7 @@ TEST(ControlPanelStartUp, StoredFilesAtStartUp) {
   EXPECT_TRUE(accessories::BrickWallShown(h.Session()));
   EXPECT_EQ(h.ActiveForm()->Name(), "Phone");
   EXPECT_EQ(forms::Runtime::Get().ZOrder().front()->Name(), "Wallpaper");
-  EXPECT_EQ(h.Terminal().Grid().At(2, 0).ch, 193);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(2, 0)), 193);
   EXPECT_EQ(LookInEffect(), InEffect(accessories::Sample(4)));
 }
 

@@ -9,6 +9,7 @@
 #include "common/callstate.h"
 #include "common/msgbox.h"
 #include "dialer/dialer.h"
+#include "support/unprivileged.h"
 #include "test_app_fixture.h"
 
 namespace {
@@ -203,19 +204,25 @@ TEST_F(AppTest, ABookThatCannotBeOpenedReachesTheFatalErrorHandler) {
 }
 
 TEST_F(AppTest, ABookThatCannotBeWrittenReachesTheFatalErrorHandler) {
-  // Every write to this book fails as on a full disk.
-  ASSERT_EQ(symlink("/dev/full", (h.Dir().Path() + "/DialLst1.Dat").c_str()), 0);
-  h.StartTelvox();
-  ASSERT_TRUE(h.Running());
-  ASSERT_EQ(h.ActiveForm()->Name(), "MymsgboxForm");
-  const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
-  const std::string first_line = message.substr(0, message.find('\r'));
-  EXPECT_NE(first_line.find("DialLst1.Dat"), std::string::npos) << message;
-  EXPECT_NE(first_line.find("space"), std::string::npos) << message;
-  EXPECT_EQ(message.substr(first_line.size()), app::FatalErrorMessage(""));
-  h.Enter();
-  EXPECT_FALSE(h.Running());
-  EXPECT_EQ(h.ExitStatus(), 1);
+  // Every write to the new book fails as on a full disk: a file-size limit
+  // of 0, in a child (SIGXFSZ as the program has it).
+  EXPECT_EQ(testsupport::InChild([&] {
+              if (!testsupport::LimitFileSize(0)) return std::string("no file size limit");
+              h.StartTelvox();
+              if (!h.Running() || h.ActiveForm()->Name() != "MymsgboxForm") return std::string("no message");
+              const std::string message = h.Ctl("MymsgboxForm", "Label1").Caption();
+              const std::string first_line = message.substr(0, message.find('\r'));
+              std::string wrong;
+              if (first_line.find("DialLst1.Dat") == std::string::npos ||
+                  first_line.find("space") == std::string::npos)
+                wrong += "the message reads " + message + "; ";
+              if (message.substr(first_line.size()) != app::FatalErrorMessage(""))
+                wrong += "not the fatal error; ";
+              h.Enter();
+              if (h.Running() || h.ExitStatus() != 1) wrong += "the program did not end with status 1; ";
+              return wrong;
+            }),
+            "");
 }
 
 TEST_F(AppTest, AFileErrorWhileRunningEndsTheProgramAfterItsMessage) {

@@ -1,4 +1,5 @@
 // Adding names: the form, the records it writes, the length warnings.
+#include "bookdata/identity.h"
 #include "test_books_fixture.h"
 
 namespace bookstest {
@@ -55,8 +56,13 @@ TEST_F(BooksAdd, FirstContactCreatesBook2WithEveryFieldInPlace) {
   EXPECT_EQ(platform::GetInt16(bytes, 299), 1);  // LogIt
   EXPECT_EQ(platform::GetInt16(bytes, 301), 0);  // JobCode
   EXPECT_EQ(platform::GetInt16(bytes, 303), 1);  // RecNum
-  EXPECT_EQ(platform::GetInt16(bytes, 305), 0);
+  // Spare1 and Spare2: the entry's serial number, whose UID the file
+  // beside the book keeps.
+  EXPECT_EQ(platform::GetInt16(bytes, 305), 1);
   EXPECT_EQ(platform::GetInt16(bytes, 307), 0);
+  const bookdata::IdentityFile ids = bookdata::ReadIdentities("DialLst2.uid");
+  ASSERT_EQ(ids.uids.size(), 1u);
+  EXPECT_EQ(ids.uids.at(1).rfind("urn:uuid:", 0), 0u);
 }
 
 TEST_F(BooksAdd, MoreMoreDoneAppendsWithTheirOwnRecordNumbers) {

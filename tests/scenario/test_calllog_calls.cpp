@@ -1,11 +1,16 @@
 // Calls made through the main window and the lines they leave in the logs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "calllog_fixture.h"
 #include "platform/datetime.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -190,6 +195,71 @@ TEST_F(LoggedCalls, UnwritableLogOffersRetryThenWrites) {
   EXPECT_EQ(lines[6].substr(20, 10), "John Smith");
   EXPECT_EQ(lines[6].substr(60, 3), "  2");
   EXPECT_EQ(h.Ctl("Phone", "CallStatus").Caption(), "No Call in Progress");
+}
+
+// A FIFO or a device in the log's place is no log: the append refuses it
+// without waiting on it, the clock goes on, the question comes, and a
+// request to end the program is acted on.
+TEST_F(LoggedCalls, ALogThatIsNoRegularFileIsRefusedWithoutHoldingTheProgram) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+      {"/dev/zero", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+  };
+  for (const Case& c : cases) {
+    testsupport::Harness run;
+    run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "", "", ""}}));
+    c.make(run.Dir().Path() + "/Telvox1.txt");
+    run.StartTelvox();
+    TimeACall(run, "J", 61);
+    run.ClickControl("Phone", "DialKey", 16);  // Stop
+    ASSERT_TRUE(run.Running()) << c.what;
+    forms::Form* top = run.ActiveForm();
+    ASSERT_TRUE(top && top->Name() == "MymsgboxForm") << c.what;
+    EXPECT_EQ(run.Ctl("MymsgboxForm", "Label1").Caption(),
+              "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: it is not a "
+              "regular file.\r\rTry again?")
+        << c.what;
+    const std::string time = run.Ctl("Phone", "TimeWindow").Caption();
+    run.AdvanceSeconds(2);
+    EXPECT_NE(run.Ctl("Phone", "TimeWindow").Caption(), time) << c.what << ": the clock stopped";
+    run.Signal(SIGTERM);
+    EXPECT_FALSE(run.Running()) << c.what;
+    EXPECT_EQ(run.ExitStatus(), 143) << c.what;
+  }
+}
+
+// The log under a file-size limit (in a child; SIGXFSZ as the program has
+// it): a full disk is said, nothing is left of the failed write, and once
+// there is room the log is made whole, its header block first.
+TEST_F(LoggedCalls, ALogUnderAFileSizeLimitIsAFullDisk) {
+  const std::string problems = testsupport::InChild([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    c.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "", "", ""}}));
+    c.StartTelvox();
+    if (!testsupport::LimitFileSize(300)) return "no file size limit";
+    TimeACall(c, "J", 61);
+    c.ClickControl("Phone", "DialKey", 16);  // Stop
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message ==
+              "The call could not be written to Telvox1.txt.\rCannot write to file Telvox1.txt: No space "
+              "left on device.\r\rTry again?",
+          "message [" + message + "]");
+    check(!c.Dir().Exists("Telvox1.txt"), "a log was left");
+    if (!testsupport::LimitFileSize(RLIM_INFINITY)) return out + "the limit stays";
+    c.Enter();  // Yes
+    const std::string log = c.Dir().Read("Telvox1.txt");
+    check(log.rfind(std::string(29, ' ') + "Phone Log for Book 1\r\n", 0) == 0, "no header block: " + log);
+    check(c.Running(), "the program ended");
+    return out;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 TEST_F(LoggedCalls, GivingUpShowsTheLineToNoteByHand) {

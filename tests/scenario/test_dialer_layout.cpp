@@ -73,7 +73,10 @@ std::string LayoutFaults(const forms::Form& form) {
 
 TEST_F(DialerScenario, WindowsKeepTheirControlsInside) {
   h.Dir().Write("MyNotes.hlp", ".TOPIC:\r\nMine: text\r\n");
-  Start(Config{}, {Entry{"Alice Smith", "555"}});
+  // The modem reports its callers, so that a ring opens the Incoming window.
+  Config setup;
+  setup.pre = "AT+VCID=1";
+  Start(setup, {Entry{"Alice Smith", "555"}});
   struct Case {
     const char* form;
     std::function<void()> open;
@@ -110,6 +113,12 @@ TEST_F(DialerScenario, WindowsKeepTheirControlsInside) {
        [&] {
          Pick('A');
          Dial();
+       }},
+      {"Incoming",
+       [&] {
+         Polls(1);
+         modem.Send("RING\r\nNMBR = 555\r\n");
+         Polls(0.5);
        }},
   };
   for (const Case& c : cases) {

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/phone.h"
+#include "platform/files.h"
 #include "print/printtext.h"
 #include "scenario/test_editor_fixture.h"
+#include "support/book_builder.h"
 #include "support/unprivileged.h"
 
 namespace editortest {
@@ -26,7 +29,11 @@ TEST_F(EditorScenario, OpensMaximizedFromTheMenuBarAndFromCtrlEInTheNumberDispla
   EXPECT_TRUE(Text().HasFocus());
   EXPECT_FALSE(h.Ctl("frmSDINotePad", "txtEdit", 1).Visible());
   EXPECT_EQ(Text().Width(), ed.ClientWidth());
-  EXPECT_EQ(Text().Height(), ed.ClientHeight());
+  // The text fills the window above the status line, which says how
+  // the text will be saved: a new text in the locale's encoding.
+  EXPECT_EQ(Text().Height(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Top(), ed.ClientHeight() - 1);
+  EXPECT_EQ(h.Ctl("frmSDINotePad", "txtStatus").Text(), "CP437");
   EXPECT_TRUE(h.ScreenHas("File  Edit  Search  Spell  Help"));
   CloseEditor();
   EXPECT_FALSE(EditorLoaded());
@@ -113,12 +120,12 @@ TEST_F(EditorScenario, EveryByteAndEveryKindOfLineEndComesBackAsItWas) {
   forms::Form& ed = h.Form("frmSDINotePad");
   const forms::CellGrid& screen = forms::Runtime::Get().Screen();
   const int x = ed.ClientLeft(), y = ed.ClientTop();
-  EXPECT_EQ(screen.At(x, y + 1).ch, 't');
-  EXPECT_EQ(screen.At(x, y + 2).ch, 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 't');
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 2)), 't');
   OpenFile("binary.dat");
-  EXPECT_EQ(screen.At(x + 7, y).ch, 7);
-  EXPECT_EQ(screen.At(x, y + 1).ch, 11);  // after the LF at 10
-  EXPECT_EQ(screen.At(x + 27 - 14, y + 2).ch, 27);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 7, y)), 7);
+  EXPECT_EQ(forms::CodePageByte(screen.At(x, y + 1)), 11);  // after the LF at 10
+  EXPECT_EQ(forms::CodePageByte(screen.At(x + 27 - 14, y + 2)), 27);
 }
 
 TEST_F(EditorScenario, SaveAsOverAnExistingFileAsksAndKeepsNoBackupOfIt) {
@@ -360,11 +367,29 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
   EXPECT_EQ(Text().SelStart(), 15);
   EXPECT_TRUE(Ed().Changed());
 
-  // A paste that would pass 32767 characters changes nothing.
-  forms::Runtime::Get().SetClipboardText(std::string(32767, 'z'));
-  Menu('E', 'p');
-  ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
-  EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ");
+  // A paste that would pass 32767 characters changes nothing, by the menu,
+  // Ctrl+V or Shift+Ins; one that makes exactly 32767 is taken.
+  forms::Runtime::Get().SetClipboardText(std::string(32767 - 14, 'z'));
+  struct PasteKey {
+    const char* what;
+    std::function<void()> press;
+  } pastes[] = {
+      {"the menu", [this] { Menu('E', 'p'); }},
+      {"Ctrl+V", [this] { h.Ctrl('V'); }},
+      {"Shift+Ins", [this] { h.Key(forms::kKeyInsert, forms::kShift); }},
+  };
+  for (const PasteKey& p : pastes) {
+    Select(15, 0);
+    p.press();
+    ExpectMessage("Can't paste text." + CR + CR + "File is greater than 32K");
+    EXPECT_EQ(Text().Text(), "3:05PM  7/4/24 ") << p.what;
+    Select(0, 1);  // a character less: exactly 32767
+    p.press();
+    EXPECT_EQ(Active(), "frmSDINotePad") << p.what << ": " << Message();
+    EXPECT_EQ(Text().Text().size(), 32767u) << p.what;
+    EXPECT_EQ(Text().SelStart(), 32767 - 14) << p.what;
+    Text().SetText("3:05PM  7/4/24 ");
+  }
 
   // The Edit menu as it opens: Cut, Copy and Delete need a selection,
   // Paste text on the clipboard.
@@ -380,6 +405,19 @@ TEST_F(EditorScenario, ClipboardCommandsAndTheTimeStamp) {
     EXPECT_TRUE(ed.MenuNamed(item).Enabled()) << item;
 }
 
+// On a program of a child's own: the editor from the menu bar, and a file
+// opened by its name.
+void OpenInTheEditor(testsupport::Harness& c, const std::string& file) {
+  c.Alt('E');
+  c.Alt('F');
+  c.Type("o");
+  forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
+  name.SetSelStart(0);
+  name.SetSelLength(static_cast<int>(name.Text().size()));
+  c.Type(file);
+  c.Enter();
+}
+
 TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
   // Root may write anywhere: the program runs as an ordinary user in a
   // child, in a directory of its own that it may not write.
@@ -393,14 +431,7 @@ TEST_F(EditorScenario, ASaveThatFailsKeepsTheTextChangedAndTheFileAsItWas) {
     c.Dir().Write("locked/a.txt", "old");
     chmod("locked", 0555);
     c.StartTelvox();
-    c.Alt('E');
-    c.Alt('F');
-    c.Type("o");
-    forms::Control& name = c.Ctl("frmCmnDlg", "txtOpenFile");
-    name.SetSelStart(0);
-    name.SetSelLength(static_cast<int>(name.Text().size()));
-    c.Type("locked/a.txt");
-    c.Enter();
+    OpenInTheEditor(c, "locked/a.txt");
     editor::NotePadForm& ed = editor::NotePad(c.Session());
     check(ed.TextBox().Text() == "old", "not opened");
     c.Type("new ");
@@ -588,6 +619,39 @@ TEST(EditorMenuWidth, LongRecentFilesKeepTheFileMenuOnTheScreen) {
   h.Alt('F');
   EXPECT_EQ(forms::StripAccess(recent.Caption()).size(), 120u - 12u);
   EXPECT_TRUE(h.ScreenHas(forms::StripAccess(recent.Caption())));
+}
+
+// Saving over a file under a file-size limit (in a child; SIGXFSZ as the
+// program has it): a full disk is said, the file and its old backup stay,
+// no temporary file is left, and the program goes on with the text kept.
+TEST_F(EditorScenario, ASaveUnderAFileSizeLimitIsAFullDisk) {
+  const std::string problems = testsupport::InChild([]() -> std::string {
+    std::string out;
+    auto check = [&out](bool ok, const std::string& what) {
+      if (!ok) out += what + "; ";
+    };
+    testsupport::Harness c;
+    c.Dir().Write("DialLst1.Dat", testsupport::Book1File({}));
+    c.Dir().Write("a.txt", "old");
+    c.Dir().Write("a.bak", "older");
+    c.StartTelvox();
+    if (!testsupport::LimitFileSize(16)) return "no file size limit";
+    OpenInTheEditor(c, "a.txt");
+    c.Type("a line longer than the limit ");
+    c.Ctrl('S');
+    const std::string message = c.Ctl("MymsgboxForm", "Label1").Caption();
+    check(message == "Cannot write to file " + c.Dir().Path() +
+                         "/a.txt: No space left on device.\r\r"
+                         "Can't save current file.",
+          "message [" + message + "]");
+    c.Enter();
+    check(c.Running() && editor::NotePad(c.Session()).Changed(), "the text was not kept");
+    check(c.Dir().Read("a.txt") == "old" && c.Dir().Read("a.bak") == "older", "a file changed");
+    for (const std::string& entry : platform::ListDirectory("", ".*", false, false))
+      check(entry.find(".tmp") == std::string::npos, "left behind: " + entry);
+    return out;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 }  // namespace

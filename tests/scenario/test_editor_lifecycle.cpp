@@ -97,5 +97,24 @@ TEST_F(LifecycleScenario, KeptTextsAreOfferedAndGoneOnceSavedOrRefused) {
   EXPECT_FALSE(h.Dir().Exists("a.txt.save"));
 }
 
+// A kept text saved under a name of its own is gone with the save: the next
+// opening of the editor offers nothing.
+TEST_F(LifecycleScenario, AKeptTextSavedUnderANameIsNotOfferedAgain) {
+  h.Dir().Write("Untitled.save", "kept untitled");
+  h.StartTelvox();
+  h.Alt('E');
+  ASSERT_NE(Message().find("Untitled.save"), std::string::npos) << Message();
+  Answer("YesBut");
+  h.Ctrl('S');  // Save of an untitled text: Save As
+  TypeFileName(Path("b.txt"));
+  EXPECT_EQ(h.Dir().Read("b.txt"), "kept untitled");
+  EXPECT_FALSE(h.Dir().Exists("Untitled.save"));
+  Menu('F', 'x');
+  ASSERT_FALSE(EditorLoaded());
+  h.Alt('E');
+  EXPECT_EQ(Active(), "frmSDINotePad") << Message();
+  EXPECT_EQ(Text().Text(), "");
+}
+
 }  // namespace
 }  // namespace editortest

@@ -30,9 +30,9 @@ class AccessoryEvents : public ::testing::Test {
   // Screen row y as its glyphs.
   std::string Row(int y) {
     forms::CellGrid grid = h.Terminal().Grid();
-    std::string bytes;
-    for (int x = 0; x < grid.Width(); ++x) bytes += static_cast<char>(grid.At(x, y).ch);
-    return platform::Cp437ToUtf8(bytes);
+    std::string text;
+    for (int x = 0; x < grid.Width(); ++x) text += forms::CellUtf8(grid.At(x, y));
+    return text;
   }
   // Text colours of row y from column x on, n cells.
   std::string Fores(int y, int x, int n) {
@@ -118,7 +118,7 @@ TEST_F(AccessoryEvents, TheEditorsWordWrapFollowsANewTerminalSize) {
   h.Terminal().Resize(100, 30);
   h.WaitIdle();
   EXPECT_EQ(Text().Width(), 98);
-  EXPECT_EQ(Text().Height(), 27);
+  EXPECT_EQ(Text().Height(), 26);  // above the status line
   EXPECT_EQ(Row(2), Inside("word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 word12 "
                            "word13 word14 ",
                            100));

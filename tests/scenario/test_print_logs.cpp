@@ -1,5 +1,7 @@
 // The call logs' utilities: printing (Normal and Extended, file and
 // printer, copies, failures), saving a copy, deleting, and the viewer.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,9 @@
 
 #include "calllog/logutils.h"
 #include "logdata/logline.h"
+#include "platform/files.h"
+#include "platform/install.h"
+#include "platform/printer.h"
 #include "scenario/print_fixture.h"
 #include "support/book_builder.h"
 
@@ -173,6 +178,140 @@ TEST_F(LogUtilities, PrinterProblemsAskAndNeverEndTheProgram) {
   EXPECT_EQ(forms::Runtime::Get().GetMousePointer(), forms::MousePointer::Default);
 }
 
+// The real printer ports of the program, TELVOX_LPT1 naming the port, for
+// the length of a test.
+class RealPort {
+ public:
+  explicit RealPort(const std::string& target) {
+    platform::SetPrinter(nullptr);
+    setenv("TELVOX_LPT1", target.c_str(), 1);
+  }
+  ~RealPort() { unsetenv("TELVOX_LPT1"); }
+};
+
+// A port that does not take the output never holds the program: a FIFO is
+// refused at once, a device that takes nothing (here a pseudo-terminal
+// nobody reads) gives up after 30 seconds on the program's clock, and
+// meanwhile the clock goes on; the printer-problem question comes either
+// way. A device that takes everything (/dev/zero) is printed to.
+TEST_F(LogUtilities, APrinterPortThatTakesNothingNeverHoldsTheProgram) {
+  h.Dir().Write("Telvox1.txt", Log(false, 3000, 77));
+  ASSERT_EQ(mkfifo((h.Dir().Path() + "/fifo").c_str(), 0666), 0);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string pty = ptsname(master);
+  struct Case {
+    std::string what, port, problem;
+    double wait;  // seconds the test lets pass before the question
+  } cases[] = {
+      {"a FIFO", h.Dir().Path() + "/fifo",
+       "Cannot print on LPT1: (" + h.Dir().Path() +
+           "/fifo): it is a pipe (FIFO), not a printer. Set TELVOX_LPT1 to "
+           "a file, a device or |command.",
+       0},
+      {"a device that takes nothing", pty,
+       "The printer on LPT1: (" + pty +
+           ") took no output for 30 seconds: it may be off line, out of paper or not "
+           "switched on.",
+       31},
+      {"/dev/zero", "/dev/zero", "", 0},
+  };
+  StartWithLogModes(0);
+  for (const Case& c : cases) {
+    RealPort port(c.port);
+    Utils("1");
+    PrintTo(1);
+    Answer("YesBut");  // Ready Printer
+    if (c.wait > 0) {
+      ASSERT_EQ(Active(), "Phone") << c.what;
+      const std::string time = h.Ctl("Phone", "TimeWindow").Caption();
+      h.AdvanceSeconds(c.wait / 2);
+      EXPECT_NE(h.Ctl("Phone", "TimeWindow").Caption(), time) << c.what << ": the clock stopped";
+      h.AdvanceSeconds(c.wait / 2);
+    }
+    if (c.problem.empty()) {
+      EXPECT_EQ(Active(), "Phone") << c.what << ": " << Message();
+      continue;
+    }
+    ASSERT_EQ(Message(), "Printer problem!\r" + c.problem + "\r\rContinue?") << c.what;
+    const std::string time = h.Ctl("Phone", "TimeWindow").Caption();
+    h.AdvanceSeconds(2);
+    EXPECT_NE(h.Ctl("Phone", "TimeWindow").Caption(), time) << c.what << ": the clock stopped";
+    h.Enter();  // No
+    EXPECT_EQ(Active(), "Phone") << c.what;
+  }
+  close(master);
+  EXPECT_TRUE(h.Running());
+}
+
+// A print command at work does not stop the program: the clock goes on
+// while it runs, it ends in its own time, and a request to end the program
+// meanwhile is acted on (the command is stopped).
+TEST_F(LogUtilities, APrintCommandAtWorkLeavesTheProgramGoing) {
+  h.Dir().Write("Telvox1.txt", Log(false, 3, 77));
+  const std::string dir = h.Dir().Path();
+  // The command takes the output, then waits until the test opens the gate.
+  h.Dir().Write("slowprinter", "#!/bin/sh\ncat > \"$1/printed\"\ncat \"$1/gate\" > /dev/null\n");
+  ASSERT_EQ(chmod((dir + "/slowprinter").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "/gate").c_str(), 0666), 0);
+  RealPort port("|" + dir + "/slowprinter " + dir);
+  StartWithLogModes(0);
+  for (const bool stop : {false, true}) {
+    Utils("1");
+    PrintTo(1);
+    Answer("YesBut");  // Ready Printer
+    ASSERT_EQ(Active(), "Phone");
+    const std::string time = h.Ctl("Phone", "TimeWindow").Caption();
+    h.AdvanceSeconds(2);
+    EXPECT_NE(h.Ctl("Phone", "TimeWindow").Caption(), time) << "the clock stopped";
+    if (stop) break;
+    const int gate = open((dir + "/gate").c_str(), O_WRONLY);
+    ASSERT_GE(gate, 0);
+    close(gate);
+    h.WaitOutsideDescriptorWait();
+    EXPECT_EQ(Active(), "Phone") << Message();
+    EXPECT_EQ(h.Dir().Read("printed"),
+              calllog::LogPrintout(platform::ReadLines(dir + "/Telvox1.txt"), false, true));
+  }
+  h.Signal(SIGTERM);
+  EXPECT_FALSE(h.Running());
+  EXPECT_EQ(h.ExitStatus(), 143);
+}
+
+// The help files are the program's own wherever it finds them: installed
+// in "../share/telvox" beside the program as well as in the working
+// directory. Neither Print nor Save Log goes over them.
+TEST_F(LogUtilities, TheInstalledHelpIsNeverPrintedOrSavedOver) {
+  const std::string share = h.Dir().Path() + "/share/telvox";
+  ASSERT_EQ(system(("mkdir -p '" + share + "'").c_str()), 0);
+  const std::vector<std::string> installed = {share};
+  platform::SetDataDirectories(&installed);
+  for (const char* name : {"FoneHelp.hlp", "FoneRead.hlp", "FoneHlp1.hlp"})
+    h.Dir().Write(std::string("share/telvox/") + name, std::string(".TOPIC:\r\n") + name + "\r\n");
+  h.Dir().Write("Telvox1.txt", Log(false, 3, 77));
+  StartWithLogModes(0);
+  for (const std::string& target : {std::string("share/telvox/FoneHelp.hlp"), share + "/FONEREAD.HLP",
+                                    std::string("share/../share/telvox/fonehlp1.hlp")}) {
+    Utils("1");
+    PrintTo(4, target, true);
+    EXPECT_EQ(Message(), target + " is one of Telvox's own files. Please choose another name.") << target;
+    h.Enter();
+    ASSERT_EQ(Active(), "frmCmnDlg") << target;
+    h.Esc();
+    Utils("S");
+    ASSERT_EQ(Active(), "MyInBoxForm");
+    h.Type(target);
+    h.Enter();
+    ExpectMessage(target + " is one of Telvox's own files. Please choose another name.\r\rFile NOT saved");
+    EXPECT_EQ(Active(), "Phone") << target;
+  }
+  for (const char* name : {"FoneHelp.hlp", "FoneRead.hlp", "FoneHlp1.hlp"})
+    EXPECT_EQ(h.Dir().Read(std::string("share/telvox/") + name), std::string(".TOPIC:\r\n") + name + "\r\n");
+  platform::SetDataDirectories(nullptr);
+}
+
 TEST_F(LogUtilities, MissingLogsAreSaidSoByEveryUtility) {
   StartWithLogModes(0);
   Utils("1");
@@ -288,6 +427,37 @@ TEST_F(LogViewer, ViewingEditingAndSaving) {
   Answer("NoBut");
   EXPECT_EQ(h.Dir().Read("Telvox1.txt"), "Note: Phone Log\r\n\r\nline one\r\nline two\r\n");
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt.save"));
+}
+
+// Esc closes the viewer as Exit does: at once when nothing was typed,
+// else through the same question, whose Esc keeps the viewer open.
+TEST_F(LogViewer, EscClosesThroughTheSaveQuestionLikeExit) {
+  const std::string log = "Phone Log\r\n\r\nline one\r\n";
+  h.Dir().Write("Telvox1.txt", log);
+  StartWithLogModes(0);
+  ViewLog(1);
+  h.Esc();
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), log);
+
+  ViewLog(1);
+  h.Type("x");
+  h.Esc();
+  ASSERT_EQ(Message(), "You made changes to this file.\rDo you wish to save them?");
+  h.Esc();
+  ASSERT_EQ(Active(), "Editform");
+  EXPECT_EQ(Text().Text(), "x" + log);
+  h.Esc();
+  Answer("NoBut");
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), log);
+
+  ViewLog(1);
+  h.Type("y");
+  h.Esc();
+  h.Enter();  // Yes
+  EXPECT_EQ(Active(), "Phone");
+  EXPECT_EQ(h.Dir().Read("Telvox1.txt"), "y" + log);
 }
 
 TEST_F(LogViewer, UnsavedChangesAreKeptWhenASignalEndsTheProgram) {

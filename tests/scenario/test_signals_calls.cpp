@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "calllog_fixture.h"
 #include "test_dialer_fixture.h"
 
@@ -12,18 +14,6 @@ namespace {
 using namespace calllogtest;
 
 class SignalDuringCall : public CallLogScenario {};
-
-// John Smith chosen from book 1, dialed, connected and timed for a while.
-void TimeACallToJohn(testsupport::Harness& run, double seconds) {
-  run.StartTelvox();
-  run.F10();
-  run.Type("1");
-  run.Type("J");
-  run.Enter();
-  run.ClickControl("Phone", "DialKey", 14);
-  run.ClickControl("Connect", "ConnectKey");
-  run.AdvanceSeconds(seconds);
-}
 
 TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
   struct Case {
@@ -42,7 +32,8 @@ TEST_F(SignalDuringCall, TheTimedCallIsLoggedWithoutAskingAnything) {
     entry.job_code = c.job_code;
     run.Dir().Write("DialLst1.Dat", Book1({entry}, c.log_modes));
     run.Dir().Write("DialJbCd.Dat", JobCodeFile({"ACME"}));
-    TimeACallToJohn(run, 125);
+    run.StartTelvox();
+    TimeACall(run, "J", 125);
     run.Signal(c.signal);
     EXPECT_FALSE(run.Running()) << c.what;
     EXPECT_EQ(run.ExitStatus(), 128 + c.signal) << c.what;
@@ -62,7 +53,8 @@ TEST_F(SignalDuringCall, ACallThatCannotBeLoggedIsToldOnTheStandardError) {
   testsupport::Harness run;
   run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
   ASSERT_EQ(mkdir((run.Dir().Path() + "/Telvox1.txt").c_str(), 0755), 0);  // no file can be appended to
-  TimeACallToJohn(run, 125);
+  run.StartTelvox();
+  TimeACall(run, "J", 125);
   testing::internal::CaptureStderr();
   run.Signal(SIGTERM);
   const std::string told = testing::internal::GetCapturedStderr();
@@ -96,6 +88,45 @@ TEST_F(SignalDuringCall, AStartedTimerOrAnUnloggedEntryWritesNoLog) {
   h.AdvanceSeconds(30);
   h.Signal(SIGTERM);
   EXPECT_FALSE(h.Dir().Exists("Telvox1.txt"));
+}
+
+// Closing the terminal window sends SIGHUP twice, before the program has
+// taken the first: the second is the same request, and the rescue keeps
+// everything (the timed call, the notes, the editor's text). A request of
+// another kind right after the first ends the program at once, without it.
+TEST_F(SignalDuringCall, TwoHangUpsInARowStillRunTheRescue) {
+  struct Case {
+    const char* what;
+    std::vector<int> signals;
+    int status;
+    bool rescued;
+  } cases[] = {
+      {"SIGHUP twice", {SIGHUP, SIGHUP}, 129, true},
+      {"SIGHUP three times", {SIGHUP, SIGHUP, SIGHUP}, 129, true},
+      {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, 143, false},
+  };
+  for (const Case& c : cases) {
+    testsupport::Harness run;
+    run.Dir().Write("DialLst1.Dat", Book1({{"John Smith", "555-1234", "Smith & Co", "Boston", "MA"}}));
+    run.StartTelvox();
+    TimeACall(run, "J", 125);
+    run.Alt('N');
+    if (forms::Runtime::Get().MenuOpen()) run.Enter();
+    ASSERT_EQ(run.ActiveForm()->Name(), "Notes") << c.what;
+    run.Type("a note");
+    run.Alt('E');
+    if (forms::Runtime::Get().MenuOpen()) run.Enter();
+    ASSERT_EQ(run.ActiveForm()->Name(), "frmSDINotePad") << c.what;
+    run.Type("a text");
+    run.Signals(c.signals);
+    EXPECT_FALSE(run.Running()) << c.what;
+    EXPECT_EQ(run.ExitStatus(), c.status) << c.what;
+    EXPECT_EQ(run.Dir().Read("DialNote.txt.save").find("a note") != std::string::npos, c.rescued) << c.what;
+    EXPECT_EQ(run.Dir().Read("Untitled.save"), c.rescued ? "a text" : "") << c.what;
+    const std::string log = run.Dir().Read("Telvox1.txt");
+    EXPECT_EQ(log.find("John Smith          555-1234              3") != std::string::npos, c.rescued)
+        << c.what << ": " << log;
+  }
 }
 
 class SignalWhileDialing : public dialertest::DialerScenario {};

@@ -56,6 +56,29 @@ TEST_F(Password, TheStartUpLockTakesOnlyTheRightPassword) {
   EXPECT_TRUE(h.Running());
 }
 
+// The screen saver cannot start on top of the start-up lock: neither over
+// the question nor over "Invalid Password" between two tries, and the
+// right password is typed once.
+TEST_F(Password, TheScreenSaverDoesNotStartOverTheLockOrItsMessages) {
+  StartWith(Book1("Secret"));  // the saver on after 10 minutes
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  h.Type("wrong");
+  h.Enter();
+  ASSERT_EQ(Message(), "Invalid Password");
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "MymsgboxForm");
+  h.Enter();
+  h.AdvanceSeconds(15 * 60);
+  ASSERT_EQ(ActiveName(), "PasswordForm");
+  Answer("secret");
+  EXPECT_EQ(ActiveName(), "Phone");
+  // Unlocked, the saver counts its minutes again.
+  h.AdvanceSeconds(10 * 60);
+  EXPECT_EQ(ActiveName(), "SaverDisplay");
+}
+
 TEST_F(Password, TheStartUpLockMayBeLeftButNotPassed) {
   StartWith(Book1("Secret"));
   h.Esc();
@@ -314,8 +337,8 @@ TEST_F(Password, TheUserMinimizesAndMaximizesTheMainWindowAndComingBackAsksForIt
   // The mouse: the title bar's minimize button, a double click on the
   // icon; its maximize button, then its restore button.
   main.ScreenRect(left, top, width, height);
-  EXPECT_EQ(h.Terminal().Grid().At(main.MinButtonX(), top).ch, 31);
-  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), top).ch, 30);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MinButtonX(), top)), 31);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MaxButtonX(), top)), 30);
   h.Click(main.MinButtonX(), top);
   ASSERT_EQ(main.GetWindowState(), forms::kMinimized);
   EXPECT_EQ(ActiveName(), "Phone");
@@ -326,7 +349,7 @@ TEST_F(Password, TheUserMinimizesAndMaximizesTheMainWindowAndComingBackAsksForIt
   h.Click(main.MaxButtonX(), top);
   ASSERT_EQ(main.GetWindowState(), forms::kMaximized);
   EXPECT_EQ(ActiveName(), "Phone");
-  EXPECT_EQ(h.Terminal().Grid().At(main.MaxButtonX(), 0).ch, 18);
+  EXPECT_EQ(forms::CodePageByte(h.Terminal().Grid().At(main.MaxButtonX(), 0)), 18);
   h.Click(main.MaxButtonX(), 0);
   expect_lock("the restore button", false);
   EXPECT_EQ(h.Beeps(), beeps);

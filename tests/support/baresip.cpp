@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -215,8 +216,8 @@ std::string BaresipProcess::Log() const {
 }
 
 BaresipPair::BaresipPair() {
-  char dir[] = "/tmp/telvox-baresip-XXXXXX";
-  dir_ = mkdtemp(dir) ? dir : "";
+  std::string dir = (std::filesystem::temp_directory_path() / "telvox-baresip-XXXXXX").string();
+  dir_ = mkdtemp(dir.data()) ? dir : "";
   mkdir((dir_ + "/near").c_str(), 0700);
   mkdir((dir_ + "/far").c_str(), 0700);
   for (int attempt = 0; attempt < 5; ++attempt) {

@@ -11,9 +11,11 @@
 
 #include "app/telvox.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/sound.h"
+#include "platform/utf8.h"
 
 namespace testsupport {
 
@@ -57,6 +59,26 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 }
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
+
+TestLocale::TestLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE"}) {
+    const char* value = getenv(name);
+    kept_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  unsetenv("LC_ALL");
+  Set("C");
+}
+
+TestLocale::~TestLocale() {
+  for (const auto& [name, value] : kept_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+void TestLocale::Set(const std::string& name) { setenv("LC_CTYPE", name.c_str(), 1); }
 
 Harness::Harness(int width, int height) : terminal_(width, height) {
   platform::SetClock(&clock_);
@@ -128,7 +150,8 @@ void Harness::Type(const std::string& text) {
     unsigned char b = static_cast<unsigned char>(c);
     forms::InputEvent e;
     e.type = forms::InputType::Key;
-    e.ch = b;
+    // A key types a character, which a byte of the code page stands for.
+    e.ch = b < 128 ? b : platform::Cp437ToUnicode(b);
     if (b < 128 && std::isalpha(b))
       e.key_code = std::toupper(b);
     else if (b < 128 && std::isdigit(b))
@@ -150,7 +173,24 @@ void Harness::Type(const std::string& text) {
   }
 }
 
-void Harness::Key(int key_code, int shift, std::uint8_t ch) {
+void Harness::TypeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = platform::Utf8Step(text, i, &cp);
+    if (cp < 128) {
+      Type(text.substr(i, 1));
+    } else {
+      forms::InputEvent e;
+      e.type = forms::InputType::Key;
+      e.key_code = forms::kKeyOther;
+      e.ch = cp;
+      Push(e);
+    }
+    i += length;
+  }
+}
+
+void Harness::Key(int key_code, int shift, char32_t ch) {
   forms::InputEvent e;
   e.type = forms::InputType::Key;
   e.key_code = key_code;
@@ -200,11 +240,19 @@ void Harness::ClickControl(const std::string& form, const std::string& control, 
   Click(x, y);
 }
 
-void Harness::Signal(int signal) {
-  forms::InputEvent e;
-  e.type = forms::InputType::Interrupt;
-  e.signal = signal;
-  Push(e);
+void Harness::Signal(int signal) { Signals({signal}); }
+
+void Harness::Signals(const std::vector<int>& signals) {
+  if (!Running()) {
+    ADD_FAILURE() << "A signal sent to a program that is not running.";
+    return;
+  }
+  terminal_.Stop(signals);
+  WaitIdle();
+}
+
+void Harness::WaitOutsideDescriptorWait() {
+  if (started_) terminal_.WaitIdleOutsideDescriptorWait();
 }
 
 void Harness::Advance(platform::Nanos d) {
@@ -233,6 +281,8 @@ void Harness::AdvanceSeconds(double seconds) {
 }
 
 std::string Harness::Screen() { return terminal_.Text(); }
+
+std::string Harness::Utf8Screen() { return terminal_.Utf8Text(); }
 
 bool Harness::ScreenHas(const std::string& text) { return Screen().find(text) != std::string::npos; }
 

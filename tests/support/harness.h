@@ -6,8 +6,11 @@
 // the files; each action returns when the program is idle again.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/session.h"
 #include "forms/forms.h"
@@ -33,6 +36,21 @@ class TempDir {
   std::string path_, old_cwd_;
 };
 
+// The locale the program's new text files follow (LC_CTYPE, LC_ALL
+// unset) for a test's lifetime: "C" unless the test says otherwise, so
+// that no test depends on the locale it was started in.
+class TestLocale {
+ public:
+  TestLocale();
+  ~TestLocale();
+  TestLocale(const TestLocale&) = delete;
+  TestLocale& operator=(const TestLocale&) = delete;
+  void Set(const std::string& name);  // "C.UTF-8", "C", ...
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+};
+
 class Harness {
  public:
   Harness(int width = 80, int height = 25);
@@ -49,8 +67,9 @@ class Harness {
   common::Session& Session();
 
   // Input; each waits for idle afterwards.
-  void Type(const std::string& text);  // plain characters (code-page bytes)
-  void Key(int key_code, int shift = 0, std::uint8_t ch = 0);
+  void Type(const std::string& text);      // plain characters (code-page bytes)
+  void TypeUtf8(const std::string& text);  // characters of UTF-8 text, as a UTF-8 terminal types them
+  void Key(int key_code, int shift = 0, char32_t ch = 0);
   void Enter();
   void Esc();
   void Tab(bool backwards = false);
@@ -61,6 +80,13 @@ class Harness {
   void DoubleClick(int x, int y);
   void ClickControl(const std::string& form, const std::string& control, int index = -1);
   void Signal(int signal);  // SIGTERM, SIGHUP as the terminal reports them
+  // Several, one after the other before the program runs again (closing
+  // a terminal window sends SIGHUP twice), taken as the real terminal's
+  // signal handler takes them.
+  void Signals(const std::vector<int>& signals);
+  // Waits until the program is idle and no longer waits on a descriptor
+  // (a print command it waits for has ended).
+  void WaitOutsideDescriptorWait();
   // Moves time forward; timers fire at their own times on the way.
   void Advance(platform::Nanos d);
   void AdvanceSeconds(double seconds);
@@ -70,7 +96,8 @@ class Harness {
   int ExitStatus() const { return exit_status_; }
 
   // Output (valid while the program is idle).
-  std::string Screen();
+  std::string Screen();      // one code-page byte a cell
+  std::string Utf8Screen();  // the characters shown, as UTF-8
   bool ScreenHas(const std::string& text);
   forms::Form* FindForm(const std::string& name);
   forms::Form& Form(const std::string& name);  // fails the test when missing
@@ -80,6 +107,9 @@ class Harness {
   int Beeps();
 
   TempDir& Dir() { return dir_; }
+  // The user's locale as the program sees it ("C" until set); set before
+  // the program starts.
+  void SetLocale(const std::string& name) { locale_.Set(name); }
   FakeClock& Clock() { return clock_; }
   FakePrinter& Printer() { return printer_; }
   FakeProcesses& Processes() { return processes_; }
@@ -88,6 +118,7 @@ class Harness {
 
  private:
   void Push(const forms::InputEvent& e);
+  TestLocale locale_;
   TempDir dir_;
   FakeClock clock_;
   FakePrinter printer_;

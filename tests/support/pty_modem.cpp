@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/descriptor.h"
+
 namespace testsupport {
 
 PtyModem::PtyModem() {
@@ -99,21 +101,8 @@ std::string PtyModem::RawBytes() {
 
 void PtyModem::Send(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = write(master_, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        usleep(1000);
-        continue;
-      }
-      throw std::runtime_error(std::string("writing to the pseudo-terminal: ") + std::strerror(errno));
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (const int err = platform::WriteAll(master_, text); err != 0)
+    throw std::runtime_error(std::string("writing to the pseudo-terminal: ") + std::strerror(err));
 }
 
 void PtyModem::ScriptReply(const std::string& prefix, const std::string& reply) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -158,6 +159,8 @@ void ScriptedEngine::Serve() {
       if (fds[i].fd == listen_fd_) {
         const int accepted = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (accepted < 0) continue;
+        const int one = 1;  // each answer at once, as the program waits for it
+        setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         CloseClientLocked();  // one client at a time, as baresip
         client_fd_ = accepted;
         ++connections_;

@@ -1,6 +1,7 @@
 #include "support/unprivileged.h"
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,27 +9,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/descriptor.h"
+
 namespace testsupport {
 
 namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 }  // namespace
 
-std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
-  struct stat st {};
-  const bool have_dir = stat(".", &st) == 0;
-  if (have_dir) chmod(".", 0777);
+namespace {
+
+std::string RunInChild(const std::function<std::string()>& fn, bool ordinary_user) {
   int fds[2];
   if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
   const pid_t pid = fork();
@@ -36,7 +28,7 @@ std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
   if (pid == 0) {
     close(fds[0]);
     std::string result;
-    if (geteuid() == 0 &&
+    if (ordinary_user && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)) {
       result = std::string("cannot drop to nobody: ") + std::strerror(errno);
     } else {
@@ -48,7 +40,7 @@ std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
         result = "unknown exception";
       }
     }
-    WriteAll(fds[1], result);
+    platform::WriteAll(fds[1], result);
     close(fds[1]);
     _exit(0);
   }
@@ -65,10 +57,29 @@ std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (have_dir) chmod(".", st.st_mode & 07777);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     out += " (the child ended with status " + std::to_string(status) + ")";
   return out;
+}
+
+}  // namespace
+
+std::string AsOrdinaryUser(const std::function<std::string()>& fn) {
+  struct stat st {};
+  const bool have_dir = stat(".", &st) == 0;
+  if (have_dir) chmod(".", 0777);
+  const std::string out = RunInChild(fn, true);
+  if (have_dir) chmod(".", st.st_mode & 07777);
+  return out;
+}
+
+std::string InChild(const std::function<std::string()>& fn) { return RunInChild(fn, false); }
+
+bool LimitFileSize(rlim_t bytes) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = bytes;  // the hard limit stays, so that it may be lifted again
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 }  // namespace testsupport

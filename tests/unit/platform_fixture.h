@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -20,10 +21,14 @@ class ScratchDirTest : public ::testing::Test {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
-    std::string templ = "/tmp/telvox-platform-XXXXXX";
+    std::string templ = (std::filesystem::temp_directory_path() / "telvox-platform-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
+    // The scratch directory is the data directory of whatever a test runs
+    // (telvox-books, the directory rule): nothing reaches the home of the
+    // user who runs the tests.
+    Env("TELVOX_DIR", dir_.c_str());
   }
 
   void TearDown() override {

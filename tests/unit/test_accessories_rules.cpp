@@ -171,9 +171,15 @@ TEST(LookTest, AFileThatIsNotALookIsRefused) {
       std::string("\x00\x01\xff\xfe garbage", 13),
       good.substr(0, good.rfind(" 3 \r\n")),  // 20 lines
       good + " 3 \r\n",                       // 22 lines
-      with_line(0, "-5"),                     // a colour below 0
-      with_line(0, "16"),                     // a colour above 15
-      with_line(3, "1"),                      // a switch that is neither -1 nor 0
+      good +
+          [] {  // a thousand numbers more: nothing is written past the 21
+            std::string more;
+            for (int k = 0; k < 1000; ++k) more += "1 ";
+            return more;
+          }(),
+      with_line(0, "-5"),  // a colour below 0
+      with_line(0, "16"),  // a colour above 15
+      with_line(3, "1"),   // a switch that is neither -1 nor 0
       with_line(15, "-2"),
       with_line(7, "256"),  // the pattern is a byte
       with_line(7, "-1"),

@@ -10,6 +10,7 @@
 #include "books/delete.h"
 #include "books/entryform.h"
 #include "books/namelist.h"
+#include "books/printbook.h"
 #include "platform/files.h"
 
 namespace {
@@ -215,6 +216,37 @@ TEST(BooksRebuild, ShortImageReadsZeroPaddedAndTrailingBytesGo) {
   EXPECT_EQ(out.substr(2 * 309, 200 - 0).substr(0, 1), "B");
   EXPECT_EQ(out.substr(2 * 309 + 200, 103), std::string(103, '\0'));
   EXPECT_EQ(platform::GetInt16(out, 2 * 309 + 303), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// No byte of a field reaches the printer as a control byte: 0 to 31 and
+// DEL (127) print as blanks, on every field a printout shows; the
+// printout's own line ends and form feeds are all that is left.
+TEST(BooksPrintout, ControlBytesOfTheFieldsPrintAsBlanks) {
+  std::string controls;
+  for (int b = 0; b < 32; ++b) controls += static_cast<char>(b);
+  controls += '\x7f';
+  bookdata::Record rec;
+  for (const bookdata::Field& field :
+       {bookdata::kName, bookdata::kNumber, bookdata::kCompany, bookdata::kStreet, bookdata::kCity, bookdata::kState,
+        bookdata::kZip, bookdata::kCountry, bookdata::kFax, bookdata::kCServe, bookdata::kSpecial, bookdata::kRemarks})
+    rec.Set(field, "x" + controls.substr(0, static_cast<std::size_t>(field.width) - 2) + "y");
+  rec.Set(bookdata::kRemarks,
+          "DEL\x7f"
+          "end");
+  for (const bool to_printer : {false, true}) {
+    const std::string out = books::BookPrintout(2, {rec}, to_printer);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto b = static_cast<unsigned char>(out[i]);
+      const bool line_end = out.compare(i, 2, "\r\n") == 0 || (i > 0 && out.compare(i - 1, 2, "\r\n") == 0);
+      if (line_end || b == 0x0C) continue;
+      EXPECT_TRUE(b >= 32 && b != 127) << "byte " << int(b) << " at " << i;
+    }
+    EXPECT_NE(out.find("DEL end"), std::string::npos);
+  }
 }
 
 }  // namespace

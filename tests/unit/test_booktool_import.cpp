@@ -7,13 +7,19 @@
 #include <unistd.h>
 
 #include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bookdata/bookfile.h"
+#include "bookdata/identity.h"
 #include "booktool/cli.h"
+#include "booktool/csv.h"
+#include "platform/files.h"
+#include "platform/install.h"
 #include "platform/instance.h"
+#include "platform/ownfiles.h"
 #include "support/book_builder.h"
 #include "unit/platform_fixture.h"
 
@@ -39,8 +45,14 @@ bookdata::Record RecordOf(const std::string& file, int k) {
 
 bool Exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
+// The scratch directory is the data directory, named as TELVOX_DIR names
+// it (an empty directory would not be taken otherwise).
 class BookToolImport : public platformtest::ScratchDirTest {
  protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    Env("TELVOX_DIR", dir_.c_str());
+  }
   std::string Book(int n) { return ReadBytes(bookdata::BookFileName(n)); }
 };
 
@@ -84,15 +96,18 @@ TEST_F(BookToolImport, CardsOfPhonesAndMailProgramsBecomeEntriesOfBook2) {
       << r.out;
   EXPECT_NE(r.out.find("\"Frank Dawson\": CServe cut to 12 characters: \"Frank_Dawson\"."),
             std::string::npos);
-  EXPECT_NE(r.out.find("Imported 6 entries into book 2 (DialLst2.Dat, created), records 1 to 6."),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find("Imported 6 entries into book 2 (" + dir_ + "/DialLst2.Dat, created), records 1 to 6."),
+      std::string::npos)
+      << r.out;
 
   // The same files again: every entry is there already.
   const Result again = Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf", kFixtures + "mailprog.vcf"});
   EXPECT_EQ(again.status, 0);
   EXPECT_NE(again.out.find("\"Tim Howes\" (+1-415-937-3419) is already in book 2: skipped."),
             std::string::npos);
-  EXPECT_NE(again.out.find("Imported 0 entries into book 2 (DialLst2.Dat); 3 skipped as already there."),
+  EXPECT_NE(again.out.find("Imported 0 entries into book 2 (" + dir_ +
+                           "/DialLst2.Dat); 3 skipped as already there."),
             std::string::npos)
       << again.out;
   EXPECT_EQ(Book(2), book);
@@ -179,8 +194,17 @@ TEST_F(BookToolImport, RoundTripsThroughTheToolKeepEveryField) {
     ASSERT_EQ(r.status, 0) << r.err;
     bookdata::Record back(ReadBytes(dir + "/" + bookdata::BookFileName(2)));
     back.SetInt(bookdata::kRecNumOffset, 3);
+    // The spares are the new entry's serial number, given afresh.
+    EXPECT_EQ(bookdata::EntrySerial(back), 1u) << format;
+    bookdata::SetEntrySerial(back, 0);
     EXPECT_EQ(back.Bytes(), rec.Bytes()) << format;
   }
+  // The card's UID came along; CSV has none, so the entry got a new one.
+  const std::string card = ReadBytes("out.vcard");
+  const std::size_t at = card.find("\r\nUID:") + 6;
+  const std::string uid = card.substr(at, card.find('\r', at) - at);
+  EXPECT_EQ(bookdata::ReadIdentities("copy-vcard/DialLst2.uid").uids.at(1), uid);
+  EXPECT_NE(bookdata::ReadIdentities("copy-csv/DialLst2.uid").uids.at(1), uid);
 }
 
 TEST_F(BookToolImport, BadInputChangesNothing) {
@@ -202,6 +226,31 @@ TEST_F(BookToolImport, BadInputChangesNothing) {
        "open.csv: row 2 has a quoted field that is never closed."},
       {"wide.csv", "Name,Number\r\nEve,555,extra\r\n",
        "wide.csv: row 2 has 3 fields, more than the 2 columns"},
+      // A name that is blank once its control characters are blanks is
+      // no name: the pickers would show a blank line.
+      {"blank.csv", "Name,Number\r\n\x0e,5559999\r\n", "blank.csv: row 2 has no name."},
+      {"late.csv", "Name,Number\r\n" + std::string(25, '\x01') + "Ann,1\r\n",  // blank in its 25 characters
+       "late.csv: row 2 has no name."},
+      {"blankown.csv", booktool::CsvHeader() + "\x0b \x7f,1,,,,,,,,,,,,0,0,3,0,0\r\n",
+       "blankown.csv: row 2 has no name."},
+      // (A card whose FN, N and ORG are blank in the same way is named by
+      // its mail address or number: ACardWithoutANameDoesNotStopTheOthers.)
+      // A card is bounded: in its properties and in its bytes.
+      {"endless.vcf",
+       [] {
+         std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
+         for (int i = 0; i < 1200; ++i) text += "TEL:5551234\r\n";
+         return text;
+       }(),
+       "endless.vcf: the card that begins on line 1 has more than 1000 properties: it is not a contact "
+       "card."},
+      {"huge.vcf",
+       [] {
+         std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:E\r\n";
+         for (int i = 0; i < 3; ++i) text += "X-PICTURE:" + std::string(6u << 20, 'A') + "\r\n";
+         return text + "END:VCARD\r\n";
+       }(),
+       "huge.vcf: the card that begins on line 1 is longer than 16 MB: it is not a contact card."},
   };
   for (const Case& c : cases) {
     WriteBytes(c.name, c.content);
@@ -229,15 +278,18 @@ TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
              "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;;\r\nTEL;CELL:555-0101\r\nEND:VCARD\r\n"
              "BEGIN:VCARD\r\nVERSION:2.1\r\nEMAIL;HOME:bo@example.org\r\nEND:VCARD\r\n"
              "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE:a note alone\r\nEND:VCARD\r\n"
-             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:\x0b\x0b\r\nTEL:555-0103\r\nEND:VCARD\r\n");
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:\x0b\x0b\r\nTEL:555-0103\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:2.1\r\nN:\x01;\x02;;;\r\nORG:\t\r\nTEL:555-0104\r\nEND:VCARD\r\n");
   const Result r = Tool({"import", "--book", "2", "phone.vcf"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string book = Book(2);
-  ASSERT_EQ(book.size(), 3u * bookdata::kRecordLength);
+  ASSERT_EQ(book.size(), 4u * bookdata::kRecordLength);
   EXPECT_EQ(RecordOf(book, 1).Get(bookdata::kName), "Ann Lee");
   EXPECT_EQ(RecordOf(book, 2).Get(bookdata::kName), "bo@example.org");
   EXPECT_EQ(RecordOf(book, 2).Get(bookdata::kCServe), "bo@example.o");  // CServe is 12 wide
+  // Names of control characters only are no names either.
   EXPECT_EQ(RecordOf(book, 3).Get(bookdata::kName), "555-0103");
+  EXPECT_EQ(RecordOf(book, 4).Get(bookdata::kName), "555-0104");
   EXPECT_NE(
       r.out.find("phone.vcf, card at line 6 \"bo@example.org\": no name (no FN, N or ORG): named by its "
                  "mail address."),
@@ -249,7 +301,7 @@ TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
       std::string::npos)
       << r.out;
   EXPECT_NE(
-      r.out.find("Imported 3 entries into book 2 (DialLst2.Dat, created), records 1 to 3; 1 card without a "
+      r.out.find("Imported 4 entries into book 2 (" + dir_ + "/DialLst2.Dat, created), records 1 to 4; 1 card without a "
                  "name, mail address or number skipped."),
       std::string::npos)
       << r.out;
@@ -304,6 +356,52 @@ TEST_F(BookToolImport, ExportedCardsCarryAUidThatStaysTheSame) {
   EXPECT_EQ(uids(), first);
 }
 
+TEST_F(BookToolImport, AnImportedCardKeepsItsOwnUid) {
+  // Ann was added by a program of before the identities: the import gives
+  // her one, the UID export gave her card until then.
+  WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Ann Lee", "555-1"}}));
+  const Result before = Tool({"export", "--book", "2"});
+  const std::size_t at = before.out.find("\r\nUID:") + 6;
+  const std::string ann = before.out.substr(at, before.out.find('\r', at) - at);
+  WriteBytes("cards.vcf",
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bo-uid\r\nFN:Bo Ek\r\nEND:VCARD\r\n"
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" +
+                 ann +
+                 "\r\nFN:Cy Dee\r\nEND:VCARD\r\n"
+                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Di Fox\r\nEND:VCARD\r\n");
+  const Result r = Tool({"import", "--book", "2", "cards.vcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("cards.vcf, card at line 6: \"Cy Dee\" has the UID of an entry already in the book: it is "
+                 "given a new one."),
+      std::string::npos)
+      << r.out;
+  const bookdata::IdentityFile ids = bookdata::ReadIdentities("DialLst2.uid");
+  ASSERT_EQ(ids.uids.size(), 4u);
+  EXPECT_EQ(ids.uids.at(1), ann);
+  EXPECT_EQ(ids.uids.at(2), "bo-uid");
+  EXPECT_NE(ids.uids.at(3), ann);
+  EXPECT_EQ(ids.uids.at(4).rfind("urn:uuid:", 0), 0u);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_EQ(bookdata::EntrySerial(RecordOf(Book(2), k)), static_cast<unsigned>(k));
+  // Export writes each of them.
+  const Result after = Tool({"export", "--book", "2"});
+  for (const auto& [serial, uid] : ids.uids)
+    EXPECT_NE(after.out.find("\r\nUID:" + uid + "\r\n"), std::string::npos) << uid;
+  // A damaged identity file is never written over: the import is refused.
+  WriteBytes("DialLst2.uid", "nonsense\n");
+  const Result refused = Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("/DialLst2.uid is not \"telvox entry identities 1\""), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadBytes("DialLst2.uid"), "nonsense\n");
+  // Export says so and carries the UIDs made from the entries.
+  const Result told = Tool({"export", "--book", "2"});
+  EXPECT_EQ(told.status, 0);
+  EXPECT_NE(told.err.find("The cards carry UIDs made from the entries' names and numbers instead."),
+            std::string::npos)
+      << told.err;
+}
+
 TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {
   WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
   const std::string before = Book(2);
@@ -324,6 +422,64 @@ TEST_F(BookToolImport, RefusedWhileTelvoxRunsInTheDirectory) {
   telvox.reset();
   EXPECT_EQ(Tool({"import", "--book", "2", kFixtures + "rfc2426.vcf"}).status, 0);
   EXPECT_EQ(Book(2).size(), 3u * bookdata::kRecordLength);
+}
+
+// Export never writes over a file the program uses, found where it really
+// is: in the data directory (named in any case, through any path or a
+// link), and the help files also where the program finds its installed
+// ones. Each stays as it was, and the export ends with an error.
+TEST_F(BookToolImport, ExportNeverWritesOverTheProgramsOwnFiles) {
+  ASSERT_EQ(mkdir("data", 0777), 0);
+  ASSERT_EQ(mkdir("share", 0777), 0);
+  const std::vector<std::string> installed = {dir_ + "/share"};
+  platform::SetDataDirectories(&installed);
+  WriteBytes("data/" + bookdata::BookFileName(1), testsupport::Book1File({}, {{"Jane Doe", "555-7777"}}));
+  WriteBytes("share/FoneHlp1.hlp", ".TOPIC:\r\nInstalled\r\n");
+  ASSERT_EQ(symlink("data/DialLst1.Dat", "book-link.vcf"), 0);
+  std::vector<std::string> targets;
+  for (const std::string& own : platform::ProgramDataFiles()) {
+    if (own != bookdata::BookFileName(1)) WriteBytes("data/" + own, "kept " + own);
+    targets.push_back("data/" + own);
+  }
+  targets.push_back("data/diallst1.dat");          // another case
+  targets.push_back("data/../data/DIALLST2.DAT");  // another path
+  targets.push_back(dir_ + "/data/Telvox1.txt");   // a whole path
+  targets.push_back("book-link.vcf");              // a link to a book
+  targets.push_back("share/FoneHlp1.hlp");         // the installed help
+  targets.push_back("share/fonehelp.hlp");         // installed help not there yet
+  std::map<std::string, std::string> before;
+  for (const std::string& name : platform::ListDirectory("data", "*", false, true))
+    before["data/" + name] = ReadBytes("data/" + name);
+  before["data/.telvox.lock"] = ReadBytes("data/.telvox.lock");
+  before["share/FoneHlp1.hlp"] = ReadBytes("share/FoneHlp1.hlp");
+  for (const std::string& target : targets) {
+    const Result r = Tool({"export", "--book", "1", "--dir", "data", "-o", target});
+    EXPECT_EQ(r.status, 1) << target;
+    EXPECT_EQ(r.err, "telvox-books: Cannot export to " + target +
+                         ": it is one of Telvox's own files. Please choose another name.\n")
+        << target;
+  }
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(name), bytes) << name;
+  EXPECT_FALSE(Exists("share/fonehelp.hlp"));
+  // Any other file is written.
+  EXPECT_EQ(Tool({"export", "--book", "1", "--dir", "data", "-o", "data/book1.vcf"}).status, 0);
+  EXPECT_NE(ReadBytes("data/book1.vcf").find("FN:Jane Doe"), std::string::npos);
+  platform::SetDataDirectories(nullptr);
+}
+
+// Export reads the book only while nothing changes it: not while Telvox
+// runs in the directory.
+TEST_F(BookToolImport, ExportIsRefusedWhileTelvoxRuns) {
+  WriteBytes(bookdata::BookFileName(2), testsupport::Book2File({{"Keep Me", "555-0001"}}));
+  std::string why;
+  auto telvox = platform::LockDirectory(".", "Telvox", &why);
+  ASSERT_TRUE(telvox);
+  const Result r = Tool({"export", "--book", "2", "-o", "out.vcf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cannot export book 2: Telvox (process "), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists("out.vcf"));
+  telvox.reset();
+  EXPECT_EQ(Tool({"export", "--book", "2", "-o", "out.vcf"}).status, 0);
 }
 
 TEST_F(BookToolImport, BookOfAnOlderFormatIsNotWritten) {
@@ -355,7 +511,8 @@ TEST_F(BookToolImport, ExportAndFind) {
   ASSERT_EQ(unlink(bookdata::BookFileName(2).c_str()), 0);
   const Result none = Tool({"export", "--book", "2"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("There is no book 2: DialLst2.Dat does not exist."), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("There is no book 2: " + dir_ + "/DialLst2.Dat does not exist."), std::string::npos)
+      << none.err;
 }
 
 }  // namespace

@@ -220,6 +220,32 @@ TEST(BookToolVCard, ReadsFoldingEscapesQuotedPrintableAndCharsets) {
   EXPECT_EQ(c[Text::kFax], "333");
 }
 
+// A line that goes on with a tab is folded as one with a blank; an
+// overlong UTF-8 form (a "/" in two, three or four bytes) is no UTF-8 and
+// is read byte for byte as Windows-1252, never as the character it hides.
+TEST(BookToolVCard, TabFoldingAndOverlongUtf8) {
+  EXPECT_EQ(
+      FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:one\r\n\ttwo\r\n\t three\r\nEND:VCARD\r\n")
+          [Text::kRemarks],
+      "onetwo three");
+  for (const std::string& overlong :
+       {std::string("\xC0\xAF"), std::string("\xE0\x80\xAF"), std::string("\xF0\x80\x80\xAF")}) {
+    EXPECT_FALSE(booktool::IsUtf8(overlong));
+    std::string as_1252;
+    for (const char c : overlong) {
+      const auto b = static_cast<unsigned char>(c);
+      // Latin-1 bytes as UTF-8; 0x80 is the euro sign in Windows-1252.
+      as_1252 += b == 0x80
+                     ? std::string("\xE2\x82\xAC")
+                     : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+    }
+    const std::string name =
+        FromVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a" + overlong + "b\r\nEND:VCARD\r\n")[Text::kName];
+    EXPECT_EQ(booktool::ToCp437(name), booktool::ToCp437("a" + as_1252 + "b")) << name;
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  }
+}
+
 TEST(BookToolVCard, DamagedCardsAreRefusedWithTheirLine) {
   struct Case {
     std::string text, message;
@@ -274,6 +300,23 @@ TEST(BookToolVCard, CardsWithoutANameAreNamedByWhatTheyHave) {
     ASSERT_TRUE(named) << k.lines << error;
     EXPECT_EQ(c[Text::kName], k.name) << k.lines;
     EXPECT_EQ(notes.empty() ? "" : notes.back(), k.note) << k.lines;
+  }
+}
+
+// A field is quoted when it holds a quote, a comma, a line break or
+// blanks at an end: with a quote alone it must be quoted all the same, or
+// a reader would take the quote for the start of a quoted field.
+TEST(BookToolCsv, FieldsThatNeedQuotesGetThem) {
+  struct Case {
+    std::string field, written;
+  } cases[] = {
+      {"plain", "plain"}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"\"", "\"\"\"\""},
+      {"a,b", "\"a,b\""}, {"two\r\nlines", "\"two\r\nlines\""}, {" lead", "\" lead\""},
+      {"", "\"\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(booktool::CsvField(c.field), c.written) << c.field;
+    EXPECT_EQ(ReadCsv("Name\r\n" + booktool::CsvField(c.field) + "\r\n").at(1).at(0), c.field) << c.field;
   }
 }
 

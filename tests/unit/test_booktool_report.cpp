@@ -9,6 +9,7 @@
 
 #include "booktool/cli.h"
 #include "logdata/logline.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/fake_clock.h"
 #include "unit/platform_fixture.h"
@@ -28,10 +29,21 @@ Result Tool(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
+// A call of two minutes to Jane, on 5 March 2024 at 2:05 PM.
+logdata::LineData JaneCall() {
+  logdata::LineData d;
+  d.start = testsupport::At(2024, 3, 5, 14, 5);
+  d.name = "Jane";
+  d.number = "555";
+  d.elapsed_seconds = 119;
+  return d;
+}
+
 class BookToolReport : public platformtest::ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
+    Env("TELVOX_DIR", dir_.c_str());  // the scratch directory holds no book
     WriteBytes("Telvox1.txt", ReadBytes(kFixtures + "log_normal.txt"));
     WriteBytes("Telvox2.txt", ReadBytes(kFixtures + "log_extended.txt"));
   }
@@ -79,7 +91,81 @@ TEST_F(BookToolReport, DamagedLinesAreCountedAndNotGuessed) {
   const Result r = Tool({"report", "--log", "1", "--csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\nACME,2,10\r\nTotal,2,10\r\n");
-  EXPECT_EQ(r.err, "4 lines of Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+  EXPECT_EQ(r.err, "4 lines of " + dir_ +
+                       "/Telvox1.txt could not be read and are not counted: lines 8, 9, 10, 12.\n");
+}
+
+// Minutes no call can have (more than seven digits: 19 years) mark a
+// damaged line: it is not counted, and the sum cannot run over.
+TEST_F(BookToolReport, AbsurdMinutesAreDamagedLinesNotNumbersToAdd) {
+  const logdata::LineData d = JaneCall();
+  const std::string good = logdata::NormalLine(d);
+  std::string log;
+  for (const char* minutes : {"999999999999999", "99999999"}) {
+    std::string bad = good;
+    bad.replace(60, 3, minutes);
+    for (int i = 0; i < 5000; ++i) log += bad + "\r\n";
+  }
+  log += good + "\r\n";
+  WriteBytes("Telvox1.txt", log);
+  const Result r = Tool({"report", "--log", "1", "--csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Job Code,Calls,Minutes\r\n(no job code),1,2\r\nTotal,1,2\r\n");
+  EXPECT_NE(r.err.find("10000 lines of " + dir_ + "/Telvox1.txt could not be read"), std::string::npos) << r.err;
+  // Seven digits are read.
+  std::string long_call = good;
+  long_call.replace(60, 3, "9999999");
+  WriteBytes("Telvox1.txt", long_call + "\r\n");
+  EXPECT_EQ(Tool({"report", "--log", "1", "--csv"}).out,
+            "Job Code,Calls,Minutes\r\n(no job code),1,9999999\r\nTotal,1,9999999\r\n");
+}
+
+// Without its header block a log is still read: each line's own length
+// tells Normal from Extended.
+TEST_F(BookToolReport, ALogWithoutItsHeaderTellsEachLineByItsLength) {
+  logdata::LineData d = JaneCall();
+  d.company = "Acme";
+  d.purpose = "A purpose";
+  WriteBytes("Telvox1.txt", logdata::NormalLine(d) + "\r\n" + logdata::ExtendedLine(d) + "\r\n" +
+                                logdata::NormalLine(d) + "\r\n");
+  const Result r = Tool({"report", "--log", "1", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"total\": {\"calls\": 3, \"minutes\": 6}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"company\": \"Acme\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"purpose\": \"A purpose\""), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("has no header block; each line is read in the layout its length shows."),
+            std::string::npos)
+      << r.err;
+}
+
+// A log in either encoding is read, and its names come out as UTF-8: a
+// code-page log's and a UTF-8 log's (whose columns count characters,
+// without a header block too).
+TEST_F(BookToolReport, CodePageAndUtf8LogsReadAlike) {
+  logdata::LineData d = JaneCall();
+  d.name = "J\x81rgen M\x81ller";
+  d.company = "Caf\x82 \x94";
+  d.purpose =
+      "Gr\x81\xE1"
+      "e";
+  const std::string title = "Anrufe f\x81r Buch 1";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "code page");
+    const auto in_log = [utf8](const std::string& text) {
+      return utf8 ? platform::CodePageToUtf8(text) : text;
+    };
+    WriteBytes("Telvox1.txt", in_log(logdata::HeaderBlock(title, true) + logdata::ExtendedLine(d) + "\r\n"));
+    WriteBytes("Telvox2.txt", in_log(logdata::NormalLine(d) + "\r\n" + logdata::ExtendedLine(d) + "\r\n"));
+    const Result one = Tool({"report", "--log", "1", "--by", "name", "--json"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("\"title\": \"Anrufe f\u00FCr Buch 1\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"name\": \"J\u00FCrgen M\u00FCller\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"company\": \"Caf\u00E9 \u00F6\""), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("\"purpose\": \"Gr\u00FC\u00DFe\""), std::string::npos) << one.out;
+    const Result two = Tool({"report", "--log", "2", "--by", "name", "--csv"});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(two.out, "Name,Calls,Minutes\r\nJ\u00FCrgen M\u00FCller,2,4\r\nTotal,2,4\r\n");
+  }
 }
 
 TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
@@ -98,7 +184,7 @@ TEST_F(BookToolReport, BadCommandLinesAndMissingLogs) {
       {{"report"}, 2, "--log must be 1 or 2."},
       {{"report", "--log", "2", "--dir", "nowhere"},
        1,
-       "There is no call log of book 2: nowhere/Telvox2.txt"},
+       "There is no call log of book 2: " + dir_ + "/nowhere/Telvox2.txt"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\"."},
       {{}, 2, "no command given."},
   };

@@ -156,6 +156,17 @@ TEST_F(SpellCommand, ANameThatLooksLikeAnOptionIsGivenAsAPath) {
             (std::vector<std::string>{"/usr/bin/aspell", "check", "./-x.txt"}));
   EXPECT_EQ(editor::SpellCheckerCommand("/d/-x.txt"),
             (std::vector<std::string>{"/usr/bin/aspell", "check", "/d/-x.txt"}));
+  // A UTF-8 file is named as one, to either checker.
+  EXPECT_EQ(editor::SpellCheckerCommand("/d/a.txt", platform::TextEncoding::Utf8),
+            (std::vector<std::string>{"/usr/bin/aspell", "--encoding=utf-8", "check", "/d/a.txt"}));
+  processes_.on_path.erase("aspell");
+  processes_.on_path["hunspell"] = "/usr/bin/hunspell";
+  EXPECT_EQ(editor::SpellCheckerCommand("/d/a.txt", platform::TextEncoding::Utf8),
+            (std::vector<std::string>{"/usr/bin/hunspell", "-i", "UTF-8", "/d/a.txt"}));
+  EXPECT_EQ(editor::SpellCheckerCommand("/d/a.txt"),
+            (std::vector<std::string>{"/usr/bin/hunspell", "/d/a.txt"}));
+  processes_.on_path.erase("hunspell");
+  processes_.on_path["aspell"] = "/usr/bin/aspell";
   // A directory named SS is no checker.
   ASSERT_EQ(mkdir("SS", 0777), 0);
   EXPECT_EQ(editor::SpellCheckerCommand("/d/a.txt")[0], "/usr/bin/aspell");

@@ -1,5 +1,6 @@
 // Labels, command buttons and check boxes, drawn and driven by keys and
 // mouse.
+#include <algorithm>
 #include <vector>
 
 #include "test_forms_fixture.h"
@@ -57,6 +58,44 @@ TEST_F(ButtonsTest, LabelsWrapBreakAndAlign) {
   C("Lines").Refresh();
   EXPECT_EQ(Row(0), "Call the        Right a       ");
   EXPECT_EQ(Row(1), "office today    Mid   b       ");
+  // The marked letter of a wrapped or aligned caption stands where its
+  // line is drawn; "&&" is a plain "&".
+  EXPECT_EQ(Fores(0).substr(13, 8), "0000C000");
+  C("Wrap").SetCaption("Fish && chips &today");
+  h.WaitIdle();
+  C("Wrap").Refresh();
+  EXPECT_EQ(Row(0).substr(0, 12), "Fish & chips");
+  EXPECT_EQ(Row(1).substr(0, 12), "today       ");
+  EXPECT_EQ(Fores(0).substr(0, 12), "000000000000");
+  EXPECT_EQ(Fores(1).substr(0, 5), "C0000");
+}
+
+TEST_F(ButtonsTest, AccessKeysAreUnderlinedInTheirColour) {
+  Start([](forms::Form& f) {
+    f.Menu().Add("FileMenu", "&File");
+    f.Menu().Add("EditMenu", "E&dit");
+    f.Add(Kind::Label, "Name", 0, 0, 12, 1, "Fish && &Chips");
+    f.Add(Kind::CommandButton, "OkBut", 0, 1, 10, 1, "&OK");
+    f.Add(Kind::CheckBox, "LogItOpt", 12, 1, 14, 1, "&Logging");
+  });
+  forms::Runtime::Get().SetSetting(forms::kAccessKeyColor, 12);
+  h.WaitIdle();
+  C("Name").Refresh();
+  const int bar = C("Name").ScreenTop() - 1, row = C("Name").ScreenTop();
+  // "&&" is a plain "&", drawn as it is.
+  EXPECT_EQ(Row(row).substr(0, 12), "Fish & Chips");
+  EXPECT_EQ(Underlines(row).substr(0, 12), "......._....");
+  EXPECT_EQ(Fores(row)[7], 'C');
+  const auto letter = [this](int x, int y) { return forms::CodePageByte(h.Terminal().Grid().At(x, y)); };
+  const std::string buttons = Underlines(row + 1);
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), '_'), 2) << buttons;
+  EXPECT_EQ(letter(static_cast<int>(buttons.find('_')), row + 1), 'O');
+  EXPECT_EQ(letter(static_cast<int>(buttons.rfind('_')), row + 1), 'L');
+  const std::string menus = Underlines(bar);
+  EXPECT_EQ(std::count(menus.begin(), menus.end(), '_'), 2) << menus;
+  EXPECT_EQ(letter(static_cast<int>(menus.find('_')), bar), 'F');
+  EXPECT_EQ(letter(static_cast<int>(menus.rfind('_')), bar), 'd');
+  EXPECT_EQ(Fores(bar)[menus.find('_')], 'C');
 }
 
 TEST_F(ButtonsTest, LabelClickAndAccessKeyGiveTheFocusOn) {
@@ -67,6 +106,9 @@ TEST_F(ButtonsTest, LabelClickAndAccessKeyGiveTheFocusOn) {
     f.Add(Kind::TextBox, "NameTxt", 11, 2, 10, 1);
   });
   ASSERT_TRUE(C("Text1").HasFocus());
+  // The letter that Alt takes it by is marked in the access-key colour.
+  EXPECT_EQ(Row(2).substr(0, 10), "Name:     ");
+  EXPECT_EQ(Fores(2).substr(0, 5), "C0000");
   h.Alt('N');
   EXPECT_TRUE(C("NameTxt").HasFocus());
   h.Click(2, 2);

@@ -49,9 +49,9 @@ class FormsKindTest : public ::testing::Test {
   // Screen row y as the glyphs it shows.
   std::string Row(int y) {
     forms::CellGrid grid = h.Terminal().Grid();
-    std::string bytes;
-    for (int x = 0; x < grid.Width(); ++x) bytes += static_cast<char>(grid.At(x, y).ch);
-    return platform::Cp437ToUtf8(bytes);
+    std::string text;
+    for (int x = 0; x < grid.Width(); ++x) text += forms::CellUtf8(grid.At(x, y));
+    return text;
   }
   // Background colours of row y, one hex digit a cell.
   std::string Backs(int y) {
@@ -65,6 +65,13 @@ class FormsKindTest : public ::testing::Test {
     forms::CellGrid grid = h.Terminal().Grid();
     std::string out;
     for (int x = 0; x < grid.Width(); ++x) out += "0123456789ABCDEF"[grid.At(x, y).fg & 15];
+    return out;
+  }
+  // Underlined cells of row y: "_" for each, "." for the others.
+  std::string Underlines(int y) {
+    forms::CellGrid grid = h.Terminal().Grid();
+    std::string out;
+    for (int x = 0; x < grid.Width(); ++x) out += (grid.At(x, y).attr & forms::kUnderline) ? '_' : '.';
     return out;
   }
   // A row of the screen's width: text, then blanks.

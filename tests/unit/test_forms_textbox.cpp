@@ -1,6 +1,9 @@
 // Text boxes, one-line and multi-line: typing, the caret keys, selection
 // with Shift, deleting, the clipboard keys and the mouse, checked on the
 // rows they draw and the cursor.
+#include <vector>
+
+#include "platform/utf8.h"
 #include "test_forms_fixture.h"
 
 namespace formstest {
@@ -404,6 +407,177 @@ TEST_F(WrapTest, TypingWrapsAsItGoesAndClicksFindTheRows) {
   EXPECT_EQ(Cursor(), std::make_pair(6, 1));
   EXPECT_EQ(C("Memo").Text(), "hello worldXdefghijklmn");
   EXPECT_EQ(changes, typed);
+}
+
+}  // namespace
+}  // namespace formstest
+
+namespace formstest {
+namespace {
+
+// A UTF-8 one-line box of ten cells on row 0, a code-page one on row 2,
+// and a UTF-8 memo of three rows, ten cells wide, wrapping, on rows 4-6.
+class Utf8BoxTest : public FormsKindTest {
+ protected:
+  void StartBoxes() {
+    Start([this](forms::Form& f) {
+      auto& one = f.Add(Kind::TextBox, "Text1", 0, 0, 10, 1);
+      one.SetEncoding(platform::TextEncoding::Utf8);
+      one.SetBackColor(15);
+      f.Add(Kind::TextBox, "Plain", 0, 2, 10, 1).SetBackColor(15);
+      auto& memo = f.Add(Kind::TextBox, "Memo", 0, 4, 10, 3);
+      memo.SetMultiLine(true);
+      memo.SetWordWrap(true);
+      memo.SetEncoding(platform::TextEncoding::Utf8);
+      memo.SetBackColor(15);
+      f.OnSubstitute = [this](forms::Control& box, const std::vector<platform::Substitution>& subs) {
+        for (const auto& s : subs) told.push_back(box.Name() + ":" + platform::Utf8Of(s.from) + ">" + s.to);
+      };
+    });
+  }
+  // A row without the blanks and free cells at its end.
+  std::string Shown(int y) {
+    std::string row = Row(y);
+    for (;;) {
+      if (!row.empty() && row.back() == ' ') {
+        row.pop_back();
+      } else if (row.size() >= 2 && row.compare(row.size() - 2, 2, "\xC2\xB7") == 0) {
+        row.resize(row.size() - 2);  // a faint dot
+      } else {
+        return row;
+      }
+    }
+  }
+  std::vector<std::string> told;
+};
+
+TEST_F(Utf8BoxTest, TheCaretStepsOverWideCharactersAndAccentsWhole) {
+  StartBoxes();
+  forms::Control& box = C("Text1");
+  h.TypeUtf8("a\u65E5be\u0301\U0001F600");
+  EXPECT_EQ(box.Text(), "a\u65E5be\u0301\U0001F600");
+  // The accent shares the cell of its letter; the wide ones take two.
+  EXPECT_EQ(Shown(0), "a\u65E5be\u0301\U0001F600");
+  EXPECT_EQ(Cursor(), std::make_pair(7, 0));
+  EXPECT_EQ(box.SelStart(), 6);  // characters: a, 日, b, e, the accent, 😀
+  h.Key(forms::kKeyHome);
+  const int columns[] = {1, 3, 4, 5, 7, 7};
+  for (int column : columns) {
+    h.Key(forms::kKeyRight);
+    EXPECT_EQ(Cursor().first, column);
+  }
+  h.Key(forms::kKeyBack, 0, 8);  // the emoji goes whole
+  EXPECT_EQ(box.Text(), "a\u65E5be\u0301");
+  h.Key(forms::kKeyLeft);  // before the e with its accent
+  EXPECT_EQ(Cursor().first, 4);
+  EXPECT_EQ(box.SelStart(), 3);
+  Shift(forms::kKeyRight);
+  EXPECT_EQ(box.SelText(), "e\u0301");
+  EXPECT_EQ(box.SelLength(), 2);
+  EXPECT_EQ(box.SelByteStart(), 5);
+  EXPECT_EQ(box.SelByteLength(), 3);
+  h.Key(forms::kKeyDelete);
+  EXPECT_EQ(box.Text(), "a\u65E5b");
+  // Positions set by the program count characters and never split one.
+  box.SetText("a\u00F1b\u65E5c");
+  box.SetSelStart(3);
+  box.SetSelLength(1);
+  EXPECT_EQ(box.SelText(), "\u65E5");
+  EXPECT_EQ(box.SelByteStart(), 4);
+  box.SelectBytes(5, 1);  // inside 日: the whole of it
+  EXPECT_EQ(box.SelText(), "\u65E5");
+  // A click on the right half of a wide character puts the caret before it.
+  h.Click(4, 0);
+  EXPECT_EQ(box.SelStart(), 3);
+}
+
+TEST_F(Utf8BoxTest, ScrollingSidewaysShowsNoHalfCharacter) {
+  StartBoxes();
+  h.TypeUtf8("\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E");  // twelve columns
+  // Scrolled by three columns: the right half of 本 shows as a blank.
+  EXPECT_EQ(Shown(0), " \u8A9E\u65E5\u672C\u8A9E");
+  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  h.Key(forms::kKeyHome);
+  // A wide character that would pass the right edge shows as a blank.
+  EXPECT_EQ(Shown(0), "\u65E5\u672C\u8A9E\u65E5\u672C");
+  C("Text1").SetText("abcdefghi\u65E5");
+  h.Key(forms::kKeyHome);
+  EXPECT_EQ(Shown(0), "abcdefghi");
+}
+
+TEST_F(Utf8BoxTest, RowsWrapByColumnsAndUpDownKeepTheColumn) {
+  StartBoxes();
+  forms::Control& memo = C("Memo");
+  const std::string text =
+      "Gr\u00FC\u00DFe aus M\u00FCnchen \u2014 \u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8";
+  memo.SetText(text);
+  memo.SetFocus();
+  h.Key(forms::kKeyF12);
+  EXPECT_EQ(Shown(4), "Gr\u00FC\u00DFe aus");
+  EXPECT_EQ(Shown(5), "M\u00FCnchen \u2014");
+  EXPECT_EQ(Shown(6), "\u65E5\u672C\u8A9E\u30C6\u30AD");  // broken at the width, between characters
+  h.Key(forms::kKeyEnd);                                  // before the blank the row ends in
+  EXPECT_EQ(Cursor(), std::make_pair(9, 4));
+  h.Key(forms::kKeyDown);
+  EXPECT_EQ(Cursor(), std::make_pair(9, 5));
+  h.Key(forms::kKeyDown);  // column 9 is the right half of キ
+  EXPECT_EQ(Cursor(), std::make_pair(8, 6));
+  EXPECT_EQ(memo.SelText(), "");
+  Shift(forms::kKeyRight);
+  EXPECT_EQ(memo.SelText(), "\u30AD");
+  h.Key(forms::kKeyDown);
+  EXPECT_EQ(Shown(6), "\u30B9\u30C8");
+  EXPECT_EQ(memo.Text(), text);
+}
+
+TEST_F(Utf8BoxTest, TheLimitCountsTheBytesHeld) {
+  StartBoxes();
+  forms::Control& box = C("Text1");
+  box.SetMaxLength(5);
+  h.TypeUtf8("\u65E5\u672Cab");  // 本 would make 6 bytes
+  EXPECT_EQ(box.Text(), "\u65E5ab");
+  EXPECT_EQ(h.Beeps(), 1);
+  h.Type("c");
+  EXPECT_EQ(h.Beeps(), 2);
+  // The whole limit of 32767 bytes, never cut inside a character.
+  std::string long_text;
+  for (int i = 0; i < 10923; ++i) long_text += "\u65E5";
+  C("Memo").SetText(long_text);
+  EXPECT_EQ(C("Memo").Text().size(), 32766u);
+  C("Memo").SetSelStart(0);
+  C("Memo").SetSelText("ab");  // one byte of room
+  EXPECT_EQ(C("Memo").Text().size(), 32767u);
+  EXPECT_EQ(C("Memo").Text().substr(0, 4), "a\u65E5");
+}
+
+TEST_F(Utf8BoxTest, ACodePageBoxTransliteratesWhatItLacksAndTellsTheWindow) {
+  StartBoxes();
+  C("Plain").SetFocus();
+  h.TypeUtf8("\u2014\u20AC\u65E5\u00E9");
+  EXPECT_EQ(C("Plain").Text(), "-EUR?\x82");
+  EXPECT_EQ(told, (std::vector<std::string>{"Plain:\u2014>-", "Plain:\u20AC>EUR", "Plain:\u65E5>?"}));
+  // The clipboard keeps Unicode: copied from a UTF-8 box it pastes whole
+  // into another and transliterated into a code-page box.
+  told.clear();
+  C("Text1").SetText("\u201Cx\u201D \u65E5");
+  C("Text1").SetFocus();
+  h.Key(forms::kKeyHome);
+  Shift(forms::kKeyEnd);
+  Ctrl('C');
+  C("Memo").SetFocus();
+  Ctrl('V');
+  EXPECT_EQ(C("Memo").Text(), "\u201Cx\u201D \u65E5");
+  C("Plain").SetText("");
+  C("Plain").SetFocus();
+  Ctrl('V');
+  EXPECT_EQ(C("Plain").Text(), "\"x\" ?");
+  EXPECT_EQ(told, (std::vector<std::string>{"Plain:\u201C>\"", "Plain:\u201D>\"", "Plain:\u65E5>?"}));
+  // Code-page text on the clipboard is its characters.
+  C("Plain").SetText("J\x81rgen");
+  C("Plain").SetSelStart(0);
+  C("Plain").SetSelLength(6);
+  Ctrl('C');
+  EXPECT_EQ(forms::Runtime::Get().ClipboardText(platform::TextEncoding::Utf8), "J\u00FCrgen");
 }
 
 }  // namespace

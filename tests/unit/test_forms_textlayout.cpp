@@ -165,4 +165,97 @@ TEST(TextLayout, EditsKeepTheIndexAsALayoutAfreshWouldBe) {
   }
 }
 
+TEST(TextLayout, Utf8TextWrapsByColumnsBetweenCharacters) {
+  const std::vector<WrapCase> cases = {
+      {"Gr\u00FC\u00DFe aus M\u00FCnchen", 10, {"Gr\u00FC\u00DFe aus ", "M\u00FCnchen"}},
+      {"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8",
+       5,
+       {"\u65E5\u672C", "\u8A9E\u30C6", "\u30AD\u30B9", "\u30C8"}},
+      {"ab \u65E5\u672C", 4, {"ab ", "\u65E5\u672C"}},              // 本 would pass the edge
+      {"e\u0301e\u0301e\u0301", 2, {"e\u0301e\u0301", "e\u0301"}},  // an accent takes no column
+      {"\U0001F600\U0001F600", 1, {"\U0001F600", "\U0001F600"}},    // wider than the row: alone
+      {"\u2014 x", 1, {"\u2014 ", "x"}},
+  };
+  for (const WrapCase& c : cases) {
+    TextLayout layout;
+    layout.Build(c.text, c.width, true);
+    EXPECT_EQ(Rows(layout, c.text), c.rows) << c.text << " at " << c.width;
+  }
+  // The caret's columns and offsets over wide characters and accents.
+  const std::string text = "a\u65E5e\u0301b";
+  EXPECT_EQ(forms::Columns(text, 0, static_cast<int>(text.size()), true), 5);
+  EXPECT_EQ(forms::NextStop(text, 1, true), 4);
+  EXPECT_EQ(forms::NextStop(text, 4, true), 7);  // e with its accent
+  EXPECT_EQ(forms::PrevStop(text, 7, true), 4);
+  EXPECT_FALSE(forms::IsStop(text, 5, true));
+  EXPECT_FALSE(forms::IsStop(text, 2, true));
+  EXPECT_EQ(forms::OffsetAtColumn(text, 0, static_cast<int>(text.size()), 2, true),
+            1);  // the right half of 日
+  EXPECT_EQ(forms::OffsetAtColumn(text, 0, static_cast<int>(text.size()), 3, true), 4);
+}
+
+// Bytes of a sequence cut short are characters of their own until an
+// edit after them completes it (and joins them), or takes its end away.
+TEST(TextLayout, Utf8EditsThatJoinOrPartTheBytesBeforeThem) {
+  std::string text = "ab\xF0\x9F\x98";
+  TextLayout layout;
+  layout.Build(text, 1, true);
+  EXPECT_EQ(layout.Rows(), 5);
+  text += "\xA7z";  // now an emoji, then z
+  layout.Edit(text, 5, 0, 2);
+  TextLayout fresh;
+  fresh.Build(text, 1, true);
+  EXPECT_EQ(layout.RowStarts(), fresh.RowStarts());
+  EXPECT_EQ(fresh.RowStarts(), (std::vector<int>{0, 1, 2, 6}));
+  text.erase(5, 2);
+  layout.Edit(text, 5, 2, 0);
+  EXPECT_EQ(layout.RowStarts(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(TextLayout, Utf8EditsKeepTheIndexAsALayoutAfreshWouldBe) {
+  std::mt19937 random(20260122);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::vector<std::string> pieces = {
+      "\u65E5\u672C", "\u00E9",           "e\u0301", " ", "\r\n",
+      "\U0001F600x",  "Gr\u00FC\u00DFe ", "\u0301",  "a", "\u2014 \u201Cq\u201D"};
+  for (int width : {0, 1, 2, 5, 9}) {
+    std::string text = "Gr\u00FC\u00DFe aus M\u00FCnchen\r\n\u65E5\u672C\u8A9E \U0001F600 caf\u00E9";
+    TextLayout layout;
+    layout.Build(text, width, true);
+    // Offsets where the box may edit: at the start of a character.
+    auto stop = [&text](int offset) {
+      return forms::IsStop(text, offset, true) ? offset : forms::PrevStop(text, offset, true);
+    };
+    for (int step = 0; step < 1000; ++step) {
+      const int n = static_cast<int>(text.size());
+      Edit edit{stop(pick(n + 1)), 0, ""};
+      if (pick(2) == 0) {
+        edit.with = pieces[static_cast<std::size_t>(pick(static_cast<int>(pieces.size())))];
+      } else {
+        int end = edit.from;
+        for (int k = pick(4); k > 0; --k) end = forms::NextStop(text, end, true);
+        edit.length = end - edit.from;
+      }
+      if (text.size() > 400 && !edit.with.empty()) edit.with.clear();
+      text.replace(static_cast<std::size_t>(edit.from), static_cast<std::size_t>(edit.length), edit.with);
+      layout.Edit(text, edit.from, edit.length, static_cast<int>(edit.with.size()));
+      TextLayout fresh;
+      fresh.Build(text, width, true);
+      ASSERT_EQ(layout.RowStarts(), fresh.RowStarts()) << "width " << width << ", step " << step;
+      for (int row = 0; row < fresh.Rows(); ++row) {
+        ASSERT_TRUE(forms::IsStop(text, fresh.RowStart(row), true)) << "a row starts inside a character";
+        if (width > 1 && !fresh.RowEndsLine(text, row)) {
+          // A wrapped row fits the width, but for a blank (with any accent
+          // on it) hanging at its end.
+          int end = fresh.RowEnd(text, row);
+          const int last = forms::PrevStop(text, end, true);
+          if (last >= fresh.RowStart(row) && text[static_cast<std::size_t>(last)] == ' ') end = last;
+          ASSERT_LE(forms::Columns(text, fresh.RowStart(row), end, true), width)
+              << "row " << row << ": " << text.substr(fresh.RowStart(row), end - fresh.RowStart(row));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

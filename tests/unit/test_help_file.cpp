@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -141,8 +142,8 @@ TEST(HelpTopicText, WithoutSubtopicsAMainTopicTakesItsSubtopicsAlong) {
 class HelpFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/telvox-help-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "telvox-help-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     char* cwd = getcwd(nullptr, 0);
     old_ = cwd;

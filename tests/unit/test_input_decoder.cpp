@@ -51,7 +51,7 @@ Ev Of(const InputEvent& e) {
   Ev out{e.type};
   if (e.type == InputType::Key) {
     out.key = e.key_code;
-    out.ch = e.ch;
+    out.ch = static_cast<int>(e.ch);
     out.shift = e.shift;
   } else {
     out.x = e.x;
@@ -216,23 +216,29 @@ const Case kComplete[] = {
     {"AltEnter", "\x1b\r", {Alt(kEnter)}},
     {"AltBackspace", "\x1b\x7f", {Alt(K(kKeyBack, 0, 8))}},
     {"EscTwiceThenLetter", "\x1b\x1bx", {kEsc, Alt(C('x'))}},
-    {"Utf8EAcute", "\xc3\xa9", {K(kKeyOther, 0, 0x82)}},
-    {"Utf8ADiaeresis", "\xc3\xa4", {K(kKeyOther, 0, 0x84)}},
-    {"Utf8Pi", "\xcf\x80", {K(kKeyOther, 0, 0xE3)}},
-    {"Utf8BoxCorner", "\xe2\x95\x97", {K(kKeyOther, 0, 0xBB)}},
-    {"Utf8EuroUnmapped", "\xe2\x82\xac", {K(kKeyOther, 0, '?')}},
-    {"Utf8SmileyIsAPicture", "\xe2\x98\xba", {K(kKeyOther, 0, '?')}},
-    {"Utf8FourBytes", "\xf0\x9f\x98\x80", {K(kKeyOther, 0, '?')}},
+    // Typed characters come as their code points, whether the code page
+    // has them or not; bytes that are no UTF-8 type U+FFFD, one each.
+    {"Utf8EAcute", "\xc3\xa9", {K(kKeyOther, 0, 0xE9)}},
+    {"Utf8ADiaeresis", "\xc3\xa4", {K(kKeyOther, 0, 0xE4)}},
+    {"Utf8Pi", "\xcf\x80", {K(kKeyOther, 0, 0x3C0)}},
+    {"Utf8BoxCorner", "\xe2\x95\x97", {K(kKeyOther, 0, 0x2557)}},
+    {"Utf8Euro", "\xe2\x82\xac", {K(kKeyOther, 0, 0x20AC)}},
+    {"Utf8Smiley", "\xe2\x98\xba", {K(kKeyOther, 0, 0x263A)}},
+    {"Utf8Cjk", "\xe6\x97\xa5", {K(kKeyOther, 0, 0x65E5)}},
+    {"Utf8FourBytes", "\xf0\x9f\x98\x80", {K(kKeyOther, 0, 0x1F600)}},
+    {"Utf8C1ControlTypesNothing", "\xc2\x85", {K(kKeyOther, 0, 0)}},
     {"Utf8InvalidByte",
      "\xff"
      "a",
-     {K(kKeyOther, 0, '?'), C('a')}},
-    {"Utf8Overlong", "\xe0\x80\x80", {K(kKeyOther, 0, '?'), K(kKeyOther, 0, '?'), K(kKeyOther, 0, '?')}},
+     {K(kKeyOther, 0, 0xFFFD), C('a')}},
+    {"Utf8Overlong",
+     "\xe0\x80\x80",
+     {K(kKeyOther, 0, 0xFFFD), K(kKeyOther, 0, 0xFFFD), K(kKeyOther, 0, 0xFFFD)}},
     {"Utf8BrokenByAscii",
      "\xc3"
      "a",
-     {K(kKeyOther, 0, '?'), C('a')}},
-    {"AltUtf8", "\x1b\xc3\xa9", {Alt(K(kKeyOther, 0, 0x82))}},
+     {K(kKeyOther, 0, 0xFFFD), C('a')}},
+    {"AltUtf8", "\x1b\xc3\xa9", {Alt(K(kKeyOther, 0, 0xE9))}},
     // SGR mouse (ESC [ < button ; column ; row M or m, 1-based).
     {"SgrLeftPress", "\x1b[<0;11;6M", {M(InputType::MouseDown, 10, 5, 1)}},
     {"SgrLeftRelease", "\x1b[<0;11;6m", {M(InputType::MouseUp, 10, 5, 1)}},
@@ -324,9 +330,9 @@ const Case kPartial[] = {
     {"ModifiedKeyHalf", "\x1b[1;5", {Alt(C('[')), C('1'), C(';'), C('5')}},
     {"LinuxFunctionHalf", "\x1b[[", {Alt(C('[')), C('[')}},
     {"AltWithCsiHalf", "\x1b\x1b[", {kEsc, Alt(C('['))}},
-    {"Utf8Half", "\xc3", {K(kKeyOther, 0, '?')}},
-    {"Utf8ThreeOfFour", "\xf0\x9f\x98", {K(kKeyOther, 0, '?')}},
-    {"AltUtf8Half", "\x1b\xe2\x82", {Alt(K(kKeyOther, 0, '?'))}},
+    {"Utf8Half", "\xc3", {K(kKeyOther, 0, 0xFFFD)}},
+    {"Utf8ThreeOfFour", "\xf0\x9f\x98", {K(kKeyOther, 0, 0xFFFD)}},
+    {"AltUtf8Half", "\x1b\xe2\x82", {Alt(K(kKeyOther, 0, 0xFFFD))}},
     {"TextThenEsc", "ab\x1b", {C('a'), C('b'), kEsc}},
 };
 

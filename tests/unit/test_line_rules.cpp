@@ -7,6 +7,7 @@
 #include "line/callerid.h"
 #include "line/callermatch.h"
 #include "line/dialtarget.h"
+#include "line/sipcall.h"
 
 namespace line {
 namespace {
@@ -66,6 +67,43 @@ TEST(SipDialTargets, TheSameDigitsAsTheDialSequencesLetters) {
     const std::string turned = dialer::LettersToDigits(one, &changed);
     EXPECT_EQ(KeypadDigit(c), changed ? turned[0] : 0) << c;
   }
+}
+
+TEST(SipCallRules, AFailedCallIsSaidInWords) {
+  struct Case {
+    int status;
+    const char* reason;
+    const char* message;
+  } cases[] = {
+      {404, "Not Found", "The call to 555 failed: the number does not exist (404 Not Found)."},
+      {603, "Decline", "The call to 555 failed: the call was declined (603 Decline)."},
+      {500, "Server Internal Error", "The call to 555 failed: 500 Server Internal Error."},
+      {480, "", "The call to 555 failed: the far end is not available now (480)."},
+      {0, "Connection refused", "The call to 555 failed: Connection refused."},
+      {0, "invalid URI.\n", "The call to 555 failed: invalid URI."},
+      {0, "", "The call to 555 failed: the engine gave no reason."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CallFailureText("555", c.status, c.reason), c.message) << c.status;
+}
+
+TEST(SipCallRules, ASpecialNumberBecomesTonesAsAModemDialsIt) {
+  using Steps = std::vector<ToneStep>;
+  struct Case {
+    const char* special;
+    int tilde;
+    Steps steps;
+  } cases[] = {
+      {"1234", 0, {{0, "1234"}}},
+      {"1234~5678~9", 2, {{0, "1234"}, {8, "5678"}, {8, "9"}}},
+      {"~1234", 0, {{6, "1234"}}},                  // an empty first piece waits
+      {"12,34", 0, {{0, "12"}, {2, "34"}}},        // a modem's comma
+      {"  *72 (555) 12-34#", 0, {{0, "*725551234#"}}},
+      {"1-800-FLOWERS", 0, {{0, "18003569377"}}},  // letters as on the key pad
+      {"12~~34", 3, {{0, "12"}, {18, "34"}}},
+      {"12~", 12, {{0, "12"}}},                    // a tilde pause out of range counts as 0
+      {"", 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpecialNumberTones(c.special, c.tilde), c.steps) << c.special;
 }
 
 TEST(ModemCallerId, RingsAndTheCallersData) {

@@ -42,6 +42,54 @@ class BackupTest : public platformtest::ScratchDirTest {
   }
 };
 
+// The new content is on disk before the rename that puts it in the old
+// file's place, and the directory after it: a crash at any moment leaves
+// the old file or the new one whole. Seen through the platform's calls,
+// for a book's rewrite (with and without files without a name) and for the
+// editor's save with its backup.
+TEST_F(BackupTest, TheNewContentIsOnDiskBeforeTheRenameThatReplaces) {
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void()> write;
+  };
+  const platform::ReplaceFileHooks named{nullptr, true};
+  const std::vector<Case> cases = {
+      {"a book rewritten", "DialLst2.Dat", [] { platform::ReplaceFile("DialLst2.Dat", "new book"); }},
+      {"a book rewritten through a temporary name", "DialLst2.Dat",
+       [&named] {
+         platform::SetReplaceFileHooks(&named);
+         platform::ReplaceFile("DialLst2.Dat", "new book");
+         platform::SetReplaceFileHooks(nullptr);
+       }},
+      {"the editor's save with a backup", "LETTER.TXT",
+       [] { ReplaceFileKeepingBackup("LETTER.TXT", "new text", "LETTER.bak"); }},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(c.target, "old");
+    std::vector<std::string> calls;
+    platform::SetFileCallObserver([&calls](const std::string& call) { calls.push_back(call); });
+    c.write();
+    platform::SetFileCallObserver(nullptr);
+    const std::string into_place = " " + c.target;
+    auto is_final_rename = [&](const std::string& call) {
+      return call.rfind("rename ", 0) == 0 && call.size() > into_place.size() &&
+             call.compare(call.size() - into_place.size(), into_place.size(), into_place) == 0 &&
+             call.find(".tmp ") != std::string::npos;
+    };
+    const auto rename = std::find_if(calls.begin(), calls.end(), is_final_rename);
+    ASSERT_NE(rename, calls.end()) << c.what;
+    const auto flush = std::find_if(calls.begin(), rename, [](const std::string& call) {
+      return call.rfind("fsync ", 0) == 0 && call.back() != '/';
+    });
+    EXPECT_NE(flush, rename) << c.what << ": no flush of the new content before " << *rename;
+    EXPECT_NE(std::find_if(rename, calls.end(), [](const std::string& call) { return call == "fsync ./"; }),
+              calls.end())
+        << c.what << ": the directory is not flushed after the rename";
+    EXPECT_EQ(ReadBytes(c.target), c.target == "LETTER.TXT" ? "new text" : "new book") << c.what;
+  }
+}
+
 TEST_F(BackupTest, TheOldFileBecomesTheBackupWithItsModeAndAnOlderBackupGoes) {
   WriteBytes("LETTER.TXT", "old\r\n");
   WriteBytes("LETTER.bak", "older");

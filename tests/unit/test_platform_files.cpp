@@ -28,34 +28,8 @@ std::vector<std::string> DirEntries(const std::string& dir = "") {
   return all;
 }
 
-// Runs fn in a child process (whose end cannot take the test with it) and
-// returns what it returned, or how the child ended.
-std::string InChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string result;
-    try {
-      result = fn();
-    } catch (const std::exception& e) {
-      result = std::string("exception: ") + e.what();
-    }
-    (void)!write(fds[1], result.data(), result.size());
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) out += "(the child ended with status " + std::to_string(status) + ")";
-  return out;
-}
+using testsupport::InChild;
+using testsupport::LimitFileSize;
 
 // The message of the FileError fn throws, or a note that it threw none.
 std::string ErrorOf(const std::function<void()>& fn) {
@@ -65,14 +39,6 @@ std::string ErrorOf(const std::function<void()>& fn) {
     return e.what();
   }
   return "(no error)";
-}
-
-// Lowers the file-size limit for the rest of a child's life.
-void LimitFileSize(rlim_t bytes) {
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = bytes;
-  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
@@ -218,7 +184,7 @@ TEST_F(FilesTest, ReadOnlyRecordFileReadsButRefusesWrites) {
 }
 
 // A disk that fills up under a record write, made with a file-size limit
-// (and SIGXFSZ left to its default, which would end the program): the
+// (SIGXFSZ as the program has it: its default would end the program): the
 // write fails as a full disk and the file is as it was.
 TEST_F(FilesTest, RecordWriteThatFailsLeavesTheFileAsItWas) {
   const std::string before = std::string(309, 'a') + std::string(309, 'b');
@@ -239,6 +205,16 @@ TEST_F(FilesTest, RecordWriteThatFailsLeavesTheFileAsItWas) {
             }),
             "");
   EXPECT_EQ(ReadBytes("DialLst1.Dat"), std::string(309, 'a') + std::string(309, 'B'));
+  // A record partly there: the bytes the failed write went over are put
+  // back, and what it added is cut off again.
+  WriteBytes("DialLst1.Dat", before + std::string(32, 'p'));
+  EXPECT_EQ(InChild([] {
+              LimitFileSize(700);
+              RecordFile file("DialLst1.Dat", 309);
+              return ErrorOf([&] { file.Write(3, std::string(309, 'c')); });
+            }),
+            "Cannot write to file DialLst1.Dat: No space left on device.");
+  EXPECT_EQ(ReadBytes("DialLst1.Dat"), before + std::string(32, 'p'));
 }
 
 TEST_F(FilesTest, ReplaceFileSwapsTheContentAndKeepsThePermissions) {
@@ -417,13 +393,27 @@ TEST_F(FilesTest, ReplaceFileKilledBetweenItsStepsLeavesTheOldFile) {
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
   const std::string dead = "." + std::to_string(gone) + ".0.tmp";
-  const std::string alive = "." + std::to_string(getpid()) + ".3.tmp";
+  // Another program's rewrite still at work (a second process, alive),
+  // and one of this process: neither is touched.
+  const pid_t working = fork();
+  if (working == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string alive = "." + std::to_string(working) + ".3.tmp";
+  const std::string ours = "." + std::to_string(getpid()) + ".4.tmp";
   for (const std::string& name : {".DialNote.txt" + dead, ".DialLst2.Dat" + dead, ".DialJbCd.Dat" + alive,
-                                  std::string(".hidden.tmp"), "." + dead.substr(1)})
+                                  ".FonEdit.ini" + ours, std::string(".hidden.tmp"), "." + dead.substr(1)})
     WriteBytes(name, "x");
   EXPECT_EQ(platform::RemoveStaleTemporaryFiles(""), 2);
-  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"DialLst1.Dat", "." + dead.substr(1),
-                                                    ".DialJbCd.Dat" + alive, ".hidden.tmp"}));
+  kill(working, SIGKILL);
+  waitpid(working, nullptr, 0);
+  std::vector<std::string> left = {"DialLst1.Dat", "." + dead.substr(1), ".DialJbCd.Dat" + alive,
+                                   ".FonEdit.ini" + ours, ".hidden.tmp"};
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> entries = DirEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, left);
 }
 
 // Files read by size: only regular files, opened without waiting on them,
@@ -523,25 +513,18 @@ TEST_F(FilesTest, AppendRenameDeleteAndTheirErrors) {
 }
 
 // A disk that fills up half-way through an append, made with a file-size
-// limit: the append fails and the file keeps its old length.
+// limit (SIGXFSZ as the program has it): the append fails and the file
+// keeps its old length.
 TEST_F(FilesTest, AppendThatFailsHalfWayLeavesNoTail) {
   WriteBytes("Telvox1.txt", std::string(100, 'a'));
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 150;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  try {
-    platform::AppendToFile("Telvox1.txt", std::string(100, 'b'));
-  } catch (const FileError& e) {
-    threw = true;
-    EXPECT_NE(std::string(e.what()).find("Cannot write to file Telvox1.txt"), std::string::npos);
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_TRUE(threw);
+  EXPECT_EQ(InChild([] {
+              if (!LimitFileSize(150)) return std::string("no file size limit");
+              const std::string error =
+                  ErrorOf([] { platform::AppendToFile("Telvox1.txt", std::string(100, 'b')); });
+              return Expect(error == "Cannot write to file Telvox1.txt: No space left on device.",
+                            "the append was not refused as a full disk: " + error);
+            }),
+            "");
   EXPECT_EQ(ReadBytes("Telvox1.txt"), std::string(100, 'a'));
 }
 

@@ -148,13 +148,11 @@ TEST_F(PrinterTest, PrintingIntoAFileReplacesOrAppendsAndNeverLeavesHalfAPrintou
   EXPECT_THROW(platform::WritePrintFile("dir.prn", "x", true), std::runtime_error);
   EXPECT_THROW(platform::WritePrintFile("nodir/x.prn", "x", false), std::runtime_error);
 
-  // A file that cannot grow (here a file size limit) keeps what it had,
-  // whether added to or replaced.
+  // A file that cannot grow (here a file size limit, SIGXFSZ as the
+  // program has it) keeps what it had, whether added to or replaced.
   ASSERT_EQ(chmod("out.prn", 0666), 0);
   const std::string result = testsupport::AsOrdinaryUser([] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64, 64};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+    if (!testsupport::LimitFileSize(64)) return std::string("no file size limit");
     std::string problems;
     for (const bool replace : {false, true}) {
       try {

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/descriptor.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "support/fake_clock.h"
@@ -57,7 +58,7 @@ class SerialTest : public platformtest::ScratchDirTest {
     if (pid == 0) {
       close(ready[0]);
       run();
-      (void)!write(ready[1], "x", 1);
+      platform::WriteAll(ready[1], "x");
       for (;;) pause();
     }
     close(ready[1]);
@@ -111,7 +112,7 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
   Env("TELVOX_COM1", "/dev/pts/77");
   Env("TELVOX_COM2", nullptr);
   Env("TELVOX_COM3", "");
-  Env("TELVOX_COM4", nullptr);
+  Env("TELVOX_COM4", "baresip:127.0.0.1:4444");
   struct Case {
     const char* name;
     const char* path;
@@ -120,7 +121,7 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
       {"com1", "/dev/pts/77"},
       {"COM2:", "/dev/ttyS1"},
       {"Com3", "/dev/ttyS2"},
-      {"COM4:  ", "/dev/ttyS3"},
+      {"COM4:  ", ""},  // a SIP line, no device
       {"COM5:", ""},
       {"COM0:", ""},
       {"LPT1:", ""},
@@ -130,6 +131,12 @@ TEST_F(SerialTest, DevicePathsOfThePortNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(platform::SerialDevicePath(c.name), c.path) << c.name;
   EXPECT_EQ(OpenError("COM7:"), "COM7: is not a serial port name (COM1: to COM4:).");
+  EXPECT_EQ(OpenError("COM4:"), "COM4: is a SIP line (baresip at 127.0.0.1:4444), not a serial port.");
+  Env("TELVOX_COM4", "baresip");
+  EXPECT_EQ(platform::SerialDevicePath("COM4:"), "");
+  EXPECT_NE(OpenError("COM4:").find("TELVOX_COM4=baresip names no SIP line"), std::string::npos);
+  Env("TELVOX_COM4", nullptr);
+  EXPECT_EQ(platform::SerialDevicePath("COM4:"), "/dev/ttyS3");
 }
 
 TEST_F(SerialTest, OpensRawAt2400WithoutFlowControl) {
@@ -310,6 +317,29 @@ TEST_F(SerialTest, LockFilesOfOtherProgramsAreHonouredOrFoundStale) {
     }
   }
   EndChild(alive);
+}
+
+// Four bytes that read as a process id in text ("996" and a newline,
+// here a blank-padded "1") are a text lock, not the binary one of older
+// programs; and a lock file is removed only by its owner: one another
+// program put in its place while the port was open stays.
+TEST_F(SerialTest, AShortTextLockIsTextAndOnlyItsOwnerRemovesALock) {
+  PtyModem modem;
+  WriteBytes(LockFile(modem), "  1\n");
+  const std::string error = OpenError(modem.SlavePath());
+  EXPECT_EQ(error.rfind("The serial device " + modem.SlavePath() + " is in use by process 1", 0), 0u)
+      << error;
+  EXPECT_EQ(ReadBytes(LockFile(modem)), "  1\n");
+
+  ASSERT_EQ(unlink(LockFile(modem).c_str()), 0);
+  const pid_t other = Child([] {});
+  auto port = platform::OpenSerialDevice(modem.SlavePath());
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(other));
+  WriteBytes(LockFile(modem), text);
+  port->Close();
+  EXPECT_EQ(ReadBytes(LockFile(modem)), text);
+  EndChild(other);
 }
 
 TEST_F(SerialTest, LockFileNamesFollowTheDevice) {

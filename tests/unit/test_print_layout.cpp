@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/session.h"
+#include "platform/install.h"
 #include "platform/printer.h"
 #include "print/cmndlg.h"
+#include "platform/ownfiles.h"
 #include "print/destination.h"
 #include "print/printtext.h"
 #include "support/unprivileged.h"
@@ -41,9 +43,10 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 // The text lines of a printout without title blocks, feet and fill: what
 // stands behind the margin.
-std::vector<std::string> Body(const std::string& text, int chars_per_line) {
+std::vector<std::string> Body(const std::string& text, int chars_per_line,
+                              platform::TextEncoding encoding = platform::TextEncoding::CodePage) {
   print::PageFormat format{chars_per_line, 500, 3};
-  std::vector<std::string> lines = Lines(print::TextPrintout("", text, format, 1));
+  std::vector<std::string> lines = Lines(print::TextPrintout("", text, format, 1, encoding));
   // 500 + 1 lines, then the foot (2 empty lines and the page line) and <FF>.
   EXPECT_EQ(lines.size(), 505u);
   std::vector<std::string> body;
@@ -67,6 +70,13 @@ TEST(PrintTextLayout, LinesAndWordWrap) {
   // eight columns, other control bytes print as blanks; a form feed at
   // the end starts no page.
   EXPECT_EQ(Body("one\ntwo\rthree\x1b[2J\tx\x0c", 72), (V{"one", "two", "three [2J       x"}));
+
+  // A UTF-8 text counts characters and is never cut inside one.
+  const auto utf8 = platform::TextEncoding::Utf8;
+  EXPECT_EQ(Body("Gr\u00FC\u00DFe aus M\u00FCnchen", 10, utf8), (V{"Gr\u00FC\u00DFe aus ", "M\u00FCnchen"}));
+  EXPECT_EQ(Body("\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9", 4, utf8),
+            (V{"\u00E9\u00E9\u00E9\u00E9", "\u00E9\u00E9"}));
+  EXPECT_EQ(Body("\u00E4\tx", 72, utf8), (V{"\u00E4       x"}));
 
   // Empty lines are lines: they count, and they come out empty.
   print::PageFormat format{72, 5, 0};
@@ -149,8 +159,23 @@ TEST_F(PrintTargets, TheProgramsOwnFilesAndWhatIsNoFileAreRefused) {
            "Telvox1.txt", "dialjbcd.dat", "FonEdit.ini", "sub/link.prn"})
     EXPECT_EQ(print::RefusedTarget(name, true),
               name + " is one of Telvox's own files. Please choose another name.");
+  // Every file the program uses, and the help also where the program finds
+  // its installed one.
+  ASSERT_EQ(mkdir("share", 0777), 0);
+  WriteBytes("share/FoneRead.hlp", "installed");
+  const std::vector<std::string> installed = {dir_ + "/share"};
+  platform::SetDataDirectories(&installed);
+  std::vector<std::string> own = platform::ProgramDataFiles();
+  for (const char* help : {"share/FoneRead.hlp", "share/FONEHELP.HLP", "share/../share/fonehlp1.hlp"})
+    own.push_back(help);
+  for (const std::string& name : own)
+    for (const bool replace : {true, false})
+      EXPECT_EQ(print::RefusedTarget(name, replace),
+                name + " is one of Telvox's own files. Please choose another name.");
+  platform::SetDataDirectories(nullptr);
   // Elsewhere the same names are ordinary files.
   EXPECT_EQ(print::RefusedTarget("sub/DialLst2.Dat", true), "");
+  EXPECT_EQ(print::RefusedTarget("sub/FoneHelp.hlp", true), "");
 
   EXPECT_EQ(print::RefusedTarget("", true), "Please give the name of a file.");
   EXPECT_EQ(print::RefusedTarget("nodir/out.txt", true), "The directory nodir does not exist.");

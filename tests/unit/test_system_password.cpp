@@ -1,13 +1,17 @@
 // What of a typed password counts, and the one-way form it is kept in,
 // in settings record 1.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "bookdata/bookfile.h"
 #include "support/book_builder.h"
 #include "support/case_name.h"
+#include "support/unprivileged.h"
 #include "system/passhash.h"
 
 namespace {
@@ -53,6 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"the old cancel marker is a password like any other", "Exit", "exit", true},
                       SameCase{"a different password", "secret", "secreT1", false}),
     testsupport::ByWhat());
+
+// Every letter, "a" to "z", counts the same in either case.
+TEST(PasswordText, EveryLetterIsCaseBlind) {
+  for (char lower = 'a'; lower <= 'z'; ++lower) {
+    const char upper = static_cast<char>(lower - 'a' + 'A');
+    EXPECT_TRUE(sys::PasswordText(std::string(3, lower)).SameAs(sys::PasswordText(std::string(3, upper))))
+        << lower;
+  }
+  // Only letters: the signs beside them in the character set stay.
+  for (const auto& [a, b] : {std::pair{'@', '`'}, {'[', '{'}, {'^', '~'}})
+    EXPECT_FALSE(sys::PasswordText(std::string(1, a)).SameAs(sys::PasswordText(std::string(1, b)))) << a;
+}
 
 TEST(PasswordText, BlanksAloneAreNoPassword) {
   EXPECT_TRUE(sys::PasswordText("").Empty());
@@ -189,6 +205,33 @@ INSTANTIATE_TEST_SUITE_P(
                  sys::SlotState::Uncheckable},
         SlotCase{"no zero byte at the end", kMarker, std::string(110, 'x'), sys::SlotState::Uncheckable}),
     testsupport::ByWhat());
+
+// The system's memory as small as a limit on the address space makes it:
+// the right password cannot be checked, and says so; it is never a wrong
+// one. In a child, the limit a little above what it uses already.
+TEST(StoredPassword, APasswordThatCannotBeCheckedIsNotAWrongOne) {
+  sys::HashCost saved = sys::PasswordHashCost();
+  sys::PasswordHashCost() = {1, 32u << 20};
+  const std::string hash = sys::HashPassword(sys::PasswordText("Secret"));
+  sys::PasswordHashCost() = saved;
+  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("secret")).result,
+            sys::PasswordVerdict::Result::kRight);
+  EXPECT_EQ(sys::CheckPassword(hash, sys::PasswordText("other")).result,
+            sys::PasswordVerdict::Result::kWrong);
+  const std::string result = testsupport::InChild([&] {
+    std::ifstream status("/proc/self/status");
+    unsigned long long kib = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) kib = std::stoull(line.substr(7));
+    const rlim_t limit = static_cast<rlim_t>((kib + 8192) * 1024);
+    const rlimit small{limit, limit};
+    if (kib == 0 || setrlimit(RLIMIT_AS, &small) != 0) return std::string("no limit on the address space");
+    const sys::PasswordVerdict verdict = sys::CheckPassword(hash, sys::PasswordText("secret"));
+    if (verdict.result != sys::PasswordVerdict::Result::kNotChecked) return std::string("checked");
+    return verdict.why;
+  });
+  EXPECT_EQ(result, "there is not enough memory for it (the check needs 32 MB).");
+}
 
 TEST(StoredPassword, AnUncheckableSlotMatchesNoPassword) {
   EXPECT_FALSE(sys::VerifyPassword("DQSWZ^`bdf", sys::PasswordText("secret")));

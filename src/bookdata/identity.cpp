@@ -1,0 +1,349 @@
+#include "bookdata/identity.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/files.h"
+
+namespace bookdata {
+
+namespace {
+
+const char* const kMagic = "telvox entry identities 1";
+
+// An identity file holds one line per entry; far more is no such file.
+constexpr std::size_t kLongestFile = std::size_t{1} << 30;
+
+void StartSodium() {
+  if (sodium_init() < 0) throw platform::FileError("The library that makes identities could not be started.");
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < length; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+// "urn:uuid:" and the 16 bytes as a UUID of the given version.
+std::string UuidUrn(unsigned char bytes[16], int version) {
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | (version << 4));
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // the RFC 4122 variant
+  const std::string hex = Hex(bytes, 16);
+  return "urn:uuid:" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+         hex.substr(16, 4) + "-" + hex.substr(20);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A serial as the file writes it: decimal, 1 to 4294967295, no sign.
+bool ParseSerial(std::string_view text, std::uint32_t* serial) {
+  if (text.empty() || text.size() > 10 || text[0] == '0') return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > std::numeric_limits<std::uint32_t>::max()) return false;
+  *serial = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+// Calls f(record number, serial) for every entry that is not vacant,
+// reading the bytes in place (a book may have many thousand entries).
+template <typename F>
+void ForEachEntry(const std::string& image, int book, F f) {
+  const std::int64_t count = static_cast<std::int64_t>(image.size()) / kRecordLength;
+  for (std::int64_t k = FirstEntryRecord(book); k <= count; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k - 1) * kRecordLength;
+    const char* name = image.data() + at + kName.offset;
+    if (std::all_of(name, name + kName.width, [](char c) { return c == ' ' || c == '\0'; })) continue;
+    const auto low = static_cast<std::uint16_t>(platform::GetInt16(image, at + kSpare1Offset));
+    const auto high = static_cast<std::uint16_t>(platform::GetInt16(image, at + kSpare2Offset));
+    f(k, static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16));
+  }
+}
+
+Record RecordAt(const std::string& image, std::int64_t k) {
+  return Record(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
+}
+
+// What EntryUids finds for each entry: its UID, and whether it is the
+// entry's own (else made for it, and its serial is to be kept or given).
+struct Found {
+  std::string uid;
+  bool own = false;
+  bool serial_free = false;  // its serial is its alone (and not 0)
+};
+
+std::vector<Found> FindUids(const std::string& image, int book, const IdentityFile& ids) {
+  const std::int64_t count = static_cast<std::int64_t>(image.size()) / kRecordLength;
+  const std::int64_t first = FirstEntryRecord(book);
+  std::vector<Found> found(static_cast<std::size_t>(std::max<std::int64_t>(count - first + 1, 0)));
+  std::unordered_set<std::uint32_t> serials;
+  std::unordered_set<std::string> taken;
+  std::vector<std::int64_t> without;  // entries given a UID made for them
+  ForEachEntry(image, book, [&](std::int64_t k, std::uint32_t serial) {
+    Found& f = found[static_cast<std::size_t>(k - first)];
+    f.serial_free = serial != 0 && serials.insert(serial).second;
+    if (f.serial_free) {
+      const auto it = ids.uids.find(serial);
+      if (it != ids.uids.end() && taken.insert(it->second).second) {
+        f.uid = it->second;
+        f.own = true;
+        return;
+      }
+    }
+    without.push_back(k);
+  });
+  std::unordered_map<std::string, int> seen;
+  for (std::int64_t k : without) {
+    const Record rec = RecordAt(image, k);
+    const std::string key = std::to_string(book) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
+    std::string uid;
+    do {
+      uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen[key]++));
+    } while (!taken.insert(uid).second);
+    found[static_cast<std::size_t>(k - first)].uid = uid;
+  }
+  return found;
+}
+
+std::uint32_t HighestSerial(const std::string& image, int book) {
+  std::uint32_t highest = 0;
+  ForEachEntry(image, book, [&](std::int64_t, std::uint32_t serial) { highest = std::max(highest, serial); });
+  return highest;
+}
+
+}  // namespace
+
+std::uint32_t EntrySerial(const Record& rec) {
+  const auto low = static_cast<std::uint16_t>(rec.GetInt(kSpare1Offset));
+  const auto high = static_cast<std::uint16_t>(rec.GetInt(kSpare2Offset));
+  return static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
+}
+
+void SetEntrySerial(Record& rec, std::uint32_t serial) {
+  rec.SetInt(kSpare1Offset, static_cast<std::int16_t>(static_cast<std::uint16_t>(serial & 0xFFFF)));
+  rec.SetInt(kSpare2Offset, static_cast<std::int16_t>(static_cast<std::uint16_t>(serial >> 16)));
+}
+
+std::string IdentityFileName(int book) { return "DialLst" + std::to_string(book) + ".uid"; }
+
+namespace {
+
+void AppendEscaped(std::string& out, const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (c <= ' ' || c == 0x7F || c == '%') {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+}  // namespace
+
+std::string EscapeWord(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
+  return out;
+}
+
+bool UnescapeWord(const std::string& text, std::string* out) {
+  out->clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      *out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
+    *out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    i += 2;
+  }
+  return true;
+}
+
+std::string FormatIdentities(const IdentityFile& ids) {
+  std::string out =
+      "# The identities of a Telvox book's entries, kept by Telvox and telvox-books: each entry's\n"
+      "# serial number (kept in its Spare1 and Spare2) and its UID. Do not edit.\n";
+  out += std::string(kMagic) + "\n";
+  out += "last " + std::to_string(ids.last) + "\n";
+  out.reserve(out.size() + ids.uids.size() * 56);
+  for (const auto& [serial, uid] : ids.uids) {
+    out += std::to_string(serial);
+    out += ' ';
+    AppendEscaped(out, uid);
+    out += '\n';
+  }
+  return out;
+}
+
+IdentityFile ParseIdentities(const std::string& text, const std::string& name) {
+  IdentityFile ids;
+  bool magic = false, last = false;
+  int number = 0;
+  auto fail = [&](const std::string& what) {
+    throw platform::FileError("Line " + std::to_string(number) + " of " + name + " " + what);
+  };
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    if (!magic) {
+      if (line != kMagic) fail("is not \"" + std::string(kMagic) + "\": it is no identity file of Telvox.");
+      magic = true;
+      continue;
+    }
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || line.find(' ', blank + 1) != std::string_view::npos)
+      fail("is not a serial number and a UID.");
+    const std::string_view word = line.substr(0, blank), value = line.substr(blank + 1);
+    std::uint32_t serial = 0;
+    if (word == "last" && !last) {
+      if (value != "0" && !ParseSerial(value, &serial)) fail("gives no serial number as the last.");
+      ids.last = serial;
+      last = true;
+      continue;
+    }
+    if (!ParseSerial(word, &serial)) fail("begins with no serial number.");
+    std::string uid;
+    if (!UnescapeWord(std::string(value), &uid) || uid.empty()) fail("holds no UID.");
+    if (!ids.uids.emplace(serial, std::move(uid)).second) fail("names a serial number twice.");
+  }
+  if (number > 0 && !magic)
+    throw platform::FileError(name + " holds no identities: it is no identity file of Telvox.");
+  for (const auto& [serial, uid] : ids.uids) ids.last = std::max(ids.last, serial);
+  return ids;
+}
+
+IdentityFile ReadIdentities(const std::string& path) {
+  if (!platform::FileLength(path)) return {};
+  const std::string text = platform::ReadFileCapped(path, kLongestFile + 1);
+  if (text.size() > kLongestFile) throw platform::FileError(path + " is too large to be an identity file.");
+  return ParseIdentities(text, path);
+}
+
+void WriteIdentities(const std::string& path, const IdentityFile& ids) {
+  platform::ReplaceFile(path, FormatIdentities(ids));
+}
+
+std::vector<std::string> EntryUids(const std::string& image, int book, const IdentityFile& ids) {
+  std::vector<std::string> uids;
+  for (Found& f : FindUids(image, book, ids)) uids.push_back(std::move(f.uid));
+  return uids;
+}
+
+int GiveIdentities(std::string& image, int book, IdentityFile& ids) {
+  const std::vector<Found> found = FindUids(image, book, ids);
+  const std::int64_t first = FirstEntryRecord(book);
+  SerialSource serials(image, book, ids);
+  int given = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Found& f = found[i];
+    if (f.own || f.uid.empty()) continue;
+    const std::size_t at = (static_cast<std::size_t>(first) + i - 1) * kRecordLength;
+    Record rec(image.substr(at, kRecordLength));
+    std::uint32_t serial = EntrySerial(rec);
+    if (!f.serial_free) {
+      serial = serials.Next();
+      SetEntrySerial(rec, serial);
+      image.replace(at, kRecordLength, rec.Bytes());
+    }
+    ids.uids[serial] = f.uid;
+    ids.last = std::max(ids.last, serial);
+    ++given;
+  }
+  return given;
+}
+
+SerialSource::SerialSource(const std::string& image, int book, const IdentityFile& ids)
+    : image_(image), book_(book), ids_(ids), highest_(std::max(HighestSerial(image, book), ids.last)) {}
+
+std::uint32_t SerialSource::Next() {
+  if (!used_up_ && highest_ < std::numeric_limits<std::uint32_t>::max()) return ++highest_;
+  if (!used_up_) {
+    used_up_ = true;
+    ForEachEntry(image_, book_, [&](std::int64_t, std::uint32_t serial) { used_.insert(serial); });
+    for (const auto& [serial, uid] : ids_.uids) used_.insert(serial);
+  }
+  while (used_.count(lowest_)) ++lowest_;
+  used_.insert(lowest_);
+  return lowest_;
+}
+
+void KeepIdentitiesOf(IdentityFile& ids, const std::vector<const std::string*>& images, int book) {
+  std::vector<std::uint32_t> live;
+  for (const std::string* image : images)
+    ForEachEntry(*image, book, [&](std::int64_t, std::uint32_t serial) { live.push_back(serial); });
+  std::sort(live.begin(), live.end());
+  auto next = live.begin();
+  for (auto it = ids.uids.begin(); it != ids.uids.end();) {
+    next = std::lower_bound(next, live.end(), it->first);
+    if (next != live.end() && *next == it->first) {
+      ++it;
+    } else {
+      it = ids.uids.erase(it);
+    }
+  }
+}
+
+std::uint32_t GiveNewEntryIdentity(const std::string& path, const std::string& image, int book, Record& rec,
+                                   const std::string& uid) {
+  IdentityFile ids = ReadIdentities(path);
+  const std::uint32_t serial = SerialSource(image, book, ids).Next();
+  ids.uids[serial] = uid.empty() ? NewUid() : uid;
+  ids.last = std::max(ids.last, serial);
+  WriteIdentities(path, ids);
+  SetEntrySerial(rec, serial);
+  return serial;
+}
+
+std::string NewUid() {
+  StartSodium();
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  return UuidUrn(bytes, 4);
+}
+
+std::string HashHex(const std::string& bytes) {
+  StartSodium();
+  unsigned char hash[16];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                     nullptr, 0);
+  return Hex(hash, sizeof hash);
+}
+
+std::string DerivedUid(const std::string& text) {
+  StartSodium();
+  unsigned char bytes[16];
+  crypto_generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                     nullptr, 0);
+  return UuidUrn(bytes, 8);
+}
+
+}  // namespace bookdata
