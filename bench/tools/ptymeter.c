@@ -21,8 +21,11 @@
  *       send:BYTES          BYTES typed at once, then until quiet
  *       type:LABEL:N:BYTES  BYTES typed N times, each time waiting for the
  *                           answer (the first byte back, then --keyquiet ms
- *                           of silence); LABEL_bytes in all and
- *                           LABEL_bytes_median per key
+ *                           of silence); LABEL_bytes in all,
+ *                           LABEL_bytes_median per key and LABEL_silent_keys
+ *                           (keys that brought nothing back within a second)
+ *       cycle:LABEL:N:CHARS as type, but each key is the next of CHARS in
+ *                           turn (so that each changes what the screen shows)
  *       change:LABEL:BYTES  BYTES typed, the bytes of the answer until quiet
  *                           as LABEL_bytes
  *       idle:LABEL:SECONDS  nothing typed for SECONDS: LABEL_cpu_ms_per_s
@@ -433,9 +436,10 @@ static int run_pty(int argc, char** argv) {
       uint64_t bytes = first_bytes(2000, NULL);
       bytes += until_quiet(quiet_ms, NULL);
       printf("%s_bytes %llu\n", label, (unsigned long long)bytes);
-    } else if (strncmp(step, "type:", 5) == 0) {
+    } else if (strncmp(step, "type:", 5) == 0 || strncmp(step, "cycle:", 6) == 0) {
+      const int cycle = step[0] == 'c';
       char label[128];
-      const char* p = step + 5;
+      const char* p = step + (cycle ? 6 : 5);
       const char* colon = strchr(p, ':');
       if (!colon || colon - p >= (long)sizeof label) die("a type step is type:LABEL:N:BYTES");
       memcpy(label, p, (size_t)(colon - p));
@@ -446,15 +450,20 @@ static int run_pty(int argc, char** argv) {
       size_t n = unescape(bytes_at + 1, buf);
       uint64_t* per = calloc((size_t)count, sizeof *per);
       uint64_t all = 0;
+      int silent = 0;
       for (int k = 0; k < count; ++k) {
-        type_bytes(buf, n);
-        per[k] = first_bytes(2000, NULL);
+        if (cycle)
+          type_bytes(buf + k % (int)n, 1);
+        else
+          type_bytes(buf, n);
+        per[k] = first_bytes(1000, NULL);
+        if (per[k] == 0) ++silent;
         per[k] += until_quiet(keyquiet_ms, NULL);
         all += per[k];
       }
       qsort(per, (size_t)count, sizeof *per, cmp_u64);
-      printf("%s_bytes %llu\n%s_bytes_median %llu\n", label, (unsigned long long)all, label,
-             (unsigned long long)per[count / 2]);
+      printf("%s_bytes %llu\n%s_bytes_median %llu\n%s_silent_keys %d\n", label, (unsigned long long)all,
+             label, (unsigned long long)per[count / 2], label, silent);
       free(per);
     } else if (strncmp(step, "idle:", 5) == 0) {
       char label[128];
