@@ -1,5 +1,6 @@
-// telvox-books importing 100,000 vCards into an empty book 2 and exporting
-// them again: the real program (build/telvox-books) run whole, from a small
+// telvox-books importing 30,000 vCards into an empty book 2 and exporting
+// them again (a book holds at most 32,767 records, so that an import of more
+// is refused): the real program (build/telvox-books) run whole, from a small
 // process of its own (telvox_ptymeter run), so that the time is the
 // program's and the peak resident size is the program's own and not
 // inherited from this one through fork. With a photo in every card the input
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kCards = 100000;
+constexpr int kCards = 30000;
 
 const std::string kBuild = TELVOX_BUILD_DIR;
 

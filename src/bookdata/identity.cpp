@@ -1,8 +1,10 @@
 #include "bookdata/identity.h"
 
-#include <sodium.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/sodium.h"
 
 namespace bookdata {
 
@@ -20,16 +23,23 @@ const char* const kMagic = "telvox entry identities 1";
 // An identity file holds one line per entry; far more is no such file.
 constexpr std::size_t kLongestFile = std::size_t{1} << 30;
 
-void StartSodium() {
-  if (sodium_init() < 0) throw platform::FileError("The library that makes identities could not be started.");
+// The hashing and random library, loaded when an identity is first made.
+const platform::SodiumLibrary& Library() {
+  try {
+    return platform::Sodium();
+  } catch (const std::runtime_error& e) {
+    throw platform::FileError(std::string("The library that makes identities could not be started: ") +
+                              e.what());
+  }
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 std::string Hex(const unsigned char* bytes, std::size_t length) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
+  std::string out(length * 2, '0');
   for (std::size_t i = 0; i < length; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
+    out[2 * i] = kHexDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kHexDigits[bytes[i] & 15];
   }
   return out;
 }
@@ -38,10 +48,45 @@ std::string Hex(const unsigned char* bytes, std::size_t length) {
 std::string UuidUrn(unsigned char bytes[16], int version) {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | (version << 4));
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // the RFC 4122 variant
-  const std::string hex = Hex(bytes, 16);
-  return "urn:uuid:" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20);
+  // urn:uuid:8-4-4-4-12
+  char text[9 + 36];
+  std::memcpy(text, "urn:uuid:", 9);
+  char* at = text + 9;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *at++ = '-';
+    *at++ = kHexDigits[bytes[i] >> 4];
+    *at++ = kHexDigits[bytes[i] & 15];
+  }
+  return std::string(text, sizeof text);
 }
+
+// Random bytes for new UIDs, drawn from the system a few dozen UIDs at a
+// time rather than in one system call each (an import of thousands of
+// cards makes as many); a child of fork draws afresh, so that it never
+// hands out its parent's.
+class RandomPool {
+ public:
+  static RandomPool& Get() {
+    static RandomPool pool;
+    return pool;
+  }
+  void Take(unsigned char* out, std::size_t length) {
+    if (left_ < length) {
+      Library().randombytes_buf(bytes_, sizeof bytes_);
+      left_ = sizeof bytes_;
+    }
+    std::memcpy(out, bytes_ + sizeof bytes_ - left_, length);
+    std::memset(bytes_ + sizeof bytes_ - left_, 0, length);
+    left_ -= length;
+  }
+
+ private:
+  RandomPool() {
+    pthread_atfork(nullptr, nullptr, [] { Get().left_ = 0; });
+  }
+  unsigned char bytes_[16 * 64] = {};
+  std::size_t left_ = 0;
+};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -324,25 +369,22 @@ std::uint32_t GiveNewEntryIdentity(const std::string& path, const std::string& i
 }
 
 std::string NewUid() {
-  StartSodium();
   unsigned char bytes[16];
-  randombytes_buf(bytes, sizeof bytes);
+  RandomPool::Get().Take(bytes, sizeof bytes);
   return UuidUrn(bytes, 4);
 }
 
 std::string HashHex(const std::string& bytes) {
-  StartSodium();
   unsigned char hash[16];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                     nullptr, 0);
+  Library().generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                        nullptr, 0);
   return Hex(hash, sizeof hash);
 }
 
 std::string DerivedUid(const std::string& text) {
-  StartSodium();
   unsigned char bytes[16];
-  crypto_generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                     nullptr, 0);
+  Library().generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                        nullptr, 0);
   return UuidUrn(bytes, 8);
 }
 

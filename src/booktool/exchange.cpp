@@ -432,10 +432,15 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
           << " has the UID of an entry already in the book: it is given a new one.\n";
       uid.clear();
     }
-    if (uid.empty()) uid = bookdata::NewUid();
+    // A card's own UID is kept among those taken, so that a later card of
+    // the same UID gets a new one; a UID made here is new to every card.
+    const bool made = uid.empty();
+    if (made) uid = bookdata::NewUid();
     const std::uint32_t serial = serials.Next();
     bookdata::SetEntrySerial(record, serial);
-    uids.insert(identities.uids[serial] = std::move(uid));
+    // Serials come in rising order: each goes at the end of the map.
+    const auto at = identities.uids.insert_or_assign(identities.uids.end(), serial, std::move(uid));
+    if (!made) uids.insert(at->second);
     identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";

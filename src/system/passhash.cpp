@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
-#include "system/sodiumlib.h"
+#include "platform/sodium.h"
 
 namespace sys {
 
@@ -44,7 +44,7 @@ bool Base64Of(const std::string& b64, std::size_t bytes) {
   if (bytes > sizeof bin) return false;
   std::size_t length = 0;
   const char* end = nullptr;
-  if (Sodium().base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
+  if (platform::Sodium().base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
                         sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0)
     return false;
   return end == b64.data() + b64.size() && length == bytes;
@@ -83,7 +83,7 @@ bool PasswordText::Empty() const {
 }
 
 bool PasswordText::SameAs(const PasswordText& other) const {
-  return Sodium().memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
+  return platform::Sodium().memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
 }
 
 HashCost DefaultHashCost() {
@@ -143,7 +143,7 @@ void ClearStoredPassword(bookdata::Record& settings1) {
 }
 
 std::string HashPassword(const PasswordText& password) {
-  const SodiumLibrary& sodium = Sodium();
+  const platform::SodiumLibrary& sodium = platform::Sodium();
   const HashCost cost = PasswordHashCost();
   char out[crypto_pwhash_STRBYTES];
   if (sodium.pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
@@ -173,7 +173,7 @@ PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& passw
   TakeNumber(hash, at, lanes);
   ++at;  // "$"
   const std::size_t dollar = hash.find('$', at);
-  const SodiumLibrary& sodium = Sodium();
+  const platform::SodiumLibrary& sodium = platform::Sodium();
   unsigned char salt[kSaltBytes], stored[kHashBytes], made[kHashBytes];
   std::size_t length = 0;
   if (sodium.base642bin(salt, sizeof salt, hash.data() + at, dollar - at, nullptr, &length, nullptr,

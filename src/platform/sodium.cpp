@@ -1,4 +1,4 @@
-#include "system/sodiumlib.h"
+#include "platform/sodium.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sys {
+namespace platform {
 
 namespace {
 
@@ -28,7 +28,7 @@ const SodiumLibrary& Sodium() {
     void* handle = dlopen(TELVOX_SODIUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = dlerror();
-      failure = std::string("The password library ") + TELVOX_SODIUM_LIBRARY + " could not be loaded" +
+      failure = std::string("The library ") + TELVOX_SODIUM_LIBRARY + " could not be loaded" +
                 (why ? std::string(": ") + why : std::string()) + ".";
       return;
     }
@@ -39,14 +39,16 @@ const SodiumLibrary& Sodium() {
     Take(handle, "crypto_pwhash", library.pwhash, missing);
     Take(handle, "sodium_base642bin", library.base642bin, missing);
     Take(handle, "sodium_memcmp", library.memcmp, missing);
+    Take(handle, "randombytes_buf", library.randombytes_buf, missing);
+    Take(handle, "crypto_generichash", library.generichash, missing);
     if (!missing.empty()) {
-      failure = std::string("The password library ") + TELVOX_SODIUM_LIBRARY + " lacks " + missing + ".";
+      failure = std::string("The library ") + TELVOX_SODIUM_LIBRARY + " lacks " + missing + ".";
     } else if (init() < 0) {
-      failure = "The password library could not be started.";
+      failure = std::string("The library ") + TELVOX_SODIUM_LIBRARY + " could not be started.";
     }
   });
   if (!failure.empty()) throw std::runtime_error(failure);
   return library;
 }
 
-}  // namespace sys
+}  // namespace platform
