@@ -226,6 +226,11 @@ void Control::ScrollToCaret() {
   CaretRowCol(row, col);
   if (WrapWidth() > 0) {
     scroll_x_ = 0;  // wrapped rows fit the width
+  } else if (multiline_) {
+    // A caret that leaves the box sideways brings the text round by half a
+    // box, the caret in the middle (as vi and Emacs do): typing on at the
+    // edge then redraws the box once every half a box, not at every key.
+    if (col < scroll_x_ || col >= scroll_x_ + w) scroll_x_ = std::max(0, col - w / 2);
   } else {
     if (col < scroll_x_) scroll_x_ = col;
     if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;
