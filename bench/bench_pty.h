@@ -162,6 +162,10 @@ class MeteredTerminal : public forms::Terminal {
     inner_->Present(grid, caret);
     meter_.Frame(grid, caret.x, caret.y, caret.visible);
   }
+  void PresentRows(const forms::CellGrid& grid, const forms::Caret& caret, int top, int bottom) override {
+    inner_->PresentRows(grid, caret, top, bottom);
+    meter_.Frame(grid, caret.x, caret.y, caret.visible);
+  }
   void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
   bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
     return inner_->WaitInput(event, deadline);

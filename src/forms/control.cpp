@@ -135,8 +135,16 @@ int Control::ScreenTop() const {
 }
 
 void Control::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
   caption_ = caption;
-  Invalidate();
+  if (kind_ == Kind::Label) {
+    // A label draws inside its own rows: only they are composed again
+    // (a clock ticking on the main window).
+    const int top = ScreenTop();
+    Runtime::Get().InvalidateRows(top, top + std::max(1, height_));
+  } else {
+    Invalidate();
+  }
 }
 
 std::string Control::Text() const { return behaviour_->Text(*this); }
