@@ -227,10 +227,18 @@ void Control::ScrollToCaret() {
   if (WrapWidth() > 0) {
     scroll_x_ = 0;  // wrapped rows fit the width
   } else if (multiline_) {
-    // A caret that leaves the box sideways brings the text round by half a
-    // box, the caret in the middle (as vi and Emacs do): typing on at the
-    // edge then redraws the box once every half a box, not at every key.
-    if (col < scroll_x_ || col >= scroll_x_ + w) scroll_x_ = std::max(0, col - w / 2);
+    // The text moves sideways by pages, as nano's does: the first page
+    // while the caret is in the box, and then pages of the box's width
+    // less 8 columns, each showing 6 columns before its own as context.
+    // Typing on at the edge draws the box again once every page, not at
+    // every key, and the page follows from the caret's column alone.
+    if (col < w) {
+      scroll_x_ = 0;
+    } else if (w > 8) {
+      scroll_x_ = col - 6 - (col - 6) % (w - 8);
+    } else {
+      scroll_x_ = col - w + 1;
+    }
   } else {
     if (col < scroll_x_) scroll_x_ = col;
     if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;

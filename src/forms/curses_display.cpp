@@ -177,7 +177,8 @@ CursesDisplay::CursesDisplay(int in_fd, int out_fd, const char* term_type) : out
 
   width_ = COLS;
   height_ = LINES;
-  wrefresh(stdscr);
+  // The screen is cleared by the first frame's update (curses clears it on
+  // its first refresh), not by a refresh of its own here.
   if (mouse_) WriteRaw(kMouseOn);
   CheckSize();
 }

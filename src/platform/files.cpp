@@ -82,9 +82,15 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 // without blocking, so that a FIFO or a device named in its place cannot
 // hold the program; the buffer is sized from the file's length, so that a
 // large file takes one read.
-std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap) {
+// missing: when given, a file that is not there sets it and gives ""
+// instead of throwing.
+std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap, bool* missing = nullptr) {
   const std::string resolved = ResolveName(name);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT && missing) {
+    *missing = true;
+    return {};
+  }
   if (fd < 0) Fail("Cannot read file", name, errno);
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -292,6 +298,14 @@ std::string ReadWholeFile(const std::string& name) { return ReadRegularFile(name
 std::string ReadFileCapped(const std::string& name, std::size_t limit) {
   const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
   return ReadRegularFile(name, cap);
+}
+
+std::optional<std::string> ReadFileCappedIfThere(const std::string& name, std::size_t limit) {
+  const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  bool missing = false;
+  std::string bytes = ReadRegularFile(name, cap, &missing);
+  if (missing) return std::nullopt;
+  return bytes;
 }
 
 std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadWholeFile(name)); }

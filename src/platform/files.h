@@ -59,6 +59,9 @@ std::string ReadWholeFile(const std::string& name);
 // can tell a file longer than its limit. Throws FileError for a file that
 // is missing, unreadable or not a regular file.
 std::string ReadFileCapped(const std::string& name, std::size_t limit);
+// The same, with nullopt for a file that is not there (a file a program
+// reads at every start if the user made it), which throws nothing.
+std::optional<std::string> ReadFileCappedIfThere(const std::string& name, std::size_t limit);
 std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
 // Replaces a file's whole content safely: the new content is written to a
 // file without a name in the target's directory (O_TMPFILE; a temporary

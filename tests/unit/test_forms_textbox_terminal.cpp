@@ -59,8 +59,9 @@ class Pty {
 // 200 characters typed at the end of the first line of ten lines of 62
 // characters in a box of 62 columns and 10 rows, without word wrap. Each
 // key that stays in view sends its cell and the caret (a few dozen bytes);
-// a key that leaves the box brings the text round by half a box, so the
-// box's rows are drawn again once every 31 keys, not at every key.
+// a key that leaves the box brings the next page of the text, 54 columns
+// on, so that the box's rows are drawn again once every 54 keys and not at
+// every key.
 TEST(TextBoxOnTerminal, TypingPastTheRightEdgeRedrawsTheBoxRarely) {
   Pty pty;
   std::unique_ptr<forms::Terminal> term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
@@ -107,7 +108,7 @@ TEST(TextBoxOnTerminal, TypingPastTheRightEdgeRedrawsTheBoxRarely) {
   }
   rt.Detach();
   term->Shutdown();
-  // 5.3 KB in all here (36.8 KB when the text moved by a column a key).
+  // About 5 KB in all here (36.8 KB when the text moved by a column a key).
   EXPECT_LT(bytes, 200u * 40);
 }
 
