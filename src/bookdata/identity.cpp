@@ -278,6 +278,19 @@ void WriteIdentities(const std::string& path, const IdentityFile& ids) {
   platform::ReplaceFile(path, FormatIdentities(ids));
 }
 
+namespace {
+
+// EntrySerial of a record's bytes, read where they are.
+std::uint32_t SerialOf(std::string_view record) {
+  const auto byte = [&](int offset) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(record[static_cast<std::size_t>(offset)]));
+  };
+  return (byte(kSpare1Offset) | byte(kSpare1Offset + 1) << 8) |
+         (byte(kSpare2Offset) | byte(kSpare2Offset + 1) << 8) << 16;
+}
+
+}  // namespace
+
 EntryUidFinder::EntryUidFinder(int book, const IdentityFile& ids)
     : book_(book), first_(FirstEntryRecord(book)), ids_(ids) {}
 
@@ -286,9 +299,7 @@ void EntryUidFinder::See(std::int64_t k, std::string_view record) {
   if (states_.size() <= i) states_.resize(i + 1, 0);
   const std::string_view name = record.substr(static_cast<std::size_t>(kName.offset), kName.width);
   if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
-  const auto byte = [&](int offset) { return static_cast<std::uint32_t>(static_cast<unsigned char>(record[offset])); };
-  const std::uint32_t serial = (byte(kSpare1Offset) | byte(kSpare1Offset + 1) << 8) |
-                               (byte(kSpare2Offset) | byte(kSpare2Offset + 1) << 8) << 16;
+  const std::uint32_t serial = SerialOf(record);
   std::uint8_t state = kEntry;
   if (serial != 0 && serials_.insert(serial).second) {
     state |= kSerialFree;
@@ -301,13 +312,7 @@ void EntryUidFinder::See(std::int64_t k, std::string_view record) {
 std::string EntryUidFinder::Uid(std::int64_t k, std::string_view record) {
   const std::uint8_t state = State(k);
   if ((state & kEntry) == 0) return "";
-  if (state & kOwn) {
-    const auto low = static_cast<unsigned char>(record[kSpare1Offset]) |
-                     static_cast<unsigned char>(record[kSpare1Offset + 1]) << 8;
-    const auto high = static_cast<unsigned char>(record[kSpare2Offset]) |
-                      static_cast<unsigned char>(record[kSpare2Offset + 1]) << 8;
-    return ids_.uids.at(static_cast<std::uint32_t>(low) | static_cast<std::uint32_t>(high) << 16);
-  }
+  if (state & kOwn) return ids_.uids.at(SerialOf(record));
   // One made from the name and number, and how many of them were given
   // one before; never one that another entry has.
   const Record rec{std::string(record)};

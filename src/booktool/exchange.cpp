@@ -341,7 +341,8 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   // (which UIDs are the entries' own, before any is made for another),
   // then for the text, which goes out through a buffer of a bounded size.
   bookdata::EntryUidFinder uids(o.book, known);
-  if (!o.csv) book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view rec) { uids.See(k, rec); });
+  if (!o.csv)
+    book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view rec) { uids.See(k, rec); });
   constexpr std::size_t kBuffer = 256 * 1024;
   int entries = 0;
   const auto produce = [&](const platform::ContentSink& sink) {
@@ -373,7 +374,8 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
            " exported";
   };
   if (!to_file) {
-    produce([&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+    produce(
+        [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
     err << what() << ".\n";

@@ -582,7 +582,8 @@ void FileReader::ReadAt(std::int64_t offset, std::size_t length, std::string* ou
   out->resize(length);
   std::size_t have = 0;
   while (have < length) {
-    const ssize_t n = pread(fd_, out->data() + have, length - have, static_cast<off_t>(offset) + static_cast<off_t>(have));
+    const ssize_t n =
+        pread(fd_, out->data() + have, length - have, static_cast<off_t>(offset) + static_cast<off_t>(have));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot read file", name_, errno);

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -376,7 +376,8 @@ TEST_F(BookToolImport, AnExportOfALargeBookIsEveryCardWithItsUid) {
       bookdata::SetEntrySerial(rec, serial);
       ids.uids[serial] = k == 900 ? "urn:test:3" : "urn:test:" + std::to_string(k);
     }
-    book.replace(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, bookdata::kRecordLength, rec.Bytes());
+    book.replace(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, bookdata::kRecordLength,
+                 rec.Bytes());
   }
   ids.last = 1400;
   WriteBytes(bookdata::BookFileName(2), book);
@@ -388,7 +389,8 @@ TEST_F(BookToolImport, AnExportOfALargeBookIsEveryCardWithItsUid) {
   for (int k = 1; k <= 1400; ++k) {
     const bookdata::Record rec = RecordOf(book, k);
     if (bookdata::IsVacantRecord(rec)) continue;
-    booktool::AppendVCard(want, booktool::ContactOfRecord(rec), 4, {uids[static_cast<std::size_t>(k - 1)], ""});
+    booktool::AppendVCard(want, booktool::ContactOfRecord(rec), 4,
+                          {uids[static_cast<std::size_t>(k - 1)], ""});
     ++count;
   }
   const Result out = Tool({"export", "--book", "2"});
