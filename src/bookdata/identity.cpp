@@ -123,10 +123,6 @@ void ForEachEntry(const std::string& image, int book, F f) {
   }
 }
 
-Record RecordAt(const std::string& image, std::int64_t k) {
-  return Record(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
-}
-
 // What EntryUids finds for each entry: its UID, and whether it is the
 // entry's own (else made for it, and its serial is to be kept or given).
 struct Found {
@@ -138,32 +134,17 @@ struct Found {
 std::vector<Found> FindUids(const std::string& image, int book, const IdentityFile& ids) {
   const std::int64_t count = static_cast<std::int64_t>(image.size()) / kRecordLength;
   const std::int64_t first = FirstEntryRecord(book);
+  const auto record = [&](std::int64_t k) {
+    return std::string_view(image).substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength);
+  };
+  EntryUidFinder finder(book, ids);
+  for (std::int64_t k = first; k <= count; ++k) finder.See(k, record(k));
   std::vector<Found> found(static_cast<std::size_t>(std::max<std::int64_t>(count - first + 1, 0)));
-  std::unordered_set<std::uint32_t> serials;
-  std::unordered_set<std::string> taken;
-  std::vector<std::int64_t> without;  // entries given a UID made for them
-  ForEachEntry(image, book, [&](std::int64_t k, std::uint32_t serial) {
+  for (std::int64_t k = first; k <= count; ++k) {
     Found& f = found[static_cast<std::size_t>(k - first)];
-    f.serial_free = serial != 0 && serials.insert(serial).second;
-    if (f.serial_free) {
-      const auto it = ids.uids.find(serial);
-      if (it != ids.uids.end() && taken.insert(it->second).second) {
-        f.uid = it->second;
-        f.own = true;
-        return;
-      }
-    }
-    without.push_back(k);
-  });
-  std::unordered_map<std::string, int> seen;
-  for (std::int64_t k : without) {
-    const Record rec = RecordAt(image, k);
-    const std::string key = std::to_string(book) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
-    std::string uid;
-    do {
-      uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen[key]++));
-    } while (!taken.insert(uid).second);
-    found[static_cast<std::size_t>(k - first)].uid = uid;
+    f.uid = finder.Uid(k, record(k));
+    f.own = finder.Own(k);
+    f.serial_free = finder.SerialFree(k);
   }
   return found;
 }
@@ -295,6 +276,58 @@ IdentityFile ReadIdentities(const std::string& path) {
 
 void WriteIdentities(const std::string& path, const IdentityFile& ids) {
   platform::ReplaceFile(path, FormatIdentities(ids));
+}
+
+namespace {
+
+// EntrySerial of a record's bytes, read where they are.
+std::uint32_t SerialOf(std::string_view record) {
+  const auto byte = [&](int offset) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(record[static_cast<std::size_t>(offset)]));
+  };
+  return (byte(kSpare1Offset) | byte(kSpare1Offset + 1) << 8) |
+         (byte(kSpare2Offset) | byte(kSpare2Offset + 1) << 8) << 16;
+}
+
+}  // namespace
+
+EntryUidFinder::EntryUidFinder(int book, const IdentityFile& ids)
+    : book_(book), first_(FirstEntryRecord(book)), ids_(ids) {}
+
+void EntryUidFinder::See(std::int64_t k, std::string_view record) {
+  const auto i = static_cast<std::size_t>(k - first_);
+  if (states_.size() <= i) states_.resize(i + 1, 0);
+  const std::string_view name = record.substr(static_cast<std::size_t>(kName.offset), kName.width);
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
+  const std::uint32_t serial = SerialOf(record);
+  std::uint8_t state = kEntry;
+  if (serial != 0 && serials_.insert(serial).second) {
+    state |= kSerialFree;
+    const auto it = ids_.uids.find(serial);
+    if (it != ids_.uids.end() && taken_.insert(it->second).second) state |= kOwn;
+  }
+  states_[i] = state;
+}
+
+std::string EntryUidFinder::Uid(std::int64_t k, std::string_view record) {
+  const std::uint8_t state = State(k);
+  if ((state & kEntry) == 0) return "";
+  if (state & kOwn) return ids_.uids.at(SerialOf(record));
+  // One made from the name and number, and how many of them were given
+  // one before; never one that another entry has.
+  const Record rec{std::string(record)};
+  const std::string key = std::to_string(book_) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
+  int& seen = seen_[key];
+  std::string uid;
+  do {
+    uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen++));
+  } while (taken_.count(uid) || !made_.insert(uid).second);
+  return uid;
+}
+
+void EntryUidFinder::Restart() {
+  made_.clear();
+  seen_.clear();
 }
 
 std::vector<std::string> EntryUids(const std::string& image, int book, const IdentityFile& ids) {

@@ -326,48 +326,66 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (!lock && problem == platform::LockProblem::kHeld)
     throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
                     " Leave Telvox there first: the book is exported only while nothing changes it.");
-  const BookImage image = ReadBook(o.dir, o.book);
-  if (!image.exists)
-    throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
-  std::string text = o.csv ? CsvHeader() : "";
-  // Room for the whole text at once (a card of a full entry is about 450
-  // bytes, a row 300), so that it is not copied as it grows.
-  text.reserve(text.size() + static_cast<std::size_t>(std::max<std::int64_t>(image.Count(), 0)) * (o.csv ? 320 : 480));
-  int entries = 0;
-  std::vector<CardIdentity> ids;
+  const BookReader book(o.dir, o.book);
+  if (!book.exists)
+    throw ToolError("There is no " + BookText(o.book) + ": " + book.path + " does not exist.");
+  bookdata::IdentityFile known;
   if (!o.csv) {
-    bookdata::IdentityFile known;
     try {
-      known = ReadBookIdentities(image);
+      known = ReadBookIdentities(book);
     } catch (const ToolError& e) {
       err << e.what() << " The cards carry UIDs made from the entries' names and numbers instead.\n";
     }
-    ids = BookIdentities(image, known);
   }
-  for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-    const bookdata::Record rec = image.At(k);
-    if (bookdata::IsVacantRecord(rec)) continue;
-    const Contact contact = ContactOfRecord(rec);
-    if (o.csv)
-      text += CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset));
-    else
-      AppendVCard(text, contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
-    ++entries;
-  }
-  const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
-                           BookText(o.book) + " exported";
+  // The book is read twice a piece at a time: once for the identities
+  // (which UIDs are the entries' own, before any is made for another),
+  // then for the text, which goes out through a buffer of a bounded size.
+  bookdata::EntryUidFinder uids(o.book, known);
+  if (!o.csv)
+    book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view rec) { uids.See(k, rec); });
+  constexpr std::size_t kBuffer = 256 * 1024;
+  int entries = 0;
+  const auto produce = [&](const platform::ContentSink& sink) {
+    entries = 0;
+    uids.Restart();
+    std::string text = o.csv ? CsvHeader() : "";
+    text.reserve(kBuffer + 4096);
+    CardIdentity id;
+    book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view bytes) {
+      const bookdata::Record rec{std::string(bytes)};
+      if (bookdata::IsVacantRecord(rec)) return;
+      const Contact contact = ContactOfRecord(rec);
+      if (o.csv) {
+        text += CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset));
+      } else {
+        id.uid = uids.Uid(k, bytes);
+        AppendVCard(text, contact, o.vcard_version, id);
+      }
+      ++entries;
+      if (text.size() >= kBuffer) {
+        sink(text);
+        text.clear();
+      }
+    });
+    if (!text.empty()) sink(text);
+  };
+  const auto what = [&] {
+    return std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " + BookText(o.book) +
+           " exported";
+  };
   if (!to_file) {
-    out << text;
+    produce(
+        [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
-    err << what << ".\n";
+    err << what() << ".\n";
   } else {
     try {
-      platform::ReplaceFile(o.output, text);
+      platform::ReplaceFileWith(o.output, produce);
     } catch (const platform::FileError& e) {
       throw ToolError(e.what());
     }
-    out << what << " to " << o.output << ".\n";
+    out << what() << " to " << o.output << ".\n";
   }
   return kExitOk;
 }

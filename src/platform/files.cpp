@@ -82,27 +82,34 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 // without blocking, so that a FIFO or a device named in its place cannot
 // hold the program; the buffer is sized from the file's length, so that a
 // large file takes one read.
-// missing: when given, a file that is not there sets it and gives ""
+// Opens a regular file for reading, without blocking; *st its status.
+// missing: when given, a file that is not there sets it and gives -1
 // instead of throwing.
-std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap, bool* missing = nullptr) {
+int OpenRegularFile(const std::string& name, struct stat* st, bool* missing = nullptr) {
   const std::string resolved = ResolveName(name);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0 && errno == ENOENT && missing) {
     *missing = true;
-    return {};
+    return -1;
   }
   if (fd < 0) Fail("Cannot read file", name, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  if (fstat(fd, st) != 0) {
     const int err = errno;
     close(fd);
     Fail("Cannot read file", name, err);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st->st_mode)) {
     close(fd);
-    if (S_ISDIR(st.st_mode)) Fail("Cannot read file", name, EISDIR);
+    if (S_ISDIR(st->st_mode)) Fail("Cannot read file", name, EISDIR);
     throw FileError("Cannot read file " + name + ": it is not a regular file.");
   }
+  return fd;
+}
+
+std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap, bool* missing = nullptr) {
+  struct stat st {};
+  const int fd = OpenRegularFile(name, &st, missing);
+  if (fd < 0) return {};
   const std::size_t want = cap ? *cap : std::numeric_limits<std::size_t>::max();
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   std::string content;
@@ -436,7 +443,8 @@ bool LinkUnnamed(int fd, const std::string& dir, const std::string& base, std::s
 // left behind). *fall_back is set when a file without a name cannot be
 // made or named here, so that a temporary name is to be used instead.
 int WriteReplacement(const std::string& target, const std::string& dir, const std::string& base,
-                     const struct stat* old, const std::string& content, bool unnamed, bool* fall_back) {
+                     const struct stat* old, const std::function<void(const ContentSink&)>& produce,
+                     bool unnamed, bool* fall_back) {
   std::string temp;
   int fd = -1;
   if (unnamed) {
@@ -461,7 +469,16 @@ int WriteReplacement(const std::string& target, const std::string& dir, const st
     }
     fchmod(fd, old->st_mode & 07777);
   }
-  int err = WriteAll(fd, content);
+  int err = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (err == 0) err = WriteAll(fd, piece);
+    });
+  } catch (...) {
+    close(fd);
+    if (!temp.empty()) unlink(temp.c_str());
+    throw;
+  }
   bool ok = err == 0;
   if (ok) {
     err = SyncFile(fd, unnamed ? dir + base + " (new content)" : temp);
@@ -528,6 +545,10 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
 }
 
 void ReplaceFile(const std::string& name, const std::string& content) {
+  ReplaceFileWith(name, [&](const ContentSink& sink) { sink(content); });
+}
+
+void ReplaceFileWith(const std::string& name, const std::function<void(const ContentSink& sink)>& produce) {
   // A symbolic link stays: the file it points to is replaced, in its own
   // directory.
   const std::string target = FollowLinks(ResolveName(name), name);
@@ -555,11 +576,37 @@ void ReplaceFile(const std::string& name, const std::string& content) {
   for (const bool unnamed : {true, false}) {
     if (unnamed && !try_unnamed) continue;
     bool fall_back = false;
-    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, content, unnamed, &fall_back);
+    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, produce, unnamed, &fall_back);
     if (!fall_back) break;
   }
   if (err != 0) Fail("Cannot write to file", name, err);
   SyncDirectoryOf(target);
+}
+
+FileReader::FileReader(const std::string& name) : name_(name) {
+  struct stat st {};
+  fd_ = OpenRegularFile(name, &st);
+  length_ = static_cast<std::int64_t>(st.st_size);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FileReader::ReadAt(std::int64_t offset, std::size_t length, std::string* out) const {
+  out->resize(length);
+  std::size_t have = 0;
+  while (have < length) {
+    const ssize_t n =
+        pread(fd_, out->data() + have, length - have, static_cast<off_t>(offset) + static_cast<off_t>(have));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot read file", name_, errno);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  out->resize(have);
 }
 
 void AppendToFile(const std::string& name, const std::string& content) {
