@@ -1,8 +1,10 @@
 #include "bookdata/identity.h"
 
 #include <pthread.h>
+#include <sys/random.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <limits>
@@ -60,7 +62,7 @@ std::string UuidUrn(unsigned char bytes[16], int version) {
   return std::string(text, sizeof text);
 }
 
-// Random bytes for new UIDs, drawn from the system a few dozen UIDs at a
+// Random bytes for new UIDs, drawn from the system a thousand UIDs at a
 // time rather than in one system call each (an import of thousands of
 // cards makes as many); a child of fork draws afresh, so that it never
 // hands out its parent's.
@@ -72,7 +74,7 @@ class RandomPool {
   }
   void Take(unsigned char* out, std::size_t length) {
     if (left_ < length) {
-      Library().randombytes_buf(bytes_, sizeof bytes_);
+      Fill();
       left_ = sizeof bytes_;
     }
     std::memcpy(out, bytes_ + sizeof bytes_ - left_, length);
@@ -84,7 +86,23 @@ class RandomPool {
   RandomPool() {
     pthread_atfork(nullptr, nullptr, [] { Get().left_ = 0; });
   }
-  unsigned char bytes_[16 * 64] = {};
+  // The system's random bytes (getrandom), the pool's worth in one call
+  // where it gives that much at once; libsodium's own draws 256 bytes a
+  // call.
+  void Fill() {
+    std::size_t have = 0;
+    while (have < sizeof bytes_) {
+      const ssize_t n = getrandom(bytes_ + have, sizeof bytes_ - have, 0);
+      if (n > 0) {
+        have += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        // No getrandom (a very old kernel): libsodium finds another way.
+        Library().randombytes_buf(bytes_ + have, sizeof bytes_ - have);
+        return;
+      }
+    }
+  }
+  unsigned char bytes_[16 * 1024] = {};
   std::size_t left_ = 0;
 };
 
