@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "bookdata/bookfile.h"
 #include "bookdata/bookread.h"
 #include "books/delete.h"
@@ -124,7 +125,7 @@ class BenchPhone : public forms::Form, public common::MainWindow {
 
 // The forms run time on a headless terminal of 80 by 25 with the main
 // window shown, so that a picker can be loaded, shown and drawn.
-void AttachRuntime() {
+forms::HeadlessTerminal& AttachRuntime() {
   static std::unique_ptr<forms::HeadlessTerminal> terminal;
   static std::unique_ptr<BenchPhone> phone;
   if (!terminal) {
@@ -134,6 +135,7 @@ void AttachRuntime() {
     BenchSession().SetMain(phone.get());
     phone->Show();
   }
+  return *terminal;
 }
 
 // The picker's order: ASCII letters compared as capitals, other bytes as
@@ -178,6 +180,7 @@ void WriteOnce(const char* name, const std::string& bytes) {
 // Floor of reading the book whole.
 void BM_ReadBookFloor(benchmark::State& state) {
   Book();
+  bench::StartClean();
   for (auto _ : state) benchmark::DoNotOptimize(ReadOnce("DialLst1.Dat").data());
 }
 BENCHMARK(BM_ReadBookFloor)->Unit(benchmark::kMillisecond);
@@ -185,6 +188,7 @@ BENCHMARK(BM_ReadBookFloor)->Unit(benchmark::kMillisecond);
 // The program's whole-file read of the same book.
 void BM_ReadWholeBook(benchmark::State& state) {
   Book();
+  bench::StartClean();
   for (auto _ : state) benchmark::DoNotOptimize(platform::ReadWholeFile("DialLst1.Dat").data());
 }
 BENCHMARK(BM_ReadWholeBook)->Unit(benchmark::kMillisecond);
@@ -193,6 +197,7 @@ BENCHMARK(BM_ReadWholeBook)->Unit(benchmark::kMillisecond);
 // their record positions and put in the picker's order.
 void BM_ReadAndSortNames(benchmark::State& state) {
   Book();
+  bench::StartClean();
   for (auto _ : state) {
     const std::string bytes = ReadOnce("DialLst1.Dat");
     std::vector<std::pair<std::string, long>> names;
@@ -215,6 +220,7 @@ void BM_FillNamePicker(benchmark::State& state) {
   AttachRuntime();
   books::NameListForm picker(BenchSession(), "BenchList");
   picker.Load();
+  bench::StartClean();
   for (auto _ : state) {
     BenchSession().book.Close();
     if (!books::FillNameList(BenchSession(), picker, 1, 0)) state.SkipWithError("empty book");
@@ -229,6 +235,7 @@ BENCHMARK(BM_FillNamePicker)->Unit(benchmark::kMillisecond);
 // shorter) written once, flushed and renamed into place.
 void BM_CopyBookOnce(benchmark::State& state) {
   Book();
+  bench::StartClean();
   for (auto _ : state) {
     const std::string bytes = ReadOnce("DialLst1.Dat");
     WriteOnce("DialLst1.Dat", bytes.substr(0, bytes.size() - kDeletes * bookdata::kRecordLength));
@@ -239,53 +246,41 @@ void BM_CopyBookOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBookOnce)->Unit(benchmark::kMillisecond);
 
-// Deleting 100 entries as Delete Name does it: the book read once, the
-// picker filled and shown, each pick taken out of its list and the picker
-// drawn again (what the user waits for between picks), the book rebuilt
-// and put in place.
+// Deleting 100 entries with Delete Name itself (books::DeleteNames on the
+// headless terminal): the book read once, the picker filled and shown,
+// each pick reached by keys as a user reaches it (Home, a number of Page
+// Downs) and taken with Enter, the picker drawn again without it; Escape
+// ends the picking and the book is rebuilt and put in place.
 void BM_Delete100Entries(benchmark::State& state) {
   Book();
-  AttachRuntime();
-  books::NameListForm picker(BenchSession(), "BenchDelete");
-  forms::Runtime& rt = forms::Runtime::Get();
+  forms::HeadlessTerminal& terminal = AttachRuntime();
+  bench::StartClean();
   std::mt19937 rng(11);
+  const auto key = [&](int code, std::uint8_t ch = 0) {
+    forms::InputEvent event;
+    event.key_code = code;
+    event.ch = ch;
+    terminal.Push(event);
+  };
   for (auto _ : state) {
     state.PauseTiming();
     Book().Restore();
     BenchSession().book.Close();
-    state.ResumeTiming();
-    BenchSession().book.Open(1);
-    const std::int64_t count = BenchSession().book.RecordCount(1);
-    const std::string image = bookdata::ReadBookImage(BenchSession().book, count);
-    std::vector<std::string> names;
-    std::vector<long> positions;
-    names.reserve(static_cast<std::size_t>(count));
-    positions.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t k = 3; k <= count; ++k) {
-      names.push_back(image.substr(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, 25));
-      positions.push_back(static_cast<long>(k));
-    }
-    picker.Fill(std::move(names), std::move(positions));
-    picker.SetCaption("Name Delete Mode");
-    picker.Show();
-    rt.Redraw();
-    forms::Control& list = picker("List1");
-    std::vector<std::int64_t> deleted;
     for (int i = 0; i < kDeletes; ++i) {
-      // The user moves to a name: the list shows it chosen.
-      const int at = std::uniform_int_distribution<int>(0, list.ListCount() - 1)(rng);
-      list.SetListIndex(at);
-      rt.Redraw();
-      deleted.push_back(list.ItemData(at));
-      BenchSession().book.Buffer() = bookdata::Record(image.substr(
-          static_cast<std::size_t>(deleted.back() - 1) * bookdata::kRecordLength, bookdata::kRecordLength));
-      list.RemoveItem(at);
-      list.SetListIndex(-1);
-      rt.Redraw();  // the picker shown again without the pick
+      key(forms::kKeyHome);
+      for (int pages = std::uniform_int_distribution<int>(0, 5)(rng); pages > 0; --pages)
+        key(forms::kKeyPageDown);
+      key(forms::kKeyReturn, forms::kKeyReturn);
     }
-    picker.Unload();
-    if (!books::CommitDeletions(BenchSession(), 1, image, count, deleted))
-      state.SkipWithError("not replaced");
+    key(forms::kKeyEscape, 27);  // Escape: the picking is over
+    state.ResumeTiming();
+    books::DeleteNames(BenchSession(), 1);
+    state.PauseTiming();
+    if (BenchSession().book.OpenNumber() != 0) BenchSession().book.Close();
+    if (static_cast<long>(platform::FileLength("DialLst1.Dat").value_or(0)) !=
+        static_cast<long>(kEntries + 2 - kDeletes) * bookdata::kRecordLength)
+      state.SkipWithError("the book was not rewritten without the 100 picks");
+    state.ResumeTiming();
   }
   Book().Restore();
 }
@@ -300,6 +295,7 @@ void BM_ListNavigation(benchmark::State& state) {
   BenchSession().book.Close();
   books::FillNameList(BenchSession(), picker, 1, 0);
   BenchSession().book.Close();
+  bench::StartClean();
   forms::Control& list = picker("List1");
   for (auto _ : state) {
     list.HandleKey(forms::kKeyEnd, 0, 0);

@@ -1,27 +1,35 @@
-// telvox-books importing 100,000 vCards into an empty book 2, the whole
-// real path (reading the file, unfolding and decoding the cards, the
-// mapping, the duplicate check, the rewrite of the book). The peak of the
-// resident memory of the import (run in a child process) is reported
-// beside the sizes of the input and of the book: with a photo in every
-// card the input is more than ten times larger, the peak is not.
+// telvox-books importing 30,000 vCards into an empty book 2 and exporting
+// them again (a book holds at most 32,767 records, so that an import of more
+// is refused): the real program (build/telvox-books) run whole, from a small
+// process of its own (telvox_ptymeter run), so that the time is the
+// program's and the peak resident size is the program's own and not
+// inherited from this one through fork. With a photo in every card the input
+// is more than ten times larger; the peak of the import is not.
+//
+// The floor is abook --convert of the same cards (vCard to abook's file for
+// the import, back to vCard for the export), where abook is installed;
+// scripts/bench.sh runs both side by side in rounds.
 #include <benchmark/benchmark.h>
 #include <ftw.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench_support.h"
 #include "bookdata/bookfile.h"
-#include "booktool/cli.h"
 
 namespace {
 
-constexpr int kCards = 100000;
+constexpr int kCards = 30000;
+
+const std::string kBuild = TELVOX_BUILD_DIR;
 
 std::string TempDir() {
   char tmpl[] = "/tmp/telvox-bench-books-XXXXXX";
@@ -53,54 +61,57 @@ void WriteCards(const std::string& name, bool photos) {
   }
 }
 
-// Runs the import in a child process, so that the child's peak resident
-// size is the import's own; returns the exit status and the peak.
-int ImportInChild(const std::string& dir, const std::string& input, long* peak_kb) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // What the tool tells goes nowhere, as to /dev/null.
-    std::ostream out(nullptr), err(nullptr);
-    _exit(booktool::Run({"import", "--book", "2", "--dir", dir, input}, out, err));
+// The program run by the meter: its figures (wall_s, user_s, sys_s,
+// peak_kb, status), empty when the meter could not be run.
+std::map<std::string, double> RunMeasured(const std::vector<std::string>& program) {
+  std::string command = "'" + kBuild + "/telvox_ptymeter' run --";
+  for (const std::string& arg : program) command += " '" + arg + "'";
+  std::map<std::string, double> figures;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return figures;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::istringstream fields(line);
+    std::string name;
+    double value = 0;
+    if (fields >> name >> value) figures[name] = value;
   }
-  int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-  *peak_kb = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  pclose(pipe);
+  return figures;
 }
 
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
+long FileSize(const std::string& name) {
+  struct stat st {};
+  return stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+void Report(benchmark::State& state, double peak_kb, const std::string& input, const std::string& book) {
+  state.counters["input_MB"] = static_cast<double>(FileSize(input)) / 1e6;
+  state.counters["book_MB"] = static_cast<double>(FileSize(book)) / 1e6;
+  state.counters["peak_MB"] = peak_kb / 1e3;
+  state.counters["cards_per_s"] = benchmark::Counter(kCards, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ImportCards(benchmark::State& state) {
+  bench::StartClean();
   const bool photos = state.range(0) != 0;
   const std::string dir = TempDir();
   const std::string input = dir + "/cards.vcf";
   WriteCards(input, photos);
   const std::string book_dir = dir + "/data";
-  long peak_kb = 0;
+  double peak_kb = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     RemoveTree(book_dir);
     mkdir(book_dir.c_str(), 0755);
-    state.ResumeTiming();
-    long peak = 0;
-    const int status = ImportInChild(book_dir, input, &peak);
-    if (status != 0) state.SkipWithError("the import failed");
-    peak_kb = std::max(peak_kb, peak);
+    const auto figures = RunMeasured({kBuild + "/telvox-books", "import", "--book", "2", "--dir", book_dir, input});
+    if (!figures.count("status") || figures.at("status") != 0) {
+      state.SkipWithError("the import failed");
+      break;
+    }
+    state.SetIterationTime(figures.at("wall_s"));
+    peak_kb = std::max(peak_kb, figures.at("peak_kb"));
   }
-  std::ifstream in(input, std::ios::binary | std::ios::ate);
-  std::ifstream book(book_dir + "/" + bookdata::BookFileName(2), std::ios::binary | std::ios::ate);
-  state.counters["input_MB"] = static_cast<double>(in.tellg()) / 1e6;
-  state.counters["book_MB"] = static_cast<double>(book.tellg()) / 1e6;
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1e3;
-  state.counters["start_MB"] = static_cast<double>(ResidentKb()) / 1e3;  // what the child began with
-  state.counters["cards_per_s"] = benchmark::Counter(kCards, benchmark::Counter::kIsIterationInvariantRate);
+  Report(state, peak_kb, input, book_dir + "/" + bookdata::BookFileName(2));
   RemoveTree(dir);
 }
 BENCHMARK(BM_ImportCards)
@@ -109,6 +120,36 @@ BENCHMARK(BM_ImportCards)
     ->ArgName("photos")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->UseRealTime();
+    ->UseManualTime();
+
+void BM_ExportCards(benchmark::State& state) {
+  bench::StartClean();
+  const std::string dir = TempDir();
+  const std::string input = dir + "/cards.vcf";
+  WriteCards(input, false);
+  const std::string book_dir = dir + "/data";
+  mkdir(book_dir.c_str(), 0755);
+  const auto imported = RunMeasured({kBuild + "/telvox-books", "import", "--book", "2", "--dir", book_dir, input});
+  if (!imported.count("status") || imported.at("status") != 0) {
+    state.SkipWithError("the import before the export failed");
+    RemoveTree(dir);
+    return;
+  }
+  const std::string output = dir + "/export.vcf";
+  double peak_kb = 0;
+  for (auto _ : state) {
+    const auto figures =
+        RunMeasured({kBuild + "/telvox-books", "export", "--book", "2", "--dir", book_dir, "-o", output});
+    if (!figures.count("status") || figures.at("status") != 0) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+    state.SetIterationTime(figures.at("wall_s"));
+    peak_kb = std::max(peak_kb, figures.at("peak_kb"));
+  }
+  Report(state, peak_kb, output, book_dir + "/" + bookdata::BookFileName(2));
+  RemoveTree(dir);
+}
+BENCHMARK(BM_ExportCards)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "app/telvox.h"
+#include "bench_pty.h"
+#include "bench_support.h"
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
 #include "platform/clock.h"
@@ -32,158 +37,9 @@
 
 namespace {
 
-// A pseudo-terminal of 80 by 25 whose master side is read, and counted, by
-// a thread of its own, so that drawing never blocks on a full buffer.
-class PtySink {
- public:
-  PtySink() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) throw std::runtime_error("no pseudo-terminal slave");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    reader_ = std::thread([this] { Read(); });
-  }
-
-  ~PtySink() {
-    platform::WriteAll(stop_[1], "x");
-    reader_.join();
-    close(stop_[0]);
-    close(stop_[1]);
-    close(slave_);
-    close(master_);
-  }
-
-  int Slave() const { return slave_; }
-
-  // Sends bytes to the program as typed keys.
-  void Type(const std::string& bytes) { platform::WriteAll(master_, bytes); }
-
-  // Waits until everything written so far has been read; returns the count.
-  std::uint64_t Settle() {
-    std::uint64_t before = bytes_.load();
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      int pending = 0;
-      ioctl(master_, FIONREAD, &pending);
-      const std::uint64_t now = bytes_.load();
-      if (now == before && pending == 0) return now;
-      before = now;
-    }
-  }
-
-  // Waits until the terminal has received at least `count` bytes in all.
-  void WaitFor(std::uint64_t count) {
-    while (bytes_.load() < count) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-
-  std::uint64_t Bytes() const { return bytes_.load(); }
-
- private:
-  void Read() {
-    char buf[65536];
-    pollfd fds[2] = {{master_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    for (;;) {
-      if (poll(fds, 2, -1) < 0) continue;
-      if (fds[1].revents) return;
-      if (fds[0].revents & POLLIN) {
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) bytes_ += static_cast<std::uint64_t>(n);
-      }
-    }
-  }
-
-  int master_ = -1, slave_ = -1;
-  int stop_[2] = {-1, -1};
-  std::atomic<std::uint64_t> bytes_{0};
-  std::thread reader_;
-};
-
-// The least a terminal must be sent to show a frame: for every changed
-// cell its glyph, a colour change where its colours differ from the cell
-// written before it (the colours in force at the start of a frame are not
-// known), a cursor move where it does not follow the cell written before
-// it; then the cursor moved to the caret and shown or hidden, where that
-// changed. Escape sequences of an ANSI terminal, at their shortest.
-class FloorMeter {
- public:
-  std::uint64_t Bytes() const { return bytes_.load(); }
-
-  void Frame(const forms::CellGrid& grid, int caret_x, int caret_y, bool caret_visible) {
-    std::uint64_t bytes = 0;
-    const bool same_size = last_.Width() == grid.Width() && last_.Height() == grid.Height();
-    int cx = have_caret_ ? caret_x_ : -1, cy = have_caret_ ? caret_y_ : -1;
-    int pen_fg = -1, pen_bg = -1;
-    for (int y = 0; y < grid.Height(); ++y) {
-      for (int x = 0; x < grid.Width(); ++x) {
-        const forms::Cell& c = grid.At(x, y);
-        if (same_size && last_.At(x, y) == c) continue;
-        if (cx != x || cy != y) bytes += MoveBytes(x, y);
-        if (c.fg != pen_fg || c.bg != pen_bg) {
-          bytes += ColourBytes(c.fg, c.bg);
-          pen_fg = c.fg;
-          pen_bg = c.bg;
-        }
-        bytes += Utf8Length(platform::Cp437ToUnicode(c.ch));
-        cx = x + 1;
-        cy = y;
-      }
-    }
-    if (caret_visible && (cx != caret_x || cy != caret_y)) bytes += MoveBytes(caret_x, caret_y);
-    if (!have_caret_ || caret_visible != caret_visible_) bytes += 6;  // ESC [ ? 2 5 h
-    last_ = grid;
-    have_caret_ = true;
-    caret_x_ = caret_x;
-    caret_y_ = caret_y;
-    caret_visible_ = caret_visible;
-    bytes_ += bytes;
-  }
-
- private:
-  static int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-  // ESC [ row ; col H
-  static int MoveBytes(int x, int y) { return 4 + Digits(y + 1) + Digits(x + 1); }
-  // ESC [ 3f ; 4b m, with 9f and 10b for the bright colours.
-  static int ColourBytes(int fg, int bg) { return 7 + (bg >= 8 ? 1 : 0); }
-  static int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-  forms::CellGrid last_;
-  bool have_caret_ = false, caret_visible_ = false;
-  int caret_x_ = 0, caret_y_ = 0;
-  std::atomic<std::uint64_t> bytes_{0};
-};
-
-// The curses terminal with the floor of every frame it shows counted.
-class MeteredTerminal : public forms::Terminal {
- public:
-  MeteredTerminal(std::unique_ptr<forms::Terminal> inner, FloorMeter& meter)
-      : inner_(std::move(inner)), meter_(meter) {}
-  int Width() const override { return inner_->Width(); }
-  int Height() const override { return inner_->Height(); }
-  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
-    inner_->Present(grid, caret);
-    meter_.Frame(grid, caret.x, caret.y, caret.visible);
-  }
-  void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
-  bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
-    return inner_->WaitInput(event, deadline);
-  }
-  bool InputPending() override { return inner_->InputPending(); }
-  void Bell() override { inner_->Bell(); }
-  void Suspend() override { inner_->Suspend(); }
-  void Resume() override { inner_->Resume(); }
-  void Shutdown() override { inner_->Shutdown(); }
-
- private:
-  std::unique_ptr<forms::Terminal> inner_;
-  FloorMeter& meter_;
-};
+using bench::FloorMeter;
+using bench::MeteredTerminal;
+using bench::PtySink;
 
 // One frame as the event loop sends it: the grid and the caret.
 void ShowFrame(forms::Terminal& term, const forms::CellGrid& grid, int caret_x, int caret_y,
@@ -227,6 +83,7 @@ std::unique_ptr<forms::Terminal> OpenOn(PtySink& pty) {
 // One character typed into a text box, as the event loop shows it: each
 // frame differs from the one before in one cell, and the caret moves on.
 void BM_PresentOneCellChanged(benchmark::State& state) {
+  bench::StartClean();
   PtySink pty;
   FloorMeter floor;
   MeteredTerminal term(OpenOn(pty), floor);
@@ -253,6 +110,7 @@ BENCHMARK(BM_PresentOneCellChanged);
 
 // Every cell changes, in character and colours.
 void BM_PresentFullRedraw(benchmark::State& state) {
+  bench::StartClean();
   PtySink pty;
   FloorMeter floor;
   MeteredTerminal term(OpenOn(pty), floor);
@@ -286,6 +144,7 @@ BENCHMARK(BM_PresentFullRedraw);
 // Waiting for input with nothing coming: about three seconds of one-second
 // waits, and the processor time the process spent meanwhile.
 void BM_IdleWait(benchmark::State& state) {
+  bench::StartClean();
   PtySink pty;
   auto term = OpenOn(pty);
   ShowFrame(*term, SampleScreen(), 0, 0, false);
@@ -315,6 +174,7 @@ BENCHMARK(BM_IdleWait)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilliseco
 // emptied (outside the count) before it fills, so that every key changes a
 // cell, as typing a name does.
 void BM_EventLoopTypedCharacter(benchmark::State& state) {
+  bench::StartClean();
   PtySink pty;
   FloorMeter floor;
   MeteredTerminal term(OpenOn(pty), floor);
@@ -367,58 +227,162 @@ void BM_EventLoopTypedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_EventLoopTypedCharacter)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// The event loop while idle, with a window whose one-second timer shows the
-// time of day in a label, as the main window's clock does: processor time
-// per second of wall time, and the bytes each tick sends.
-void BM_EventLoopIdleWithTimer(benchmark::State& state) {
+// The real main window while idle: the program on the curses terminal of a
+// pseudo-terminal, in a fresh directory of its own, past its splash, left
+// alone for five seconds. Its thread's processor time per second of wall
+// time, its wake-ups (voluntary context switches) and read calls per
+// second (the thread's own, from /proc), and the bytes each tick of the
+// clock sends against the floor of the cells that changed.
+void BM_MainWindowIdle(benchmark::State& state) {
+  bench::StartClean();
+  char dir_template[] = "/tmp/telvox-bench-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::filesystem::path old_dir = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   PtySink pty;
   FloorMeter floor;
   MeteredTerminal term(OpenOn(pty), floor);
-  forms::Runtime& rt = forms::Runtime::Get();
-  rt.Attach(&term);
-  platform::Clock& clock = platform::GetClock();
-  double cpu_seconds = 0, wall_seconds = 0;
-  int ticks = 0;
+  std::atomic<pid_t> tid{0};
+  std::thread program([&] {
+    tid = static_cast<pid_t>(syscall(SYS_gettid));
+    app::RunTelvoxOn(term);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  pty.Settle();
+  clockid_t cpu_clock{};
+  pthread_getcpuclockid(program.native_handle(), &cpu_clock);
+  const auto cpu_seconds = [&] {
+    timespec ts{};
+    clock_gettime(cpu_clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  };
+  const auto task_figure = [&](const char* file, const char* field) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid.load()) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field)));
+    return 0.0;
+  };
+  double cpu = 0, wall = 0, wakeups = 0, reads = 0;
   std::uint64_t bytes = 0, floor_bytes = 0;
   for (auto _ : state) {
-    forms::Form form("Idle");
-    form.Move(10, 3, 60, 17);
-    forms::Control& clock_label = form.Add(forms::Kind::Label, "Label2");
-    clock_label.Move(40, 1, 10, 1);
-    forms::Control& timer = form.Add(forms::Kind::Timer, "Timer1");
-    timer.SetInterval(1000);
-    timer.OnTimer = [&] {
-      const platform::DateTime now = clock.Now();
-      char text[16];
-      std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-      clock_label.SetCaption(text);
-      if (++ticks % 5 == 0) rt.End(0);
-    };
-    form.Show();
-    rt.DoEvents();
-    const std::uint64_t start = pty.Settle(), floor_start = floor.Bytes();
-    const auto wall_start = clock.Monotonic();
-    const double cpu_start = ProcessCpuSeconds();
-    rt.Run();
-    cpu_seconds += ProcessCpuSeconds() - cpu_start;
-    wall_seconds += std::chrono::duration<double>(clock.Monotonic() - wall_start).count();
-    bytes += pty.Settle() - start;
+    const double cpu_start = cpu_seconds();
+    const double wakeups_start = task_figure("status", "voluntary_ctxt_switches:");
+    const double reads_start = task_figure("io", "syscr:");
+    const std::uint64_t bytes_start = pty.Settle(), floor_start = floor.Bytes();
+    const auto wall_start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    cpu += cpu_seconds() - cpu_start;
+    wakeups += task_figure("status", "voluntary_ctxt_switches:") - wakeups_start;
+    reads += task_figure("io", "syscr:") - reads_start;
+    bytes += pty.Settle() - bytes_start;
     floor_bytes += floor.Bytes() - floor_start;
-    form.Unload();
   }
-  rt.Detach();
-  term.Shutdown();
-  state.counters["cpu_ms_per_second"] = cpu_seconds * 1000.0 / wall_seconds;
-  state.counters["ticks"] = ticks;
-  state.counters["bytes_per_tick"] = static_cast<double>(bytes) / std::max(ticks, 1);
-  state.counters["floor_per_tick"] = static_cast<double>(floor_bytes) / std::max(ticks, 1);
+  kill(getpid(), SIGTERM);  // the program ends as on a signal
+  program.join();
+  std::filesystem::current_path(old_dir);
+  std::filesystem::remove_all(dir);
+  state.counters["cpu_ms_per_s"] = cpu * 1000.0 / wall;
+  state.counters["wakeups_per_s"] = wakeups / wall;
+  state.counters["reads_per_s"] = reads / wall;
+  state.counters["bytes_per_tick"] = static_cast<double>(bytes) / wall;  // one tick a second
+  state.counters["floor_per_tick"] = static_cast<double>(floor_bytes) / wall;
 }
-BENCHMARK(BM_EventLoopIdleWithTimer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowIdle)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The curses terminal keeping every frame it shows, with the bytes it sent
+// for it (the pseudo-terminal settled after each) and when.
+class RecordingTerminal : public forms::Terminal {
+ public:
+  struct Frame {
+    forms::CellGrid grid;
+    forms::Caret caret;
+    std::uint64_t bytes = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  RecordingTerminal(std::unique_ptr<forms::Terminal> inner, PtySink& pty) : inner_(std::move(inner)), pty_(pty) {}
+  int Width() const override { return inner_->Width(); }
+  int Height() const override { return inner_->Height(); }
+  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
+    const std::uint64_t before = pty_.Settle();
+    inner_->Present(grid, caret);
+    const std::uint64_t sent = pty_.Settle() - before;
+    std::lock_guard<std::mutex> lock(mu_);
+    frames_.push_back({grid, caret, sent, std::chrono::steady_clock::now()});
+  }
+  void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
+  bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
+    return inner_->WaitInput(event, deadline);
+  }
+  bool InputPending() override { return inner_->InputPending(); }
+  void Bell() override { inner_->Bell(); }
+  void Suspend() override { inner_->Suspend(); }
+  void Resume() override { inner_->Resume(); }
+  void Shutdown() override { inner_->Shutdown(); }
+  std::vector<Frame> Frames() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return frames_;
+  }
+
+ private:
+  std::unique_ptr<forms::Terminal> inner_;
+  PtySink& pty_;
+  std::mutex mu_;
+  std::vector<Frame> frames_;
+};
+
+// The splash giving way to the main window at start-up: the bytes of every
+// frame the program shows from the one after the splash until the main
+// window stands (the frames of the next 300 ms; the clock's first tick comes
+// a second later), against a bare ncurses screen making the same change,
+// from the splash's frame to the main window's last.
+void BM_SplashToMainWindow(benchmark::State& state) {
+  bench::StartClean();
+  double bytes = 0, floor_bytes = 0, frames = 0;
+  for (auto _ : state) {
+    char dir_template[] = "/tmp/telvox-bench-XXXXXX";
+    const std::string dir = mkdtemp(dir_template);
+    const std::filesystem::path old_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::vector<RecordingTerminal::Frame> shown;
+    {
+      PtySink pty;
+      RecordingTerminal term(OpenOn(pty), pty);
+      std::thread program([&] { app::RunTelvoxOn(term); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+      kill(getpid(), SIGTERM);
+      program.join();
+      shown = term.Frames();
+    }
+    std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(dir);
+    if (shown.size() < 2) {
+      state.SkipWithError("no main window after the splash");
+      break;
+    }
+    std::size_t last = 1;
+    double sent = 0;
+    for (std::size_t i = 1; i < shown.size() && shown[i].at - shown[1].at < std::chrono::milliseconds(300); ++i) {
+      sent += static_cast<double>(shown[i].bytes);
+      last = i;
+    }
+    bytes += sent;
+    frames += static_cast<double>(last);
+    floor_bytes += static_cast<double>(bench::BareCursesChangeBytes(shown[0].grid, shown[last].grid, shown[last].caret));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bytes"] = bytes / n;
+  state.counters["floor_bytes"] = floor_bytes / n;
+  state.counters["frames"] = frames / n;
+}
+BENCHMARK(BM_SplashToMainWindow)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A digit typed into the main window's number display: the real program on
 // the curses terminal, in a fresh directory of its own. Reported per key as
 // the median (the main window's clock ticks now and then in between).
 void BM_MainWindowTypedDigit(benchmark::State& state) {
+  bench::StartClean();
   char dir_template[] = "/tmp/telvox-bench-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::filesystem::path old_dir = std::filesystem::current_path();

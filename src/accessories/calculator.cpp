@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "forms/keys.h"
+#include "platform/numeric.h"
 
 namespace accessories {
 
@@ -209,7 +210,7 @@ Calculator::Outcome Calculator::SquareRoot() {
   const std::optional<double> value = Value();
   if (!value) return DropReadout(pending_);
   if (*value < 0) return {kInvalidOperation, false};
-  readout_ = SignedText(std::sqrt(*value), separator_);
+  readout_ = SignedText(platform::SquareRoot(*value), separator_);
   last_ = LastInput::Nums;
   return {};
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -121,7 +124,9 @@ std::string LookFileText(const common::Look& look) {
 common::Look ReadStoredLook() {
   std::string bytes;
   try {
-    bytes = platform::ReadFileCapped(kControlPanelFile, kFileLimit);
+    std::optional<std::string> stored = platform::ReadFileCappedIfThere(kControlPanelFile, kFileLimit);
+    if (!stored) return common::Sample1();
+    bytes = std::move(*stored);
   } catch (const platform::FileError&) {
     return common::Sample1();
   }

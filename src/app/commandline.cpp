@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
-#include <iostream>
+#include <cstdio>
+#include <sstream>
 
 #include "app/telvox.h"
 #include "app/version.h"
@@ -94,14 +95,23 @@ CommandLineResult ReadCommandLine(const std::vector<std::string>& args, std::ost
 int Main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  const CommandLineResult result = ReadCommandLine(args, std::cout, std::cerr);
+  // The streams only when there is something to read: a plain start sets
+  // up no stream (and with it none of the locale machinery of the C++
+  // library, which would cost every start).
+  CommandLineResult result{true, 0, ""};
+  if (!args.empty()) {
+    std::ostringstream out, err;
+    result = ReadCommandLine(args, out, err);
+    std::fputs(out.str().c_str(), stdout);
+    std::fputs(err.str().c_str(), stderr);
+  }
   if (!result.run) return result.status;
   // The data directory, made on first use, is where Telvox works from
   // now on; one that cannot be used is said before the screen is touched.
   std::string why;
   const std::string dir = platform::FindDataDirectory(result.dir, bookdata::BookFileName(1), true, &why);
   if (dir.empty() || !platform::EnterDataDirectory(dir, &why)) {
-    std::cerr << "Telvox cannot start: " << why << "\n";
+    std::fprintf(stderr, "Telvox cannot start: %s\n", why.c_str());
     return 1;
   }
   return RunTelvox();

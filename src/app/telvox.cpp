@@ -19,6 +19,7 @@
 #include "forms/forms.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 #include "system/password.h"
 
@@ -183,6 +184,7 @@ int RunTelvoxOn(forms::Terminal& terminal, common::Session& session) {
 }
 
 int RunTelvox() {
+  platform::KeepMemoryGivenBack();
   // One Telvox per data directory: two would rewrite the same books.
   // Where no lock can be had at all, nothing would keep a second one
   // away: Telvox does not start rather than share the books unguarded.

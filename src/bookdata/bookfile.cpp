@@ -75,15 +75,23 @@ Record::Record() : bytes_(kRecordLength, ' ') {
 
 Record::Record(std::string bytes) : bytes_(std::move(bytes)) { bytes_.resize(kRecordLength, '\0'); }
 
-std::string Record::Get(Field f) const { return platform::RTrim(Raw(f)); }
+std::string Record::Get(Field f) const {
+  const char* at = bytes_.data() + f.offset;
+  std::size_t end = static_cast<std::size_t>(f.width);
+  while (end > 0 && at[end - 1] == ' ') --end;
+  return std::string(at, end);
+}
 
 std::string Record::Raw(Field f) const {
   return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
 void Record::Set(Field f, const std::string& text) {
-  bytes_.replace(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width),
-                 platform::FixedField(text, static_cast<std::size_t>(f.width)));
+  // In place: cut to the field, or padded with blanks.
+  const auto width = static_cast<std::size_t>(f.width);
+  const std::size_t n = std::min(text.size(), width);
+  std::copy_n(text.data(), n, bytes_.begin() + f.offset);
+  std::fill_n(bytes_.begin() + f.offset + static_cast<std::ptrdiff_t>(n), width - n, ' ');
 }
 
 std::int16_t Record::GetInt(int offset) const {
@@ -180,6 +188,12 @@ Record BookFile::ReadCopy(std::int64_t record) const {
   RequireOpen();
   RequireRecordNumber(record);
   return Record(file_.Read(record));
+}
+
+std::string BookFile::ReadRecords(std::int64_t first, std::int64_t count) const {
+  RequireOpen();
+  RequireRecordNumber(first);
+  return file_.ReadRecords(first, count);
 }
 
 void BookFile::WriteFrom(std::int64_t record, const Record& rec) {

@@ -122,6 +122,8 @@ class BookFile {
   void Read(std::int64_t record);   // into the record buffer
   void Write(std::int64_t record);  // the record buffer
   Record ReadCopy(std::int64_t record) const;
+  // The bytes of records first .. first + count - 1, read in one go.
+  std::string ReadRecords(std::int64_t first, std::int64_t count) const;
   void WriteFrom(std::int64_t record, const Record& rec);
   // The record number a new entry of the book takes (opens the book).
   int NextRecordNumber(int book);

@@ -19,19 +19,24 @@ std::string ReadBookImage(const BookFile& book, std::int64_t count) {
   return image;
 }
 
+// The names are read a few thousand records at a time through the open
+// book: only the list is kept, never a copy of the whole book (which for
+// a large book would be many times the list, and stay with the program).
 void ReadBookNames(const BookFile& book, std::int64_t first, std::int64_t count,
                    std::vector<std::string>& names, std::vector<long>& positions) {
   names.clear();
   positions.clear();
   if (count <= 0) return;
-  const std::string image = ReadBookImage(book, first - 1 + count);
   names.reserve(static_cast<std::size_t>(count));
   positions.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::int64_t record = first + i;
-    names.push_back(image.substr(static_cast<std::size_t>(record - 1) * kRecordLength,
-                                 static_cast<std::size_t>(kName.width)));
-    positions.push_back(static_cast<long>(record));
+  constexpr std::int64_t kPerRead = 2048;  // about 600 KB
+  for (std::int64_t done = 0; done < count; done += kPerRead) {
+    const std::int64_t n = std::min(kPerRead, count - done);
+    const std::string bytes = book.ReadRecords(first + done, n);
+    for (std::int64_t i = 0; i < n; ++i) {
+      names.emplace_back(bytes, static_cast<std::size_t>(i) * kRecordLength, static_cast<std::size_t>(kName.width));
+      positions.push_back(static_cast<long>(first + done + i));
+    }
   }
 }
 

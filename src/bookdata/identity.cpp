@@ -1,8 +1,12 @@
 #include "bookdata/identity.h"
 
-#include <sodium.h>
+#include <pthread.h>
+#include <sys/random.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -10,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/sodium.h"
 
 namespace bookdata {
 
@@ -20,16 +25,23 @@ const char* const kMagic = "telvox entry identities 1";
 // An identity file holds one line per entry; far more is no such file.
 constexpr std::size_t kLongestFile = std::size_t{1} << 30;
 
-void StartSodium() {
-  if (sodium_init() < 0) throw platform::FileError("The library that makes identities could not be started.");
+// The hashing and random library, loaded when an identity is first made.
+const platform::SodiumLibrary& Library() {
+  try {
+    return platform::Sodium();
+  } catch (const std::runtime_error& e) {
+    throw platform::FileError(std::string("The library that makes identities could not be started: ") +
+                              e.what());
+  }
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 std::string Hex(const unsigned char* bytes, std::size_t length) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
+  std::string out(length * 2, '0');
   for (std::size_t i = 0; i < length; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
+    out[2 * i] = kHexDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kHexDigits[bytes[i] & 15];
   }
   return out;
 }
@@ -38,10 +50,61 @@ std::string Hex(const unsigned char* bytes, std::size_t length) {
 std::string UuidUrn(unsigned char bytes[16], int version) {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | (version << 4));
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // the RFC 4122 variant
-  const std::string hex = Hex(bytes, 16);
-  return "urn:uuid:" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20);
+  // urn:uuid:8-4-4-4-12
+  char text[9 + 36];
+  std::memcpy(text, "urn:uuid:", 9);
+  char* at = text + 9;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *at++ = '-';
+    *at++ = kHexDigits[bytes[i] >> 4];
+    *at++ = kHexDigits[bytes[i] & 15];
+  }
+  return std::string(text, sizeof text);
 }
+
+// Random bytes for new UIDs, drawn from the system a thousand UIDs at a
+// time rather than in one system call each (an import of thousands of
+// cards makes as many); a child of fork draws afresh, so that it never
+// hands out its parent's.
+class RandomPool {
+ public:
+  static RandomPool& Get() {
+    static RandomPool pool;
+    return pool;
+  }
+  void Take(unsigned char* out, std::size_t length) {
+    if (left_ < length) {
+      Fill();
+      left_ = sizeof bytes_;
+    }
+    std::memcpy(out, bytes_ + sizeof bytes_ - left_, length);
+    std::memset(bytes_ + sizeof bytes_ - left_, 0, length);
+    left_ -= length;
+  }
+
+ private:
+  RandomPool() {
+    pthread_atfork(nullptr, nullptr, [] { Get().left_ = 0; });
+  }
+  // The system's random bytes (getrandom), the pool's worth in one call
+  // where it gives that much at once; libsodium's own draws 256 bytes a
+  // call.
+  void Fill() {
+    std::size_t have = 0;
+    while (have < sizeof bytes_) {
+      const ssize_t n = getrandom(bytes_ + have, sizeof bytes_ - have, 0);
+      if (n > 0) {
+        have += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        // No getrandom (a very old kernel): libsodium finds another way.
+        Library().randombytes_buf(bytes_ + have, sizeof bytes_ - have);
+        return;
+      }
+    }
+  }
+  unsigned char bytes_[16 * 1024] = {};
+  std::size_t left_ = 0;
+};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -78,10 +141,6 @@ void ForEachEntry(const std::string& image, int book, F f) {
   }
 }
 
-Record RecordAt(const std::string& image, std::int64_t k) {
-  return Record(image.substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength));
-}
-
 // What EntryUids finds for each entry: its UID, and whether it is the
 // entry's own (else made for it, and its serial is to be kept or given).
 struct Found {
@@ -93,32 +152,17 @@ struct Found {
 std::vector<Found> FindUids(const std::string& image, int book, const IdentityFile& ids) {
   const std::int64_t count = static_cast<std::int64_t>(image.size()) / kRecordLength;
   const std::int64_t first = FirstEntryRecord(book);
+  const auto record = [&](std::int64_t k) {
+    return std::string_view(image).substr(static_cast<std::size_t>(k - 1) * kRecordLength, kRecordLength);
+  };
+  EntryUidFinder finder(book, ids);
+  for (std::int64_t k = first; k <= count; ++k) finder.See(k, record(k));
   std::vector<Found> found(static_cast<std::size_t>(std::max<std::int64_t>(count - first + 1, 0)));
-  std::unordered_set<std::uint32_t> serials;
-  std::unordered_set<std::string> taken;
-  std::vector<std::int64_t> without;  // entries given a UID made for them
-  ForEachEntry(image, book, [&](std::int64_t k, std::uint32_t serial) {
+  for (std::int64_t k = first; k <= count; ++k) {
     Found& f = found[static_cast<std::size_t>(k - first)];
-    f.serial_free = serial != 0 && serials.insert(serial).second;
-    if (f.serial_free) {
-      const auto it = ids.uids.find(serial);
-      if (it != ids.uids.end() && taken.insert(it->second).second) {
-        f.uid = it->second;
-        f.own = true;
-        return;
-      }
-    }
-    without.push_back(k);
-  });
-  std::unordered_map<std::string, int> seen;
-  for (std::int64_t k : without) {
-    const Record rec = RecordAt(image, k);
-    const std::string key = std::to_string(book) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
-    std::string uid;
-    do {
-      uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen[key]++));
-    } while (!taken.insert(uid).second);
-    found[static_cast<std::size_t>(k - first)].uid = uid;
+    f.uid = finder.Uid(k, record(k));
+    f.own = finder.Own(k);
+    f.serial_free = finder.SerialFree(k);
   }
   return found;
 }
@@ -252,6 +296,58 @@ void WriteIdentities(const std::string& path, const IdentityFile& ids) {
   platform::ReplaceFile(path, FormatIdentities(ids));
 }
 
+namespace {
+
+// EntrySerial of a record's bytes, read where they are.
+std::uint32_t SerialOf(std::string_view record) {
+  const auto byte = [&](int offset) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(record[static_cast<std::size_t>(offset)]));
+  };
+  return (byte(kSpare1Offset) | byte(kSpare1Offset + 1) << 8) |
+         (byte(kSpare2Offset) | byte(kSpare2Offset + 1) << 8) << 16;
+}
+
+}  // namespace
+
+EntryUidFinder::EntryUidFinder(int book, const IdentityFile& ids)
+    : book_(book), first_(FirstEntryRecord(book)), ids_(ids) {}
+
+void EntryUidFinder::See(std::int64_t k, std::string_view record) {
+  const auto i = static_cast<std::size_t>(k - first_);
+  if (states_.size() <= i) states_.resize(i + 1, 0);
+  const std::string_view name = record.substr(static_cast<std::size_t>(kName.offset), kName.width);
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
+  const std::uint32_t serial = SerialOf(record);
+  std::uint8_t state = kEntry;
+  if (serial != 0 && serials_.insert(serial).second) {
+    state |= kSerialFree;
+    const auto it = ids_.uids.find(serial);
+    if (it != ids_.uids.end() && taken_.insert(it->second).second) state |= kOwn;
+  }
+  states_[i] = state;
+}
+
+std::string EntryUidFinder::Uid(std::int64_t k, std::string_view record) {
+  const std::uint8_t state = State(k);
+  if ((state & kEntry) == 0) return "";
+  if (state & kOwn) return ids_.uids.at(SerialOf(record));
+  // One made from the name and number, and how many of them were given
+  // one before; never one that another entry has.
+  const Record rec{std::string(record)};
+  const std::string key = std::to_string(book_) + '\n' + FoldCase(rec.Get(kName)) + '\n' + rec.Get(kNumber);
+  int& seen = seen_[key];
+  std::string uid;
+  do {
+    uid = DerivedUid("telvox-entry\n" + key + '\n' + std::to_string(seen++));
+  } while (taken_.count(uid) || !made_.insert(uid).second);
+  return uid;
+}
+
+void EntryUidFinder::Restart() {
+  made_.clear();
+  seen_.clear();
+}
+
 std::vector<std::string> EntryUids(const std::string& image, int book, const IdentityFile& ids) {
   std::vector<std::string> uids;
   for (Found& f : FindUids(image, book, ids)) uids.push_back(std::move(f.uid));
@@ -324,25 +420,22 @@ std::uint32_t GiveNewEntryIdentity(const std::string& path, const std::string& i
 }
 
 std::string NewUid() {
-  StartSodium();
   unsigned char bytes[16];
-  randombytes_buf(bytes, sizeof bytes);
+  RandomPool::Get().Take(bytes, sizeof bytes);
   return UuidUrn(bytes, 4);
 }
 
 std::string HashHex(const std::string& bytes) {
-  StartSodium();
   unsigned char hash[16];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                     nullptr, 0);
+  Library().generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                        nullptr, 0);
   return Hex(hash, sizeof hash);
 }
 
 std::string DerivedUid(const std::string& text) {
-  StartSodium();
   unsigned char bytes[16];
-  crypto_generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                     nullptr, 0);
+  Library().generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                        nullptr, 0);
   return UuidUrn(bytes, 8);
 }
 

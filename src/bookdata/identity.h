@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +58,40 @@ void WriteIdentities(const std::string& path, const IdentityFile& ids);
 // same each time, as long as the book is not changed, and the same that
 // GiveIdentities then keeps for it.
 std::vector<std::string> EntryUids(const std::string& image, int book, const IdentityFile& ids);
+
+// What EntryUids gives, for a book read a piece at a time: every record
+// from FirstEntryRecord(book) on is shown to See, in order, then again in
+// order to Uid. Keeps a few bytes for each entry, not its record. ids
+// must outlive it and stay as it is.
+class EntryUidFinder {
+ public:
+  EntryUidFinder(int book, const IdentityFile& ids);
+  void See(std::int64_t k, std::string_view record);  // 309 bytes
+  // The UID of record k, as EntryUids gives it (empty for a vacant one).
+  std::string Uid(std::int64_t k, std::string_view record);
+  // Whether entry k has its own UID (else one is made for it), and
+  // whether its serial is its alone (and not 0); after See.
+  bool Own(std::int64_t k) const { return (State(k) & kOwn) != 0; }
+  bool SerialFree(std::int64_t k) const { return (State(k) & kSerialFree) != 0; }
+  // Before the records are shown to Uid once more.
+  void Restart();
+
+ private:
+  static constexpr std::uint8_t kEntry = 1, kOwn = 2, kSerialFree = 4;
+  std::uint8_t State(std::int64_t k) const {
+    const auto i = static_cast<std::size_t>(k - first_);
+    return i < states_.size() ? states_[i] : 0;
+  }
+
+  int book_;
+  std::int64_t first_;
+  const IdentityFile& ids_;
+  std::vector<std::uint8_t> states_;  // by record, from first_
+  std::unordered_set<std::uint32_t> serials_;
+  std::unordered_set<std::string_view> taken_;  // the entries' own UIDs, in ids_
+  std::unordered_set<std::string> made_;        // the UIDs made for the others so far
+  std::unordered_map<std::string, int> seen_;   // of each key, how many were given one
+};
 
 // Gives every entry of the image that has no identity of its own the one
 // EntryUids gives it, with a new serial where it has none or shares one:

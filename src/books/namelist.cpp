@@ -12,6 +12,7 @@
 #include "common/scheme.h"
 #include "common/session.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace books {
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kListWidth = 27;  // a 25-byte name, a spare cell, the scroll bar
 constexpr int kListRows = 14;
+// A list whose memory is worth giving back to the system at once.
+constexpr int kLargeList = 10000;
 
 // What the main window's browsing keeps besides the picker.
 struct Browsing {
@@ -85,6 +88,13 @@ void NameListForm::Build() {
     list_ptr->SetListIndex(-1);
     Hide();
   };
+  // The list of a large book goes back to the system with the picker, not
+  // only once its controls are freed after the command.
+  OnUnload = [list_ptr](int&) {
+    const bool large = list_ptr->ListCount() >= kLargeList;
+    list_ptr->Clear();
+    if (large) platform::ReleaseFreeMemory();
+  };
 }
 
 void NameListForm::Fill(std::vector<std::string> items, std::vector<long> item_data) {
@@ -143,6 +153,8 @@ bool FillNameList(common::Session& session, NameListForm& picker, int book, int 
   bookdata::ReadBookNames(file, first, n, names, positions);
   picker.Fill(std::move(names), std::move(positions));
   picker.SetListBook(book);
+  // What sorting the list took goes back to the system.
+  if (n >= kLargeList) platform::ReleaseFreeMemory();
   return true;
 }
 

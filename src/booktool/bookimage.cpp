@@ -43,6 +43,47 @@ std::string InDir(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+namespace {
+
+// A book file is at most a few tens of megabytes; far more is no book.
+constexpr std::size_t kLimit = std::size_t{1} << 31;
+
+// Records in a file of `length` bytes: a partial record at the end counts
+// when at least half of it is there.
+std::size_t RecordsIn(std::size_t length) {
+  return (length + bookdata::kRecordLength / 2) / bookdata::kRecordLength;
+}
+
+}  // namespace
+
+BookReader::BookReader(const std::string& dir_, int book_) : book(book_), dir(dir_) {
+  path = platform::ResolveName(InDir(dir, bookdata::BookFileName(book)));
+  if (!platform::FileLength(path)) return;
+  exists = true;
+  try {
+    file_ = std::make_unique<platform::FileReader>(path);
+  } catch (const platform::FileError& e) {
+    throw ToolError(e.what());
+  }
+  const auto length = static_cast<std::size_t>(std::max<std::int64_t>(file_->Length(), 0));
+  if (length > kLimit) throw ToolError(path + " is too large to be an address book.");
+  count_ = static_cast<std::int64_t>(RecordsIn(length));
+}
+
+std::string BookReader::Beside(const std::string& name) const {
+  return platform::ResolveName(InDir(dir, name));
+}
+
+void BookReader::Read(std::int64_t first, std::int64_t n, std::string* piece) const {
+  const auto bytes = static_cast<std::size_t>(n) * bookdata::kRecordLength;
+  try {
+    file_->ReadAt((first - 1) * bookdata::kRecordLength, bytes, piece);
+  } catch (const platform::FileError& e) {
+    throw ToolError(e.what());
+  }
+  piece->resize(bytes, '\0');
+}
+
 BookImage ReadBook(const std::string& dir, int book) {
   BookImage image;
   image.book = book;
@@ -50,18 +91,13 @@ BookImage ReadBook(const std::string& dir, int book) {
   image.path = platform::ResolveName(InDir(dir, bookdata::BookFileName(book)));
   if (!platform::FileLength(image.path)) return image;
   image.exists = true;
-  // A book file is at most a few tens of megabytes; far more is no book.
-  constexpr std::size_t kLimit = std::size_t{1} << 31;
   try {
     image.bytes = platform::ReadFileCapped(image.path, kLimit);
   } catch (const platform::FileError& e) {
     throw ToolError(e.what());
   }
   if (image.bytes.size() > kLimit) throw ToolError(image.path + " is too large to be an address book.");
-  // A partial record at the end counts when at least half of it is there.
-  const std::size_t length = image.bytes.size();
-  const std::size_t count = (length + bookdata::kRecordLength / 2) / bookdata::kRecordLength;
-  image.bytes.resize(count * bookdata::kRecordLength, '\0');
+  image.bytes.resize(RecordsIn(image.bytes.size()) * bookdata::kRecordLength, '\0');
   return image;
 }
 

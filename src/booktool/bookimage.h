@@ -2,12 +2,15 @@
 // A whole book file in memory, as the tool reads and rewrites it: record
 // k at bytes (k - 1) * 309, the record count rounded as the program takes
 // it, a partial last record zero-padded.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "bookdata/bookfile.h"
+#include "platform/files.h"
 #include "platform/instance.h"
 
 namespace booktool {
@@ -32,6 +35,46 @@ struct BookImage {
   std::int64_t NewEntryPosition() const;
   // A file beside the book ("DialLst2.uid"), as found on disk (any case).
   std::string Beside(const std::string& name) const;
+};
+
+// A book read a piece of records at a time, for a command that only
+// reads it (an export of a large book keeps a few hundred records in
+// memory, not the book): the records ReadBook gives, in the same order.
+class BookReader {
+ public:
+  // Opens book n of the directory; a missing file reads as no records,
+  // with exists false. Throws ToolError when the file cannot be read.
+  BookReader(const std::string& dir, int book);
+
+  int book = 0;
+  std::string dir;
+  std::string path;     // as found on disk (any case)
+  bool exists = false;  // the file was there
+
+  std::int64_t Count() const { return count_; }  // as ReadBook counts them
+  std::int64_t FirstEntry() const { return bookdata::FirstEntryRecord(book); }
+  std::string Beside(const std::string& name) const;
+  // Calls each(k, record) for the records k = from .. Count() in order,
+  // record a view of its 309 bytes that lasts until the next call (a
+  // partial last record zero-padded). Throws ToolError.
+  template <typename Each>
+  void ForEach(std::int64_t from, Each each) const {
+    std::string piece;
+    for (std::int64_t k = std::max<std::int64_t>(from, 1); k <= count_; k += kPerPiece) {
+      const std::int64_t n = std::min<std::int64_t>(kPerPiece, count_ - k + 1);
+      Read(k, n, &piece);
+      for (std::int64_t i = 0; i < n; ++i)
+        each(k + i, std::string_view(piece).substr(static_cast<std::size_t>(i) * bookdata::kRecordLength,
+                                                   bookdata::kRecordLength));
+    }
+  }
+
+ private:
+  static constexpr std::int64_t kPerPiece = 512;
+  void Read(std::int64_t first, std::int64_t n, std::string* piece) const;
+
+  std::unique_ptr<platform::FileReader> file_;
+  std::int64_t count_ = 0;
 };
 
 // "DIR/NAME" ("NAME" when dir is empty or ".").

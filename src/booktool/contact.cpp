@@ -30,7 +30,13 @@ const TextField& FieldOf(Text text) { return TextFields()[static_cast<std::size_
 
 Contact ContactOfRecord(const bookdata::Record& rec) {
   Contact c;
-  for (const TextField& f : TextFields()) c[f.text] = ToUtf8(rec.Get(f.field));
+  for (const TextField& f : TextFields()) {
+    std::string text = rec.Get(f.field);
+    // Printable ASCII is the same in UTF-8: the field as it is.
+    c[f.text] = std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })
+                    ? std::move(text)
+                    : ToUtf8(text);
+  }
   c.log_it = rec.GetInt(bookdata::kLogItOffset);
   c.job_code = rec.GetInt(bookdata::kJobCodeOffset);
   c.spare1 = rec.GetInt(bookdata::kSpare1Offset);
@@ -41,9 +47,18 @@ Contact ContactOfRecord(const bookdata::Record& rec) {
 bookdata::Record RecordOfContact(const Contact& contact, std::vector<Cut>* cuts, int* unknown) {
   bookdata::Record rec;
   for (const TextField& f : TextFields()) {
-    const std::string bytes = platform::RTrim(ToCp437(contact[f.text], unknown));
+    const std::string& text = contact[f.text];
+    if (text.empty()) continue;  // a new record's field is blank already
+    if (text.size() <= static_cast<std::size_t>(f.field.width) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+      rec.Set(f.field, text);  // printable ASCII that fits: the same bytes in the code page
+      continue;
+    }
+    const std::string bytes = ToCp437(text, unknown);
     const auto width = static_cast<std::size_t>(f.field.width);
-    if (bytes.size() > width && cuts) {
+    // Blanks at the end do not count: the field is blank-padded anyway.
+    const std::size_t used = bytes.find_last_not_of(' ') + 1;
+    if (used > width && cuts) {
       cuts->push_back(Cut{f.label, f.field.width, ToUtf8(platform::RTrim(bytes.substr(0, width)))});
     }
     rec.Set(f.field, bytes);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 #include <unordered_set>
+#include <functional>
 
 #include "bookdata/bookfile.h"
 #include "bookdata/identity.h"
@@ -42,9 +43,13 @@ std::string Describe(const bookdata::Record& rec) {
 
 // The entries read from the files, already as records: their bytes one
 // after the other (309 each, so that they take no more room than in the
-// book) and where each came from.
+// book), in pieces of a few thousand records, so that the list grows
+// without being copied and can be given back piece by piece once the
+// book holds its entries; and where each came from.
 struct Pending {
-  std::string bytes;
+  static constexpr std::size_t kPerPiece = 4096;
+  std::vector<std::string> pieces;
+  std::size_t bytes = 0;
   std::vector<std::string> files;
   struct Origin {
     std::uint32_t file;
@@ -56,8 +61,21 @@ struct Pending {
   std::vector<std::size_t> uid_ends;  // where each ends in uids
 
   std::size_t Size() const { return origins.size(); }
+  void Append(const std::string& record) {
+    if (pieces.empty() || pieces.back().size() == kPerPiece * bookdata::kRecordLength) {
+      pieces.emplace_back();
+      pieces.back().reserve(kPerPiece * bookdata::kRecordLength);
+    }
+    pieces.back() += record;
+    bytes += record.size();
+  }
   bookdata::Record At(std::size_t i) const {
-    return bookdata::Record(bytes.substr(i * bookdata::kRecordLength, bookdata::kRecordLength));
+    return bookdata::Record(
+        pieces[i / kPerPiece].substr(i % kPerPiece * bookdata::kRecordLength, bookdata::kRecordLength));
+  }
+  // Gives back the piece of record i once its last record has been taken.
+  void Taken(std::size_t i) {
+    if (i % kPerPiece == kPerPiece - 1 || i + 1 == Size()) std::string().swap(pieces[i / kPerPiece]);
   }
   std::string_view Uid(std::size_t i) const {
     const std::size_t start = i == 0 ? 0 : uid_ends[i - 1];
@@ -83,19 +101,26 @@ class Collector {
     if (pending_.files.empty() || pending_.files.back() != file) pending_.files.push_back(file);
     pending_.origins.push_back(
         Pending::Origin{static_cast<std::uint32_t>(pending_.files.size() - 1), line, row});
-    const std::string where = pending_.Where(pending_.Size() - 1);
     std::vector<Cut> cuts;
     int unknown = 0;
     bookdata::Record rec = RecordOfContact(contact, &cuts, &unknown);
-    const std::string who = where + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
-    for (const std::string& note : notes) out_ << who << ": " << note << "\n";
-    for (const Cut& cut : cuts)
-      out_ << who << ": " << cut.label << " cut to " << cut.width << " characters: " << Quoted(cut.kept)
-           << ".\n";
-    if (unknown > 0)
-      out_ << who << ": " << unknown << (unknown == 1 ? " character" : " characters")
-           << " without a form in the program's character set written as \"?\".\n";
-    pending_.bytes += rec.Bytes();
+    std::string who;  // said only when there is something to tell
+    if (!notes.empty() || !cuts.empty() || unknown > 0)
+      who = pending_.Where(pending_.Size() - 1) + " " + Quoted(ToUtf8(rec.Get(bookdata::kName)));
+    // What there is to tell of the card, written in one piece.
+    std::string told;
+    for (const std::string& note : notes) told.append(who).append(": ").append(note).append("\n");
+    for (const Cut& cut : cuts) {
+      told.append(who).append(": ").append(cut.label).append(" cut to ").append(std::to_string(cut.width));
+      told.append(" characters: \"").append(cut.kept).append("\".\n");
+    }
+    if (unknown > 0) {
+      told.append(who).append(": ").append(std::to_string(unknown));
+      told.append(unknown == 1 ? " character" : " characters");
+      told.append(" without a form in the program's character set written as \"?\".\n");
+    }
+    if (!told.empty()) out_.write(told.data(), static_cast<std::streamsize>(told.size()));
+    pending_.Append(rec.Bytes());
     pending_.uids += uid;
     pending_.uid_ends.push_back(pending_.uids.size());
   }
@@ -103,6 +128,81 @@ class Collector {
  private:
   std::ostream& out_;
   Pending& pending_;
+};
+
+// The keys of the book's entries (DuplicateKey) as a table of their
+// hashes, each pointing at the record it came from, so that a book of a
+// hundred thousand entries keeps no second copy of its names and numbers.
+// A record is compared only when its hash is the same.
+class BookKeys {
+ public:
+  BookKeys(const BookImage& book, std::size_t expected) : book_(book) { Resize(expected * 2); }
+
+  // Takes the key of `rec`, which is (or is put before the next call)
+  // record `record` of the book; false when an entry of that key is there.
+  bool Insert(const bookdata::Record& rec, std::int64_t record) {
+    const auto hash = static_cast<std::uint32_t>(HashOf(rec) >> 32) | 1;  // 0 marks a free slot
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.hash == 0) {
+        slot = Slot{hash, static_cast<std::uint32_t>(record)};
+        if (++used_ * 2 > slots_.size()) Resize(slots_.size() * 2);
+        return true;
+      }
+      if (slot.hash == hash && DuplicateKey(book_.At(slot.record)) == DuplicateKey(rec)) return false;
+    }
+  }
+
+ private:
+  // Eight bytes, so that the table of a large book stays in the caches.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;  // a book holds far fewer than 2^32 records
+  };
+
+  // FNV-1a of DuplicateKey(rec), without making it when the name is ASCII
+  // (whose folding is to small letters).
+  static std::uint64_t HashOf(const bookdata::Record& rec) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto take = [&](char c) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    };
+    const std::string_view bytes = rec.Bytes();
+    const auto field = [&](bookdata::Field f) {
+      std::string_view text = bytes.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      return text;
+    };
+    const std::string_view name = field(bookdata::kName);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      for (char c : name) take(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      take('\n');
+      for (char c : field(bookdata::kNumber)) take(c);
+    } else {
+      for (char c : DuplicateKey(rec)) take(c);
+    }
+    return hash;
+  }
+
+  void Resize(std::size_t at_least) {
+    std::size_t size = 16;
+    while (size < at_least) size *= 2;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.hash == 0) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].hash != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  const BookImage& book_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0, used_ = 0;
 };
 
 bool LooksLikeVCard(const std::string& head) {
@@ -128,7 +228,7 @@ void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* ski
     collector.Add(contact, in.Name(), card.line, false, notes, CardUid(card));
   });
   try {
-    in.Lines([&](const std::string& line) { reader.Line(line); });
+    in.Lines([&](std::string& line) { reader.Take(line); });
     reader.Finish();
   } catch (const ToolError& e) {
     const std::string what = e.what();
@@ -226,44 +326,66 @@ int Export(const ExportOptions& o, std::ostream& out, std::ostream& err) {
   if (!lock && problem == platform::LockProblem::kHeld)
     throw ToolError("Cannot export " + BookText(o.book) + ": " + why +
                     " Leave Telvox there first: the book is exported only while nothing changes it.");
-  const BookImage image = ReadBook(o.dir, o.book);
-  if (!image.exists)
-    throw ToolError("There is no " + BookText(o.book) + ": " + image.path + " does not exist.");
-  std::string text = o.csv ? CsvHeader() : "";
-  int entries = 0;
-  std::vector<CardIdentity> ids;
+  const BookReader book(o.dir, o.book);
+  if (!book.exists)
+    throw ToolError("There is no " + BookText(o.book) + ": " + book.path + " does not exist.");
+  bookdata::IdentityFile known;
   if (!o.csv) {
-    bookdata::IdentityFile known;
     try {
-      known = ReadBookIdentities(image);
+      known = ReadBookIdentities(book);
     } catch (const ToolError& e) {
       err << e.what() << " The cards carry UIDs made from the entries' names and numbers instead.\n";
     }
-    ids = BookIdentities(image, known);
   }
-  for (std::int64_t k = image.FirstEntry(); k <= image.Count(); ++k) {
-    const bookdata::Record rec = image.At(k);
-    if (bookdata::IsVacantRecord(rec)) continue;
-    const Contact contact = ContactOfRecord(rec);
-    text += o.csv
-                ? CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset))
-                : WriteVCard(contact, o.vcard_version, ids[static_cast<std::size_t>(k - image.FirstEntry())]);
-    ++entries;
-  }
-  const std::string what = std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " +
-                           BookText(o.book) + " exported";
+  // The book is read twice a piece at a time: once for the identities
+  // (which UIDs are the entries' own, before any is made for another),
+  // then for the text, which goes out through a buffer of a bounded size.
+  bookdata::EntryUidFinder uids(o.book, known);
+  if (!o.csv)
+    book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view rec) { uids.See(k, rec); });
+  constexpr std::size_t kBuffer = 256 * 1024;
+  int entries = 0;
+  const auto produce = [&](const platform::ContentSink& sink) {
+    entries = 0;
+    uids.Restart();
+    std::string text = o.csv ? CsvHeader() : "";
+    text.reserve(kBuffer + 4096);
+    CardIdentity id;
+    book.ForEach(book.FirstEntry(), [&](std::int64_t k, std::string_view bytes) {
+      const bookdata::Record rec{std::string(bytes)};
+      if (bookdata::IsVacantRecord(rec)) return;
+      const Contact contact = ContactOfRecord(rec);
+      if (o.csv) {
+        text += CsvRow(contact, rec.GetInt(bookdata::kRecNumOffset));
+      } else {
+        id.uid = uids.Uid(k, bytes);
+        AppendVCard(text, contact, o.vcard_version, id);
+      }
+      ++entries;
+      if (text.size() >= kBuffer) {
+        sink(text);
+        text.clear();
+      }
+    });
+    if (!text.empty()) sink(text);
+  };
+  const auto what = [&] {
+    return std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " of " + BookText(o.book) +
+           " exported";
+  };
   if (!to_file) {
-    out << text;
+    produce(
+        [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     out.flush();
     if (!out) throw ToolError("Cannot write to standard output.");
-    err << what << ".\n";
+    err << what() << ".\n";
   } else {
     try {
-      platform::ReplaceFile(o.output, text);
+      platform::ReplaceFileWith(o.output, produce);
     } catch (const platform::FileError& e) {
       throw ToolError(e.what());
     }
-    out << what << " to " << o.output << ".\n";
+    out << what() << " to " << o.output << ".\n";
   }
   return kExitOk;
 }
@@ -302,19 +424,20 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
   }
   bookdata::SerialSource serials(book.bytes, book.book, identities);
 
-  std::unordered_set<std::string> keys;
+  BookKeys keys(book, static_cast<std::size_t>(std::max<std::int64_t>(book.Count(), 0)) + pending.Size());
   for (std::int64_t k = book.FirstEntry(); k <= book.Count(); ++k) {
     const bookdata::Record rec = book.At(k);
-    if (!bookdata::IsVacantRecord(rec)) keys.insert(DuplicateKey(rec));
+    if (!bookdata::IsVacantRecord(rec)) keys.Insert(rec, k);
   }
   std::int64_t position = book.NewEntryPosition();
   const std::int64_t first_new = position;
-  book.bytes.reserve(book.bytes.size() + pending.bytes.size());
+  book.bytes.reserve(book.bytes.size() + pending.bytes);
 
   int added = 0, skipped = 0;
   for (std::size_t i = 0; i < pending.Size(); ++i) {
     bookdata::Record record = pending.At(i);
-    if (!keys.insert(DuplicateKey(record)).second) {
+    pending.Taken(i);
+    if (!keys.Insert(record, position)) {
       out << pending.Where(i) << ": " << Describe(record) << " is already in " << BookText(o.book)
           << ": skipped.\n";
       ++skipped;
@@ -327,17 +450,21 @@ int Import(const ImportOptions& o, std::ostream& out, std::ostream& err) {
           << " has the UID of an entry already in the book: it is given a new one.\n";
       uid.clear();
     }
-    if (uid.empty()) uid = bookdata::NewUid();
+    // A card's own UID is kept among those taken, so that a later card of
+    // the same UID gets a new one; a UID made here is new to every card.
+    const bool made = uid.empty();
+    if (made) uid = bookdata::NewUid();
     const std::uint32_t serial = serials.Next();
     bookdata::SetEntrySerial(record, serial);
-    uids.insert(identities.uids[serial] = std::move(uid));
+    // Serials come in rising order: each goes at the end of the map.
+    const auto at = identities.uids.insert_or_assign(identities.uids.end(), serial, std::move(uid));
+    if (!made) uids.insert(at->second);
     identities.last = std::max(identities.last, serial);
     if (o.dry_run)
       out << pending.Where(i) << ": " << Describe(record) << " would be record " << position << ".\n";
     book.Put(position++, record);
     ++added;
   }
-  std::string().swap(pending.bytes);
   std::string().swap(pending.uids);
   if (position - 1 > kMostBookRecords)
     throw ToolError("Cannot import into " + BookText(o.book) + ": it would have " +

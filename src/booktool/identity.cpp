@@ -22,13 +22,21 @@ std::string ContentHash(const Contact& contact) {
   return HashHex(rec.Bytes().substr(0, bookdata::kRecNumOffset));
 }
 
-bookdata::IdentityFile ReadBookIdentities(const BookImage& book) {
+namespace {
+
+template <typename Book>
+bookdata::IdentityFile IdentitiesBeside(const Book& book) {
   try {
     return bookdata::ReadIdentities(book.Beside(bookdata::IdentityFileName(book.book)));
   } catch (const platform::FileError& e) {
     throw ToolError(e.what());
   }
 }
+
+}  // namespace
+
+bookdata::IdentityFile ReadBookIdentities(const BookImage& book) { return IdentitiesBeside(book); }
+bookdata::IdentityFile ReadBookIdentities(const BookReader& book) { return IdentitiesBeside(book); }
 
 std::vector<CardIdentity> BookIdentities(const BookImage& book, const bookdata::IdentityFile& ids) {
   std::vector<CardIdentity> out;

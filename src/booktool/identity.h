@@ -18,6 +18,7 @@ namespace booktool {
 // (bookdata/identity.h); none when there is no such file. ToolError for a
 // file that cannot be read or is damaged.
 bookdata::IdentityFile ReadBookIdentities(const BookImage& book);
+bookdata::IdentityFile ReadBookIdentities(const BookReader& book);
 
 // The identity of every entry of a book, by record: element k -
 // FirstEntry() for record k (an empty uid for a vacant record). An entry

@@ -81,7 +81,7 @@ std::string_view InputFile::Next() {
   return piece;
 }
 
-void InputFile::Lines(const std::function<void(const std::string&)>& on_line) {
+void InputFile::Lines(const std::function<void(std::string&)>& on_line) {
   std::string line;
   for (;;) {
     const std::string_view piece = Next();

@@ -25,8 +25,9 @@ class InputFile {
   // The next piece of the file, empty at its end. Throws ToolError for a
   // read error or a zero byte.
   std::string_view Next();
-  // Every line, without its line end (LF or CR LF), in order.
-  void Lines(const std::function<void(const std::string&)>& on_line);
+  // Every line, without its line end (LF or CR LF), in order. The
+  // callback may take the line's bytes (swap them out).
+  void Lines(const std::function<void(std::string&)>& on_line);
   std::size_t BytesRead() const { return total_; }
 
  private:

@@ -12,9 +12,22 @@
 
 namespace booktool {
 
-std::string ToUtf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
+namespace {
+
+// Printable ASCII is the same bytes in UTF-8 and in the code page.
+bool PrintableAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::string& cp437) {
+  if (PrintableAscii(cp437)) return cp437;
+  return platform::Cp437ToUtf8(cp437);
+}
 
 std::string ToCp437(const std::string& utf8, int* unknown) {
+  if (PrintableAscii(utf8)) return utf8;
   return platform::Utf8ToCodePage(utf8, platform::ControlCharacters::Blank, nullptr, unknown);
 }
 

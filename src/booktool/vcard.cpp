@@ -19,20 +19,16 @@ namespace {
 // than any card of a phone book needs).
 constexpr std::size_t kLongestLine = 8u << 20;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+// Without blanks and tabs at either end; the text is taken and handed on,
+// not copied.
+std::string Trim(std::string s) {
+  std::size_t end = s.size();
+  while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+  s.resize(end);
+  std::size_t first = 0;
+  while (first < s.size() && (s[first] == ' ' || s[first] == '\t')) ++first;
+  s.erase(0, first);
   return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
@@ -40,10 +36,27 @@ bool StartsNoCase(const std::string& s, const std::string& prefix) {
          platform::EqualNoCase(std::string_view(s).substr(0, prefix.size()), prefix);
 }
 
+// The reader works on views of the line it holds: a card of ten
+// properties is read without a copy of each piece it looks at.
+std::string_view TrimView(std::string_view s) {
+  std::size_t first = 0, end = s.size();
+  while (first < end && (s[first] == ' ' || s[first] == '\t')) ++first;
+  while (end > first && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+  return s.substr(first, end - first);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperOf(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
 // ------------------------------------------------------------- writing
 
-std::string Escape(const std::string& text) {
-  std::string out;
+// Appends text with the escapes of a vCard value (\\ \, \; \n).
+void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     if (c == '\\' || c == ',' || c == ';') {
       out += '\\';
@@ -54,11 +67,10 @@ std::string Escape(const std::string& text) {
       out += c;
     }
   }
-  return out;
 }
 
 // A content line folded after 75 bytes, never inside a UTF-8 sequence.
-void AppendLine(std::string& out, const std::string& line) {
+void AppendLine(std::string& out, std::string_view line) {
   std::size_t start = 0, limit = 75;
   while (line.size() - start > limit) {
     std::size_t cut = start + limit;
@@ -75,27 +87,29 @@ void AppendLine(std::string& out, const std::string& line) {
 // ------------------------------------------------------------- reading
 
 // The properties a card's entry is made of; others are not kept.
-const std::set<std::string>& UsedProperties() {
-  static const std::set<std::string> used = {"PRODID",
-                                             "UID",
-                                             "REV",
-                                             "FN",
-                                             "N",
-                                             "ORG",
-                                             "ADR",
-                                             "TEL",
-                                             "EMAIL",
-                                             "NOTE",
-                                             "X-TELVOX-CSERVE",
-                                             "X-TELVOX-SPECIAL",
-                                             "X-TELVOX-OLDSTATE",
-                                             "X-TELVOX-LOGGING",
-                                             "X-TELVOX-JOBCODE"};
-  return used;
+bool UsedProperty(std::string_view name) {
+  static constexpr std::string_view kUsed[] = {"PRODID",
+                                               "UID",
+                                               "REV",
+                                               "FN",
+                                               "N",
+                                               "ORG",
+                                               "ADR",
+                                               "TEL",
+                                               "EMAIL",
+                                               "NOTE",
+                                               "X-TELVOX-CSERVE",
+                                               "X-TELVOX-SPECIAL",
+                                               "X-TELVOX-OLDSTATE",
+                                               "X-TELVOX-LOGGING",
+                                               "X-TELVOX-JOBCODE"};
+  for (std::string_view used : kUsed)
+    if (used == name) return true;
+  return false;
 }
 
 // Position of the first ":" outside double quotes, or npos.
-std::size_t ValueColon(const std::string& line) {
+std::size_t ValueColon(std::string_view line) {
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
@@ -104,18 +118,20 @@ std::size_t ValueColon(const std::string& line) {
   return std::string::npos;
 }
 
-std::vector<std::string> SplitUnquoted(const std::string& s, char sep) {
-  std::vector<std::string> parts(1);
+// Calls each(piece) for the pieces of s between the separators outside
+// double quotes.
+template <typename Each>
+void ForEachUnquoted(std::string_view s, char sep, Each each) {
   bool quoted = false;
-  for (char c : s) {
-    if (c == '"') quoted = !quoted;
-    if (c == sep && !quoted) {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') quoted = !quoted;
+    if (s[i] == sep && !quoted) {
+      each(s.substr(start, i - start));
+      start = i + 1;
     }
   }
-  return parts;
+  each(s.substr(start));
 }
 
 int HexDigit(char c) {
@@ -140,9 +156,9 @@ std::string DecodeQuotedPrintable(const std::string& s) {
   return out;
 }
 
-bool IsQuotedPrintableLine(const std::string& line) {
+bool IsQuotedPrintableLine(std::string_view line) {
   const std::size_t colon = ValueColon(line);
-  return Upper(line.substr(0, colon == std::string::npos ? line.size() : colon)).find("QUOTED-PRINTABLE") !=
+  return UpperOf(line.substr(0, colon == std::string::npos ? line.size() : colon)).find("QUOTED-PRINTABLE") !=
          std::string::npos;
 }
 
@@ -151,52 +167,80 @@ bool IsQuotedPrintableLine(const std::string& line) {
 // ------------------------------------------------------------- writing
 
 std::string WriteVCard(const Contact& c, int version, const CardIdentity& id) {
-  const bool v3 = version == 3;
   std::string out;
+  out.reserve(512);  // a card of a full entry, so that it grows once at most
+  AppendVCard(out, c, version, id);
+  return out;
+}
+
+void AppendVCard(std::string& out, const Contact& c, int version, const CardIdentity& id) {
+  const bool v3 = version == 3;
+  // Each content line is put together here, then folded into the card.
+  static thread_local std::string line;
+  // A property of one value: its head ("FN:") and the value escaped.
+  const auto property = [&](std::string_view head, const std::string& value) {
+    line.assign(head);
+    AppendEscaped(line, value);
+    AppendLine(out, line);
+  };
   AppendLine(out, "BEGIN:VCARD");
   AppendLine(out, v3 ? "VERSION:3.0" : "VERSION:4.0");
   AppendLine(out, "PRODID:-//Telvox//telvox-books//EN");
-  if (!id.uid.empty()) AppendLine(out, "UID:" + Escape(id.uid));
-  if (!id.rev.empty()) AppendLine(out, "REV:" + id.rev);
+  if (!id.uid.empty()) property("UID:", id.uid);
+  if (!id.rev.empty()) {
+    line.assign("REV:");
+    line += id.rev;
+    AppendLine(out, line);
+  }
   const std::string& name = c[Text::kName];
-  AppendLine(out, "FN:" + Escape(name));
+  property("FN:", name);
   // "Family, Given" is the one form of a name that says which part is
   // which; any other name goes whole into the family name.
   const std::size_t comma = name.find(", ");
+  line.assign("N:");
   if (comma != std::string::npos && comma > 0 && name.find(", ", comma + 1) == std::string::npos) {
-    AppendLine(out,
-               "N:" + Escape(name.substr(0, comma)) + ";" + Escape(Trim(name.substr(comma + 2))) + ";;;");
+    AppendEscaped(line, std::string_view(name).substr(0, comma));
+    line += ';';
+    AppendEscaped(line, TrimView(std::string_view(name).substr(comma + 2)));
+    line += ";;;";
   } else {
-    AppendLine(out, "N:" + Escape(name) + ";;;;");
+    AppendEscaped(line, name);
+    line += ";;;;";
   }
-  if (!c[Text::kCompany].empty()) AppendLine(out, "ORG:" + Escape(c[Text::kCompany]));
+  AppendLine(out, line);
+  if (!c[Text::kCompany].empty()) property("ORG:", c[Text::kCompany]);
   if (!c[Text::kStreet].empty() || !c[Text::kCity].empty() || !c[Text::kState].empty() ||
       !c[Text::kZip].empty() || !c[Text::kCountry].empty()) {
-    AppendLine(out, "ADR:;;" + Escape(c[Text::kStreet]) + ";" + Escape(c[Text::kCity]) + ";" +
-                        Escape(c[Text::kState]) + ";" + Escape(c[Text::kZip]) + ";" +
-                        Escape(c[Text::kCountry]));
+    line.assign("ADR:;;");
+    AppendEscaped(line, c[Text::kStreet]);
+    for (Text part : {Text::kCity, Text::kState, Text::kZip, Text::kCountry}) {
+      line += ';';
+      AppendEscaped(line, c[part]);
+    }
+    AppendLine(out, line);
   }
   // The number is text as typed (letters, pauses, prefixes), not a URI.
   // A plain TEL is what every reader takes for a voice number; abook
   // drops one that names only the type voice, or only the value type.
-  if (!c[Text::kNumber].empty())
-    AppendLine(out, (v3 ? "TEL:" : "TEL;VALUE=text;TYPE=voice,work:") + Escape(c[Text::kNumber]));
-  if (!c[Text::kFax].empty())
-    AppendLine(out, (v3 ? "TEL;TYPE=FAX:" : "TEL;VALUE=text;TYPE=fax:") + Escape(c[Text::kFax]));
+  if (!c[Text::kNumber].empty()) property(v3 ? "TEL:" : "TEL;VALUE=text;TYPE=voice,work:", c[Text::kNumber]);
+  if (!c[Text::kFax].empty()) property(v3 ? "TEL;TYPE=FAX:" : "TEL;VALUE=text;TYPE=fax:", c[Text::kFax]);
   if (!c[Text::kCServe].empty()) {
     if (LooksLikeEmail(c[Text::kCServe])) {
-      AppendLine(out, (v3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL:") + Escape(c[Text::kCServe]));
+      property(v3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL:", c[Text::kCServe]);
     } else {
-      AppendLine(out, "X-TELVOX-CSERVE:" + Escape(c[Text::kCServe]));
+      property("X-TELVOX-CSERVE:", c[Text::kCServe]);
     }
   }
-  if (!c[Text::kRemarks].empty()) AppendLine(out, "NOTE:" + Escape(c[Text::kRemarks]));
-  if (!c[Text::kSpecial].empty()) AppendLine(out, "X-TELVOX-SPECIAL:" + Escape(c[Text::kSpecial]));
-  if (!c[Text::kOldState].empty()) AppendLine(out, "X-TELVOX-OLDSTATE:" + Escape(c[Text::kOldState]));
-  AppendLine(out, "X-TELVOX-LOGGING:" + std::to_string(c.log_it));
-  AppendLine(out, "X-TELVOX-JOBCODE:" + std::to_string(c.job_code));
+  if (!c[Text::kRemarks].empty()) property("NOTE:", c[Text::kRemarks]);
+  if (!c[Text::kSpecial].empty()) property("X-TELVOX-SPECIAL:", c[Text::kSpecial]);
+  if (!c[Text::kOldState].empty()) property("X-TELVOX-OLDSTATE:", c[Text::kOldState]);
+  line.assign("X-TELVOX-LOGGING:");
+  line += std::to_string(c.log_it);
+  AppendLine(out, line);
+  line.assign("X-TELVOX-JOBCODE:");
+  line += std::to_string(c.job_code);
+  AppendLine(out, line);
   AppendLine(out, "END:VCARD");
-  return out;
 }
 
 // ------------------------------------------------------------- reading
@@ -205,18 +249,34 @@ std::vector<std::string> Property::Param(const std::string& param) const {
   std::vector<std::string> values;
   for (const auto& [name, value] : params) {
     if (name != param) continue;
-    for (const std::string& v : SplitUnquoted(value, ',')) values.push_back(Lower(Trim(v)));
+    ForEachUnquoted(value, ',', [&](std::string_view v) {
+      std::string lower(TrimView(v));
+      for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      values.push_back(std::move(lower));
+    });
   }
   return values;
 }
 
 bool Property::HasType(const std::string& type) const {
-  const auto types = Param("TYPE");
-  return std::find(types.begin(), types.end(), type) != types.end();
+  bool found = false;
+  for (const auto& [name, value] : params) {
+    if (found) break;
+    if (name != "TYPE") continue;
+    ForEachUnquoted(value, ',', [&](std::string_view v) {
+      if (!found && platform::EqualNoCase(TrimView(v), type)) found = true;
+    });
+  }
+  return found;
 }
 
-std::string Unescape(const std::string& value) {
+namespace {
+
+std::string UnescapeView(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;
+  out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\' && i + 1 < value.size()) {
       const char n = value[i + 1];
@@ -236,27 +296,35 @@ std::string Unescape(const std::string& value) {
   return out;
 }
 
+}  // namespace
+
+std::string Unescape(const std::string& value) { return UnescapeView(value); }
+
 std::vector<std::string> Components(const std::string& value) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      parts.back() += value[i];
-      parts.back() += value[++i];
-    } else if (value[i] == ';') {
-      parts.emplace_back();
-    } else {
-      parts.back() += value[i];
+  std::vector<std::string> parts;
+  parts.reserve(static_cast<std::size_t>(std::count(value.begin(), value.end(), ';')) + 1);
+  const std::string_view all(value);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\\' && i + 1 < all.size()) {
+      ++i;
+    } else if (all[i] == ';') {
+      parts.push_back(UnescapeView(all.substr(start, i - start)));
+      start = i + 1;
     }
   }
-  for (std::string& p : parts) p = Unescape(p);
+  parts.push_back(UnescapeView(all.substr(start)));
   return parts;
 }
 
-void VCardReader::Line(const std::string& raw) {
+void VCardReader::Line(const std::string& raw) { Physical(raw, nullptr); }
+
+void VCardReader::Take(std::string& raw) { Physical(raw, &raw); }
+
+void VCardReader::Physical(std::string_view line, std::string* owner) {
   ++line_;
-  std::string line = raw;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   if (pending_qp_) {
     // A quoted-printable soft break: the value goes on in this line.
     pending_.pop_back();
@@ -265,7 +333,16 @@ void VCardReader::Line(const std::string& raw) {
     pending_.append(line, 1, std::string::npos);
   } else {
     if (!pending_.empty()) Logical(pending_, pending_line_);
-    pending_ = line;
+    if (owner) {
+      // The line's own bytes become the pending line.
+      const auto from = static_cast<std::size_t>(line.data() - owner->data());
+      const std::size_t length = line.size();
+      owner->resize(from + length);
+      owner->erase(0, from);
+      pending_.swap(*owner);
+    } else {
+      pending_.assign(line);
+    }
     pending_line_ = line_;
   }
   if (pending_.size() > kLongestLine)
@@ -294,18 +371,21 @@ void VCardReader::Logical(const std::string& line, int number) {
       throw ToolError("the card that begins on line " + std::to_string(card_.line) + " has more than " +
                       std::to_string(kMostCardProperties) + " properties: it is not a contact card.");
   }
-  if (Trim(line).empty()) return;
-  const std::size_t colon = ValueColon(line);
+  const std::string_view all(line);
+  if (TrimView(all).empty()) return;
+  const std::size_t colon = ValueColon(all);
   if (colon == std::string::npos) {
     // Base64 data of a vCard 2.1 photo may go on in lines of its own.
     if (depth_ > 0 && in_base64_) return;
     throw ToolError("line " + std::to_string(number) + " is not a vCard property (it has no \":\").");
   }
-  const std::string head = Upper(Trim(line.substr(0, colon)));
-  const std::string value = Trim(line.substr(colon + 1));
-  if (head == "BEGIN" && Upper(value) == "VCARD") {
+  const std::string_view head = TrimView(all.substr(0, colon));
+  const std::string_view value = TrimView(all.substr(colon + 1));
+  if (platform::EqualNoCase(head, "BEGIN") && platform::EqualNoCase(value, "VCARD")) {
     if (depth_++ == 0) {
-      card_ = Card{};
+      // Emptied, not made anew: the list of properties keeps its room
+      // from card to card.
+      Recycle();
       card_.line = number;
       card_bytes_ = 0;
       card_lines_ = 0;
@@ -313,13 +393,13 @@ void VCardReader::Logical(const std::string& line, int number) {
     in_base64_ = false;
     return;
   }
-  if (head == "END" && Upper(value) == "VCARD") {
+  if (platform::EqualNoCase(head, "END") && platform::EqualNoCase(value, "VCARD")) {
     if (depth_ == 0)
       throw ToolError("line " + std::to_string(number) + " ends a card that never began (no BEGIN:VCARD).");
     if (--depth_ == 0) {
       ++cards_;
       on_card_(card_);
-      card_ = Card{};
+      Recycle();
     }
     return;
   }
@@ -328,58 +408,70 @@ void VCardReader::Logical(const std::string& line, int number) {
                     " lies outside any card: a vCard begins with BEGIN:VCARD.");
   }
   if (depth_ > 1) return;  // a card embedded in this one (a 2.1 AGENT)
-  if (head == "VERSION") {
-    card_.version = value;
+  if (platform::EqualNoCase(head, "VERSION")) {
+    card_.version = std::string(value);
     return;
   }
-  Property(line, number);
+  Property(line, number, colon);
 }
 
-void VCardReader::Property(const std::string& line, int number) {
-  const std::size_t colon = ValueColon(line);
-  std::vector<std::string> parts = SplitUnquoted(line.substr(0, colon), ';');
-  booktool::Property p;
+void VCardReader::Property(const std::string& line, int number, std::size_t colon) {
+  const std::string_view all(line);
+  // Made in its place in the card; taken back when it is not kept.
+  booktool::Property& p = card_.properties.emplace_back();
   p.line = number;
-  std::string name = Upper(Trim(parts[0]));
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) {
-    p.group = name.substr(0, dot);
-    name = name.substr(dot + 1);
-  }
-  p.name = name;
   std::string encoding, charset;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    const std::string param = Trim(parts[i]);
-    if (param.empty()) continue;
+  bool first = true;
+  ForEachUnquoted(all.substr(0, colon), ';', [&](std::string_view part) {
+    if (first) {
+      first = false;
+      const std::string_view name = TrimView(part);
+      const std::size_t dot = name.find('.');
+      if (dot != std::string_view::npos) p.group.assign(name.substr(0, dot));
+      p.name.assign(dot == std::string_view::npos ? name : name.substr(dot + 1));
+      for (char& c : p.group) c = UpperAscii(c);
+      for (char& c : p.name) c = UpperAscii(c);
+      return;
+    }
+    const std::string_view param = TrimView(part);
+    if (param.empty()) return;
     const std::size_t eq = param.find('=');
-    std::string key, val;
-    if (eq == std::string::npos) {
+    std::string key;
+    std::string_view val;
+    if (eq == std::string_view::npos) {
       // vCard 2.1 names a type or an encoding alone ("WORK", "QUOTED-PRINTABLE").
       val = param;
-      const std::string upper = Upper(param);
-      key = upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "8BIT" || upper == "7BIT"
+      key = platform::EqualNoCase(param, "QUOTED-PRINTABLE") || platform::EqualNoCase(param, "BASE64") ||
+                    platform::EqualNoCase(param, "8BIT") || platform::EqualNoCase(param, "7BIT")
                 ? "ENCODING"
                 : "TYPE";
     } else {
-      key = Upper(Trim(param.substr(0, eq)));
-      val = Trim(param.substr(eq + 1));
+      key = UpperOf(TrimView(param.substr(0, eq)));
+      val = TrimView(param.substr(eq + 1));
     }
     if (val.size() >= 2 && val.front() == '"' && val.back() == '"') val = val.substr(1, val.size() - 2);
-    if (key == "ENCODING") encoding = Upper(val);
-    if (key == "CHARSET") charset = val;
-    p.params.emplace_back(key, val);
-  }
+    if (key == "ENCODING") encoding = UpperOf(val);
+    if (key == "CHARSET") charset = std::string(val);
+    p.params.emplace_back(std::move(key), std::string(val));
+  });
   in_base64_ = encoding == "BASE64" || encoding == "B";
-  if (in_base64_ || !UsedProperties().count(p.name)) return;
-  std::string value = line.substr(colon + 1);
-  if (encoding == "QUOTED-PRINTABLE") value = DecodeQuotedPrintable(value);
-  if (!charset.empty() && Upper(charset) != "UTF-8") {
+  if (in_base64_ || !UsedProperty(p.name)) {
+    card_.properties.pop_back();
+    return;
+  }
+  p.value.assign(all.substr(colon + 1));
+  if (encoding == "QUOTED-PRINTABLE") p.value = DecodeQuotedPrintable(p.value);
+  if (!charset.empty() && !platform::EqualNoCase(charset, "UTF-8")) {
     std::string utf8;
     // A character set that iconv does not know leaves the bytes as they
     // are; ToCp437 reads bytes that are not UTF-8 as Windows-1252.
-    if (CharsetToUtf8(value, charset, &utf8)) value = utf8;
+    if (CharsetToUtf8(p.value, charset, &utf8)) p.value = utf8;
   }
-  p.value = std::move(value);
-  card_.properties.push_back(std::move(p));
+}
+
+void VCardReader::Recycle() {
+  card_.properties.clear();
+  card_.version.clear();
 }
 
 // ------------------------------------------------------------- mapping
@@ -390,9 +482,14 @@ namespace {
 // else none (INT_MAX).
 int Preference(const Property& p) {
   int pref = INT_MAX;
-  for (const std::string& v : p.Param("PREF"))
-    pref = std::min(pref, std::atoi(v.c_str()) > 0 ? std::atoi(v.c_str()) : 1);
-  if (p.HasType("pref")) pref = std::min(pref, 1);
+  for (const auto& [name, value] : p.params) {
+    if (name != "PREF") continue;
+    ForEachUnquoted(value, ',', [&](std::string_view v) {
+      const int n = std::atoi(std::string(TrimView(v)).c_str());
+      pref = std::min(pref, n > 0 ? n : 1);
+    });
+  }
+  if (pref > 1 && p.HasType("pref")) pref = 1;
   return pref;
 }
 
@@ -405,12 +502,13 @@ const Property* Choose(const std::vector<const Property*>& props) {
 }
 
 // A line break inside a value (an address in two lines) becomes ", ".
-std::string OneLine(const std::string& text) {
+std::string OneLine(std::string text) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; })) return text;
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
-      out = Trim(out);
+      out = Trim(std::move(out));
       if (!out.empty() && i + 1 < text.size()) out += ", ";
     } else {
       out += text[i];
@@ -436,7 +534,7 @@ std::string TelNumber(const Property& p) {
     v = v.substr(4);
     v = v.substr(0, v.find(';'));  // URI parameters (";ext=") are not dialed
   }
-  return OneLine(v);
+  return OneLine(std::move(v));
 }
 
 std::string Described(const Property& p, const std::string& text) {
@@ -447,6 +545,25 @@ std::string Described(const Property& p, const std::string& text) {
     kinds += kinds.empty() ? t : "," + t;
   }
   return "\"" + text + "\"" + (kinds.empty() ? "" : " (" + kinds + ")");
+}
+
+// BlankName of a text, looked at where it is when the characters the name
+// field holds are ASCII: blank when none of them is printable but a blank.
+bool BlankText(const std::string& utf8) {
+  const std::size_t n = std::min(utf8.size(), static_cast<std::size_t>(bookdata::kName.width));
+  bool blank = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = utf8[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return BlankName(utf8);
+    if (c > 0x20 && c < 0x7F) blank = false;
+  }
+  return blank;
+}
+
+// The same of a value with its escapes.
+bool BlankValue(const std::string& value) {
+  if (value.find('\\') != std::string::npos) return BlankName(Unescape(value));
+  return BlankText(value);
 }
 
 bool ReadInt(const std::string& text, int* value) {
@@ -463,20 +580,46 @@ bool ReadInt(const std::string& text, int* value) {
 
 bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>* notes, std::string* error) {
   Contact c;
-  std::vector<const Property*> fn, n, org, adr, voice, fax, email, note;
+  // The properties of each kind; kept from card to card, so that a file of
+  // cards does not allocate them anew for each.
+  static thread_local std::vector<const Property*> fn, n, org, adr, voice, fax, email, note;
+  for (auto* kind : {&fn, &n, &org, &adr, &voice, &fax, &email, &note}) kind->clear();
+  // Each number as dialed, worked out once.
+  static thread_local std::vector<std::pair<const Property*, std::string>> numbers;
+  numbers.clear();
+  const auto tel_number = [&](const Property& p) -> std::string {
+    for (const auto& [prop, number] : numbers)
+      if (prop == &p) return number;
+    return TelNumber(p);
+  };
+  // A card this tool wrote keeps its values exactly, blanks at either
+  // end included; other writers' blanks around values are dropped.
+  bool exact = false;
   for (const Property& p : card.properties) {
-    if (p.name == "FN" && !BlankName(Unescape(p.value))) fn.push_back(&p);
-    if (p.name == "N") n.push_back(&p);
-    if (p.name == "ORG") org.push_back(&p);
-    if (p.name == "ADR") adr.push_back(&p);
-    if (p.name == "EMAIL" && !Trim(p.value).empty()) email.push_back(&p);
-    if (p.name == "NOTE" && !Trim(p.value).empty()) note.push_back(&p);
-    if (p.name == "TEL" && !TelNumber(p).empty()) {
+    const std::string& name = p.name;
+    if (name == "TEL") {
+      std::string number = TelNumber(p);
+      if (number.empty()) continue;
+      numbers.emplace_back(&p, std::move(number));
       if (p.HasType("fax")) {
         fax.push_back(&p);
       } else if (!(p.HasType("pager") && !p.HasType("voice"))) {
         voice.push_back(&p);
       }
+    } else if (name == "FN") {
+      if (!BlankValue(p.value)) fn.push_back(&p);
+    } else if (name == "N") {
+      n.push_back(&p);
+    } else if (name == "ORG") {
+      org.push_back(&p);
+    } else if (name == "ADR") {
+      adr.push_back(&p);
+    } else if (name == "EMAIL") {
+      if (!TrimView(p.value).empty()) email.push_back(&p);
+    } else if (name == "NOTE") {
+      if (!TrimView(p.value).empty()) note.push_back(&p);
+    } else if (name == "PRODID") {
+      if (p.value.find("telvox-books") != std::string::npos) exact = true;
     }
   }
   auto note_more = [&](const std::vector<const Property*>& props, const Property* chosen,
@@ -486,12 +629,7 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
       if (p != chosen) notes->push_back(what + " " + Described(*p, text_of(*p)) + " left out.");
   };
 
-  // A card this tool wrote keeps its values exactly, blanks at either
-  // end included; other writers' blanks around values are dropped.
-  const bool exact = std::any_of(card.properties.begin(), card.properties.end(), [](const Property& p) {
-    return p.name == "PRODID" && p.value.find("telvox-books") != std::string::npos;
-  });
-  auto text = [&](const std::string& v) { return exact ? OneLine(v) : Trim(OneLine(v)); };
+  auto text = [&](std::string v) { return exact ? OneLine(std::move(v)) : Trim(OneLine(std::move(v))); };
   auto joined = [&](const std::vector<std::string>& parts, const std::string& sep) {
     if (!exact) return Join(parts, sep);
     std::string out;
@@ -513,26 +651,26 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
     c[Text::kName] = Join(order, " ");
   }
   if (!org.empty()) c[Text::kCompany] = joined(Components(org.front()->value), ", ");
-  if (BlankName(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
-  const bool nameless = BlankName(c[Text::kName]);
+  if (BlankText(c[Text::kName])) c[Text::kName] = c[Text::kCompany];
+  const bool nameless = BlankText(c[Text::kName]);
 
   if (const Property* a = Choose(adr)) {
     const auto parts = Components(a->value);
     auto part = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string(); };
     // post office box; extended address; street; locality; region; postal code; country
     c[Text::kStreet] = joined({part(2), part(1), part(0)}, ", ");
-    c[Text::kCity] = joined({part(3)}, "");
-    c[Text::kState] = joined({part(4)}, "");
-    c[Text::kZip] = joined({part(5)}, "");
-    c[Text::kCountry] = joined({part(6)}, "");
+    c[Text::kCity] = text(part(3));
+    c[Text::kState] = text(part(4));
+    c[Text::kZip] = text(part(5));
+    c[Text::kCountry] = text(part(6));
     note_more(adr, a, "Address", [](const Property& p) { return Join(Components(p.value), " "); });
   }
   const Property* number = Choose(voice);
-  if (number) c[Text::kNumber] = exact ? OneLine(Unescape(number->value)) : TelNumber(*number);
-  note_more(voice, number, "Number", TelNumber);
+  if (number) c[Text::kNumber] = exact ? OneLine(Unescape(number->value)) : tel_number(*number);
+  note_more(voice, number, "Number", tel_number);
   const Property* fax_number = fax.empty() ? nullptr : Choose(fax);
-  if (fax_number) c[Text::kFax] = exact ? OneLine(Unescape(fax_number->value)) : TelNumber(*fax_number);
-  note_more(fax, fax_number, "Fax", TelNumber);
+  if (fax_number) c[Text::kFax] = exact ? OneLine(Unescape(fax_number->value)) : tel_number(*fax_number);
+  note_more(fax, fax_number, "Fax", tel_number);
   const Property* mail = Choose(email);
   if (mail) c[Text::kCServe] = text(Unescape(mail->value));
   note_more(email, mail, "Mail address", [](const Property& p) { return Trim(Unescape(p.value)); });
@@ -544,6 +682,7 @@ bool ContactOfCard(const Card& card, Contact* contact, std::vector<std::string>*
   }
 
   for (const Property& p : card.properties) {
+    if (p.name.compare(0, 9, "X-TELVOX-") != 0) continue;
     const std::string v = Unescape(p.value);
     if (p.name == "X-TELVOX-CSERVE") c[Text::kCServe] = v;
     if (p.name == "X-TELVOX-SPECIAL") c[Text::kSpecial] = v;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CardIdentity {
 // (which must name its value type, and which abook reads only with a type
 // of its own: home, work or cell); the fax is TYPE=fax.
 std::string WriteVCard(const Contact& contact, int version, const CardIdentity& id = {});  // 4 or 3
+// The same card appended to out (an export of many cards, without a
+// string for each).
+void AppendVCard(std::string& out, const Contact& contact, int version, const CardIdentity& id = {});
 
 // One property of a card as read: the name in capitals, the group
 // ("item1" of "item1.TEL") and the parameters (names in capitals; a bare
@@ -67,12 +71,17 @@ class VCardReader {
  public:
   explicit VCardReader(std::function<void(Card&)> on_card) : on_card_(std::move(on_card)) {}
   void Line(const std::string& line);
+  // The same, but the reader may take the line's bytes rather than copy
+  // them: `line` is left with other text.
+  void Take(std::string& line);
   void Finish();  // at the end of the file
   int Cards() const { return cards_; }
 
  private:
+  void Physical(std::string_view line, std::string* owner);
   void Logical(const std::string& line, int number);
-  void Property(const std::string& line, int number);
+  void Property(const std::string& line, int number, std::size_t colon);
+  void Recycle();  // empties the card, keeping the room of its list
 
   std::function<void(Card&)> on_card_;
   std::string pending_;  // the logical line being unfolded

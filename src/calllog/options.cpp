@@ -16,13 +16,14 @@
 #include "logdata/logline.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/numeric.h"
 
 namespace calllog {
 
 namespace {
 
 std::string IntervalText(double seconds) {
-  if (std::isfinite(seconds) && seconds == std::floor(seconds) && std::fabs(seconds) < 1e9) {
+  if (std::isfinite(seconds) && seconds == platform::Floor(seconds) && std::fabs(seconds) < 1e9) {
     return platform::NumberText(static_cast<long>(seconds));
   }
   char buffer[64];
@@ -221,7 +222,8 @@ void StoreOptions(common::Session& session) {
   rec.SetInt(bookdata::kLogModesOffset, logdata::LogModesValue(LogMode(s, 1), LogMode(s, 2)));
   rec.SetInt(bookdata::kBeepOnOffset, static_cast<std::int16_t>(s.beep_on != 0 ? -1 : 0));
   rec.SetInt(bookdata::kBeepIntervalOffset,
-             static_cast<std::int16_t>(std::nearbyint(std::fmin(std::fmax(s.beep_interval, -32768), 32767))));
+             static_cast<std::int16_t>(platform::RoundHalfEven(
+                 std::isnan(s.beep_interval) ? -32768.0 : std::clamp(s.beep_interval, -32768.0, 32767.0))));
   session.book.WriteSettingsRecord(2, rec);
   session.book.Close();
 }

@@ -135,8 +135,16 @@ int Control::ScreenTop() const {
 }
 
 void Control::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
   caption_ = caption;
-  Invalidate();
+  if (kind_ == Kind::Label) {
+    // A label draws inside its own rows: only they are composed again
+    // (a clock ticking on the main window).
+    const int top = ScreenTop();
+    Runtime::Get().InvalidateRows(top, top + std::max(1, height_));
+  } else {
+    Invalidate();
+  }
 }
 
 std::string Control::Text() const { return behaviour_->Text(*this); }
@@ -271,8 +279,9 @@ void Control::Behaviour::SetValue(Control& c, int v) {
 }
 
 void Control::Behaviour::Clear(Control& c) {
-  c.items_.clear();
-  c.item_data_.clear();
+  // Emptied with their room: a long list's memory is free afterwards.
+  std::vector<std::string>().swap(c.items_);
+  std::vector<long>().swap(c.item_data_);
   c.list_index_ = -1;
   c.top_index_ = 0;
   c.Invalidate();

@@ -37,18 +37,32 @@ void Control::SetItems(std::vector<std::string> items, std::vector<long> item_da
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return LessNoCase(items[a], items[b]); });
-    items_.clear();
-    item_data_.clear();
-    items_.reserve(items.size());
-    item_data_.reserve(items.size());
-    for (std::size_t i : order) {
-      items_.push_back(std::move(items[i]));
-      item_data_.push_back(item_data[i]);
+    // The items put in that order where they are, cycle by cycle, so that
+    // a long list is never held twice.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+      if (order[start] == start) continue;
+      std::size_t at = start;
+      std::string item = std::move(items[start]);
+      const long data = item_data[start];
+      for (;;) {
+        const std::size_t from = order[at];
+        order[at] = at;
+        if (from == start) {
+          items[at] = std::move(item);
+          item_data[at] = data;
+          break;
+        }
+        items[at] = std::move(items[from]);
+        item_data[at] = item_data[from];
+        at = from;
+      }
     }
-  } else {
-    items_ = std::move(items);
-    item_data_ = std::move(item_data);
   }
+  // The list's room goes with the old items.
+  std::vector<std::string>().swap(items_);
+  std::vector<long>().swap(item_data_);
+  items_ = std::move(items);
+  item_data_ = std::move(item_data);
   list_index_ = -1;
   top_index_ = 0;
   new_index_ = -1;

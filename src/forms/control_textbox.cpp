@@ -226,6 +226,19 @@ void Control::ScrollToCaret() {
   CaretRowCol(row, col);
   if (WrapWidth() > 0) {
     scroll_x_ = 0;  // wrapped rows fit the width
+  } else if (multiline_) {
+    // The text moves sideways by pages, as nano's does: the first page
+    // while the caret is in the box, and then pages of the box's width
+    // less 8 columns, each showing 6 columns before its own as context.
+    // Typing on at the edge draws the box again once every page, not at
+    // every key, and the page follows from the caret's column alone.
+    if (col < w) {
+      scroll_x_ = 0;
+    } else if (w > 8) {
+      scroll_x_ = col - 6 - (col - 6) % (w - 8);
+    } else {
+      scroll_x_ = col - w + 1;
+    }
   } else {
     if (col < scroll_x_) scroll_x_ = col;
     if (col >= scroll_x_ + w) scroll_x_ = col - w + 1;

@@ -177,7 +177,8 @@ CursesDisplay::CursesDisplay(int in_fd, int out_fd, const char* term_type) : out
 
   width_ = COLS;
   height_ = LINES;
-  wrefresh(stdscr);
+  // The screen is cleared by the first frame's update (curses clears it on
+  // its first refresh), not by a refresh of its own here.
   if (mouse_) WriteRaw(kMouseOn);
   CheckSize();
 }
@@ -196,6 +197,15 @@ void CursesDisplay::Present(const CellGrid& grid, const Caret& caret) {
     return;
   }
   Draw(grid);
+}
+
+void CursesDisplay::PresentRows(const CellGrid& grid, const Caret& caret, int top, int bottom) {
+  if (suspended_ || closed_ || !have_last_ || full_redraw_) {
+    Present(grid, caret);
+    return;
+  }
+  caret_ = caret;
+  Draw(grid, top, bottom);
 }
 
 void CursesDisplay::SetCursor(const Caret& caret) {
@@ -316,7 +326,7 @@ std::vector<TerminfoKey> CursesDisplay::Keys() const {
 
 // ---- drawing ----
 
-void CursesDisplay::Draw(const CellGrid& grid) {
+void CursesDisplay::Draw(const CellGrid& grid, int top, int bottom) {
   const int w = COLS, h = LINES;
   if (w < kMinTerminalWidth || h < kMinTerminalHeight) {
     if (!notice_shown_ || notice_w_ != w || notice_h_ != h) ShowNotice(w, h);
@@ -331,11 +341,18 @@ void CursesDisplay::Draw(const CellGrid& grid) {
   }
   const bool full =
       full_redraw_ || !have_last_ || last_.Width() != grid.Width() || last_.Height() != grid.Height();
+  if (full) {
+    top = 0;
+    bottom = h;
+  }
+  const int keep_top = std::max(top, 0), keep_bottom = std::min(bottom, grid.Height());
+  top = std::max(top, 0);
+  bottom = std::min(bottom, h);
   const Cell blank{};
   const auto changed = [&](int x, int y) {
     return grid.Contains(x, y) && (!last_.Contains(x, y) || grid.At(x, y) != last_.At(x, y));
   };
-  for (int y = 0; y < h; ++y) {
+  for (int y = top; y < bottom; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool inside = grid.Contains(x, y);
       // The two halves of a wide character are drawn together: the right
@@ -348,7 +365,15 @@ void CursesDisplay::Draw(const CellGrid& grid) {
   }
   PlaceCursor();
   Refresh();
-  if (&grid != &last_) last_ = grid;
+  if (&grid != &last_) {
+    if (full) {
+      last_ = grid;
+    } else {
+      // The same size as the grid; only those rows changed.
+      for (int y = keep_top; y < keep_bottom; ++y)
+        for (int x = 0; x < grid.Width(); ++x) last_.At(x, y) = grid.At(x, y);
+    }
+  }
   have_last_ = true;
   full_redraw_ = false;
 }

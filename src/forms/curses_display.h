@@ -46,6 +46,8 @@ class CursesDisplay {
 
   // One frame: the changed cells and the caret in one update.
   void Present(const CellGrid& grid, const Caret& caret);
+  // Only the rows [top, bottom) differ from the frame presented before.
+  void PresentRows(const CellGrid& grid, const Caret& caret, int top, int bottom);
   void SetCursor(const Caret& caret);
   void Bell();
 
@@ -69,7 +71,7 @@ class CursesDisplay {
   const std::string& ResetSequence() const { return reset_; }
 
  private:
-  void Draw(const CellGrid& grid);
+  void Draw(const CellGrid& grid, int top = 0, int bottom = 1 << 20);
   // wide: the cell is the left half of a wide character whose right half
   // follows it.
   void PutCell(int x, int y, const Cell& cell, bool wide = false);

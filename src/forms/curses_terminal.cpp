@@ -103,6 +103,12 @@ class CursesTerminal : public Terminal {
     display_->Present(grid, caret);
   }
 
+  void PresentRows(const CellGrid& grid, const Caret& caret, int top, int bottom) override {
+    if (shut_) return;
+    Service(false);
+    display_->PresentRows(grid, caret, top, bottom);
+  }
+
   void SetCursor(int x, int y, bool visible) override {
     if (shut_) return;
     display_->SetCursor(Caret{x, y, visible});
@@ -142,6 +148,7 @@ class CursesTerminal : public Terminal {
         }
         continue;
       }
+      wake_ready_ = ready > 0 && (fds[0].revents & POLLIN);
       readable_ = ready > 0 && count == 2 && (fds[1].revents & POLLIN);
       if (ready > 0 && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
           !(fds[1].revents & POLLIN)) {
@@ -170,6 +177,7 @@ class CursesTerminal : public Terminal {
       const int ready = poll(fds, count, timeout_ms);
       if (ready < 0 && errno != EINTR) return Wake::kReady;  // the caller's next call says what is wrong
       if (ready <= 0) continue;
+      wake_ready_ = fds[0].revents & POLLIN;
       if (fd >= 0 && fds[1].revents != 0) return Wake::kReady;
       readable_ = count == 3 && (fds[2].revents & POLLIN);
       if (count == 3 && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[2].revents & POLLIN))
@@ -180,6 +188,10 @@ class CursesTerminal : public Terminal {
   bool InputPending() override {
     Service(false);
     if (!queue_.empty()) return true;
+    if (InputUsable() && !readable_) {
+      pollfd fd{in_fd_, POLLIN, 0};
+      readable_ = poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
+    }
     ReadInput();
     return !queue_.empty();
   }
@@ -230,7 +242,12 @@ class CursesTerminal : public Terminal {
   // waiting: the program is about to wait for input.
   void Service(bool waiting) {
     if (shut_) return;
-    signals_->Drain();
+    // The pipe only wakes the wait; what the handlers left is in their
+    // flags, read below at every call.
+    if (wake_ready_) {
+      signals_->Drain();
+      wake_ready_ = false;
+    }
     if (const int sig = signals_->RepeatedStop(); sig != 0 && waiting) {
       // Asked again to end while ending, and waiting for input as it ends:
       // the program ends now, through its own unwinding.
@@ -239,6 +256,7 @@ class CursesTerminal : public Terminal {
     if (signals_->TakeSuspendRequest()) StopProcess();
     if (signals_->TakeWindowChange()) {
       // Bytes that came before the change belong to the size before it.
+      readable_ = true;
       ReadInput();
       if (display_->CheckSize()) QueueResize();
     }
@@ -273,12 +291,14 @@ class CursesTerminal : public Terminal {
     return true;
   }
 
-  // Reads the bytes waiting, without blocking, and queues what they decode to.
+  // Reads the bytes waiting, without blocking, when the last wait found
+  // some (no read comes back empty on a wake-up for a timer), and queues
+  // what they decode to, with the keys held back whose time has come.
   void ReadInput() {
     if (!InputUsable()) return;
     platform::Clock& clock = platform::GetClock();
     char buf[4096];
-    for (int rounds = 0; rounds < 16; ++rounds) {
+    for (int rounds = 0; readable_ && rounds < 16; ++rounds) {
       const ssize_t n = read(in_fd_, buf, sizeof buf);
       if (n > 0) {
         empty_reads_ = 0;
@@ -347,6 +367,7 @@ class CursesTerminal : public Terminal {
   std::atomic<int> bells_{0};
   int empty_reads_ = 0;
   bool readable_ = false;  // the last poll found the terminal readable
+  bool wake_ready_ = true;  // the last poll found the wake-up pipe readable
   bool shut_ = false, input_gone_ = false, interrupt_queued_ = false;
 };
 

@@ -224,7 +224,10 @@ void Form::ResetDesign() {
 
 void Form::Refresh() {
   Invalidate();
-  Runtime::Get().Redraw();
+  // A window not on the screen has nothing to show: drawing now would put
+  // up a frame without it (at start-up, the desktop between the splash and
+  // the main window); it is drawn when it is shown.
+  if (visible_) Runtime::Get().Redraw();
 }
 
 void Form::SetFocus() {
@@ -486,11 +489,17 @@ Control* Form::HitTest(int sx, int sy) {
   return hit;
 }
 
-void Form::Draw(CellGrid& grid, bool active) const {
+void Form::Draw(CellGrid& grid, bool active, int top, int bottom) const {
   Runtime& rt = Runtime::Get();
   int l, t, w, h;
   ScreenRect(l, t, w, h);
-  Painter screen(grid);
+  Painter screen(grid, 0, top, grid.Width(), bottom);
+  if (t >= bottom || t + h + 1 <= top) {
+    // Neither the window nor its shadow is in those rows; an open list of
+    // a combo box may reach below it.
+    for (const auto& c : controls_) c->DrawDropDown(screen);
+    return;
+  }
   int title_bg = active ? rt.Setting(kTitleBarBack) : back_;
   int title_fg = active ? rt.Setting(kTitleBarFore) : fore_;
   if (window_state_ == kMinimized) {

@@ -614,7 +614,9 @@ class Form {
   void SetActiveControl(Control* control, bool fire_events = true);
   void FocusNext(bool backwards, bool fire_events = true);
   std::vector<Control*> TabOrder() const;
-  void Draw(CellGrid& grid, bool active) const;
+  // Draws the window into the grid; only the rows [top, bottom) are
+  // touched.
+  void Draw(CellGrid& grid, bool active, int top = 0, int bottom = 1 << 20) const;
   Control* HitTest(int screen_x, int screen_y);
   Control* DefaultButton() const;
   Control* CancelButton() const;
@@ -690,6 +692,10 @@ class Runtime {
   // Runs one round of the loop: waits for input or the next timer, then
   // dispatches. Used by Run and by modal showing.
   void RunOnce();
+  // Frees what windows unloaded since the last round left behind (their
+  // controls and menus), as the loop does before each round; nothing while
+  // a handler runs. A benchmark calls it so that none pays for another.
+  void Collect();
   // A handler waiting on an outside program or a device: timers fire and
   // the screen is redrawn meanwhile, input waits for later. Returns when
   // the descriptor is ready for the poll events, the deadline passed, or
@@ -762,7 +768,14 @@ class Runtime {
   Form* FindForm(const std::string& name) const;
 
   // Drawing.
-  void Invalidate() { dirty_ = true; }
+  void Invalidate() {
+    dirty_ = true;
+    dirty_all_ = true;
+  }
+  // Only the rows [top, bottom) of the screen look different (a label
+  // with a new caption): the next frame composes and compares those rows
+  // alone.
+  void InvalidateRows(int top, int bottom);
   void Redraw();  // composes and presents now
   const CellGrid& Screen() const { return grid_; }
   // The screen as text, one line per row, bytes as code-page text.
@@ -809,8 +822,8 @@ class Runtime {
 
  private:
   Runtime();
-  void Compose();
-  void DrawMenus(CellGrid& grid) const;
+  void Compose(int top, int bottom);  // the rows [top, bottom) of the screen
+  void DrawMenus(CellGrid& grid, int top, int bottom) const;
   void FireDueTimers();
   std::optional<platform::Nanos> NextTimerDue() const;
   void DispatchKey(const InputEvent& event);
@@ -831,7 +844,6 @@ class Runtime {
   // when the key was one of them. A minimized window takes no other key.
   bool WindowStateKey(Form* form, const InputEvent& event);
   void ComeForward(Form* form);
-  void Collect();
   void ScreenResized();
 
   Terminal* terminal_ = nullptr;
@@ -845,6 +857,8 @@ class Runtime {
   MousePointer pointer_ = MousePointer::Default;
   bool all_hidden_ = false;
   bool dirty_ = true;
+  bool dirty_all_ = true;            // else only the rows below changed
+  int dirty_top_ = 0, dirty_bottom_ = 0;
   int beeps_ = 0;
   std::string clipboard_;  // UTF-8
   CellGrid grid_;

@@ -345,11 +345,11 @@ bool Runtime::MenuMouse(const InputEvent& ev) {
   return true;
 }
 
-void Runtime::DrawMenus(CellGrid& grid) const {
+void Runtime::DrawMenus(CellGrid& grid, int top, int bottom) const {
   if (!menu_form_) return;
   auto levels = LayoutMenus(menu_form_, menu_path_, grid.Width());
   if (levels.empty()) return;
-  Painter p(grid);
+  Painter p(grid, 0, top, grid.Width(), bottom);
   int mf = Setting(kMenuFore), mb = Setting(kMenuBack);
   int sf = Setting(kMenuSelectedFore), sb = Setting(kMenuSelectedBack);
   int ak = Setting(kAccessKeyColor), dis = Setting(kDisabledFore);

@@ -1,5 +1,6 @@
 #pragma once
 // Drawing into the screen grid with a clipping rectangle.
+#include <algorithm>
 #include <string>
 
 #include "forms/terminal.h"
@@ -52,7 +53,9 @@ class Painter {
     for (int i = 0; i < n; ++i) Put(x + i, y, static_cast<unsigned char>(text[i]), fg, bg);
   }
   void Fill(int x, int y, int w, int h, unsigned char ch, int fg, int bg) {
-    for (int r = 0; r < h; ++r)
+    // Only the rows inside the clip are visited.
+    const int r0 = std::max(0, y0_ - y), r1 = std::min(h, y1_ - y);
+    for (int r = r0; r < r1; ++r)
       for (int c = 0; c < w; ++c) Put(x + c, y + r, ch, fg, bg);
   }
   void Box(int x, int y, int w, int h, int fg, int bg, bool fill, bool dbl = false) {

@@ -43,7 +43,7 @@ void Runtime::Attach(Terminal* terminal) {
   std::copy(StandardScreenSettings().begin(), StandardScreenSettings().end(), settings_);
   pointer_ = MousePointer::Default;
   all_hidden_ = false;
-  dirty_ = true;
+  Invalidate();
   beeps_ = 0;
   clipboard_.clear();
   menu_form_ = nullptr;
@@ -723,33 +723,62 @@ void Runtime::DispatchMouse(const InputEvent& ev) {
 
 // ---- drawing ----
 
-void Runtime::Compose() {
-  int w = ScreenWidth(), h = ScreenHeight();
-  if (grid_.Width() != w || grid_.Height() != h) grid_.Resize(w, h);
+void Runtime::Compose(int top, int bottom) {
+  const int w = ScreenWidth(), h = ScreenHeight();
+  top = std::max(top, 0);
+  bottom = std::min(bottom, h);
   if (all_hidden_) {
-    for (int y = 0; y < h; ++y)
+    for (int y = top; y < bottom; ++y)
       for (int x = 0; x < w; ++x)
         grid_.At(x, y) = text_grid_.Contains(x, y) ? text_grid_.At(x, y) : Cell{' ', 7, 0};
     return;
   }
-  int pattern = Setting(kDesktopPattern);
-  grid_.Fill(GlyphCell(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff), Setting(kDesktopFore),
-                       Setting(kDesktopBack)));
+  const int pattern = Setting(kDesktopPattern);
+  const Cell desktop = GlyphCell(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern & 0xff),
+                                 Setting(kDesktopFore), Setting(kDesktopBack));
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < w; ++x) grid_.At(x, y) = desktop;
   Form* active = ActiveForm();
   for (Form* f : zorder_)
-    if (f->Visible()) f->Draw(grid_, f == active);
-  DrawMenus(grid_);
-  if (pointer_ == MousePointer::Busy) {
+    if (f->Visible()) f->Draw(grid_, f == active, top, bottom);
+  DrawMenus(grid_, top, bottom);
+  if (pointer_ == MousePointer::Busy && h - 1 >= top && h - 1 < bottom) {
     Painter p(grid_);
     std::string busy = " Busy ";
     p.Text(w - static_cast<int>(busy.size()), h - 1, busy, 15, 4);
   }
 }
 
+void Runtime::InvalidateRows(int top, int bottom) {
+  if (top >= bottom) return;
+  if (!dirty_) {
+    dirty_ = true;
+    dirty_top_ = top;
+    dirty_bottom_ = bottom;
+  } else if (!dirty_all_) {
+    dirty_top_ = std::min(dirty_top_, top);
+    dirty_bottom_ = std::max(dirty_bottom_, bottom);
+  }
+}
+
 void Runtime::Redraw() {
+  // A frame asked for with nothing marked, or with the screen marked as a
+  // whole, is composed whole; rows marked alone are composed alone and
+  // only they are compared with what the terminal shows.
+  const bool whole = dirty_all_ || !dirty_;
+  const int top = dirty_top_, bottom = dirty_bottom_;
   dirty_ = false;
   if (!terminal_) return;
-  Compose();
+  dirty_all_ = false;
+  const int w = ScreenWidth(), h = ScreenHeight();
+  const bool resized = grid_.Width() != w || grid_.Height() != h;
+  if (resized) grid_.Resize(w, h);
+  const bool all = whole || resized;
+  if (all) {
+    Compose(0, h);
+  } else {
+    Compose(top, bottom);
+  }
   // The grid and the caret go to the terminal as one frame.
   Caret caret;
   if (all_hidden_) {
@@ -766,7 +795,11 @@ void Runtime::Redraw() {
       }
     }
   }
-  terminal_->Present(grid_, caret);
+  if (all) {
+    terminal_->Present(grid_, caret);
+  } else {
+    terminal_->PresentRows(grid_, caret, std::max(top, 0), std::min(bottom, h));
+  }
 }
 
 std::string Runtime::ScreenText() const {

@@ -108,6 +108,14 @@ class Terminal {
   // Shows one frame, the grid and the text cursor, in one update of the
   // terminal that sends only the cells that differ from what is shown.
   virtual void Present(const CellGrid& grid, const Caret& caret) = 0;
+  // The same when only the rows [top, bottom) of the grid differ from the
+  // frame before: a terminal that keeps the frame shown compares those
+  // rows alone.
+  virtual void PresentRows(const CellGrid& grid, const Caret& caret, int top, int bottom) {
+    (void)top;
+    (void)bottom;
+    Present(grid, caret);
+  }
   // Moves or hides the text cursor alone.
   virtual void SetCursor(int x, int y, bool visible) = 0;
   // Waits for the next input until the monotonic deadline (nullopt: wait

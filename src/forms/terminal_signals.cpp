@@ -262,8 +262,9 @@ void TerminalSignals::Wake() {
 }
 
 void TerminalSignals::Drain() {
+  // A read that comes back short has emptied the pipe.
   char buf[64];
-  while (read(pipe_r_, buf, sizeof buf) > 0) {
+  while (read(pipe_r_, buf, sizeof buf) == static_cast<ssize_t>(sizeof buf)) {
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/numeric.h"
 
 namespace logdata {
 
@@ -72,7 +73,7 @@ std::int64_t CallMinutes(double elapsed_seconds) {
   double s = elapsed_seconds;
   if (!(s > 0)) s = 0;  // negative and NaN
   if (s > kLongest) s = kLongest;
-  return static_cast<std::int64_t>(std::floor(s / 60.0)) + 1;
+  return static_cast<std::int64_t>(platform::Floor(s / 60.0)) + 1;
 }
 
 std::string MinutesColumn(std::int64_t minutes) {

@@ -82,21 +82,34 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 // without blocking, so that a FIFO or a device named in its place cannot
 // hold the program; the buffer is sized from the file's length, so that a
 // large file takes one read.
-std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap) {
+// Opens a regular file for reading, without blocking; *st its status.
+// missing: when given, a file that is not there sets it and gives -1
+// instead of throwing.
+int OpenRegularFile(const std::string& name, struct stat* st, bool* missing = nullptr) {
   const std::string resolved = ResolveName(name);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT && missing) {
+    *missing = true;
+    return -1;
+  }
   if (fd < 0) Fail("Cannot read file", name, errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  if (fstat(fd, st) != 0) {
     const int err = errno;
     close(fd);
     Fail("Cannot read file", name, err);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st->st_mode)) {
     close(fd);
-    if (S_ISDIR(st.st_mode)) Fail("Cannot read file", name, EISDIR);
+    if (S_ISDIR(st->st_mode)) Fail("Cannot read file", name, EISDIR);
     throw FileError("Cannot read file " + name + ": it is not a regular file.");
   }
+  return fd;
+}
+
+std::string ReadRegularFile(const std::string& name, std::optional<std::size_t> cap, bool* missing = nullptr) {
+  struct stat st {};
+  const int fd = OpenRegularFile(name, &st, missing);
+  if (fd < 0) return {};
   const std::size_t want = cap ? *cap : std::numeric_limits<std::size_t>::max();
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   std::string content;
@@ -294,6 +307,14 @@ std::string ReadFileCapped(const std::string& name, std::size_t limit) {
   return ReadRegularFile(name, cap);
 }
 
+std::optional<std::string> ReadFileCappedIfThere(const std::string& name, std::size_t limit) {
+  const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  bool missing = false;
+  std::string bytes = ReadRegularFile(name, cap, &missing);
+  if (missing) return std::nullopt;
+  return bytes;
+}
+
 std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadWholeFile(name)); }
 
 namespace {
@@ -422,7 +443,8 @@ bool LinkUnnamed(int fd, const std::string& dir, const std::string& base, std::s
 // left behind). *fall_back is set when a file without a name cannot be
 // made or named here, so that a temporary name is to be used instead.
 int WriteReplacement(const std::string& target, const std::string& dir, const std::string& base,
-                     const struct stat* old, const std::string& content, bool unnamed, bool* fall_back) {
+                     const struct stat* old, const std::function<void(const ContentSink&)>& produce,
+                     bool unnamed, bool* fall_back) {
   std::string temp;
   int fd = -1;
   if (unnamed) {
@@ -447,7 +469,16 @@ int WriteReplacement(const std::string& target, const std::string& dir, const st
     }
     fchmod(fd, old->st_mode & 07777);
   }
-  int err = WriteAll(fd, content);
+  int err = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (err == 0) err = WriteAll(fd, piece);
+    });
+  } catch (...) {
+    close(fd);
+    if (!temp.empty()) unlink(temp.c_str());
+    throw;
+  }
   bool ok = err == 0;
   if (ok) {
     err = SyncFile(fd, unnamed ? dir + base + " (new content)" : temp);
@@ -514,6 +545,10 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
 }
 
 void ReplaceFile(const std::string& name, const std::string& content) {
+  ReplaceFileWith(name, [&](const ContentSink& sink) { sink(content); });
+}
+
+void ReplaceFileWith(const std::string& name, const std::function<void(const ContentSink& sink)>& produce) {
   // A symbolic link stays: the file it points to is replaced, in its own
   // directory.
   const std::string target = FollowLinks(ResolveName(name), name);
@@ -541,11 +576,37 @@ void ReplaceFile(const std::string& name, const std::string& content) {
   for (const bool unnamed : {true, false}) {
     if (unnamed && !try_unnamed) continue;
     bool fall_back = false;
-    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, content, unnamed, &fall_back);
+    err = WriteReplacement(target, dir, base, exists ? &old : nullptr, produce, unnamed, &fall_back);
     if (!fall_back) break;
   }
   if (err != 0) Fail("Cannot write to file", name, err);
   SyncDirectoryOf(target);
+}
+
+FileReader::FileReader(const std::string& name) : name_(name) {
+  struct stat st {};
+  fd_ = OpenRegularFile(name, &st);
+  length_ = static_cast<std::int64_t>(st.st_size);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FileReader::ReadAt(std::int64_t offset, std::size_t length, std::string* out) const {
+  out->resize(length);
+  std::size_t have = 0;
+  while (have < length) {
+    const ssize_t n =
+        pread(fd_, out->data() + have, length - have, static_cast<off_t>(offset) + static_cast<off_t>(have));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot read file", name_, errno);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  out->resize(have);
 }
 
 void AppendToFile(const std::string& name, const std::string& content) {
@@ -688,15 +749,18 @@ std::int64_t RecordFile::Length() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::string RecordFile::Read(std::int64_t record) const {
+std::string RecordFile::Read(std::int64_t record) const { return ReadRecords(record, 1); }
+
+std::string RecordFile::ReadRecords(std::int64_t first, std::int64_t count) const {
   if (fd_ < 0) throw FileError("The file " + name_ + " is not open.");
-  if (record < 1) throw FileError("Bad record number " + std::to_string(record) + " in file " + name_ + ".");
-  std::string bytes(record_length_, '\0');
-  const off_t offset = static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length_));
+  if (first < 1) throw FileError("Bad record number " + std::to_string(first) + " in file " + name_ + ".");
+  if (count <= 0) return std::string();
+  const std::size_t length = static_cast<std::size_t>(count) * record_length_;
+  std::string bytes(length, '\0');
+  const off_t offset = static_cast<off_t>((first - 1) * static_cast<std::int64_t>(record_length_));
   std::size_t done = 0;
-  while (done < record_length_) {
-    const ssize_t n =
-        pread(fd_, bytes.data() + done, record_length_ - done, offset + static_cast<off_t>(done));
+  while (done < length) {
+    const ssize_t n = pread(fd_, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot read from file", name_, errno);

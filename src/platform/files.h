@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -59,6 +60,9 @@ std::string ReadWholeFile(const std::string& name);
 // can tell a file longer than its limit. Throws FileError for a file that
 // is missing, unreadable or not a regular file.
 std::string ReadFileCapped(const std::string& name, std::size_t limit);
+// The same, with nullopt for a file that is not there (a file a program
+// reads at every start if the user made it), which throws nothing.
+std::optional<std::string> ReadFileCappedIfThere(const std::string& name, std::size_t limit);
 std::vector<std::string> ReadLines(const std::string& name);  // throws FileError
 // Replaces a file's whole content safely: the new content is written to a
 // file without a name in the target's directory (O_TMPFILE; a temporary
@@ -71,6 +75,33 @@ std::vector<std::string> ReadLines(const std::string& name);  // throws FileErro
 // files of earlier rewrites of the same file whose process has ended are
 // removed first. Throws FileError; a file-size limit reads as a full disk.
 void ReplaceFile(const std::string& name, const std::string& content);
+// The same for content too large to hold at once: produce hands the new
+// content to the sink it is given, a piece at a time. It may be called a
+// second time (where the file system cannot give the first file written a
+// name) and must then give the same content again. An exception it
+// throws leaves the old file as it was, and nothing behind.
+using ContentSink = std::function<void(std::string_view piece)>;
+void ReplaceFileWith(const std::string& name, const std::function<void(const ContentSink& sink)>& produce);
+// A regular file read a piece at a time (opened without blocking, so that
+// a FIFO or a device named in its place cannot hold the program; only a
+// regular file is taken). Errors throw FileError.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& name);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  std::int64_t Length() const { return length_; }  // when opened
+  // Up to length bytes from offset into *out (fewer only at the end).
+  void ReadAt(std::int64_t offset, std::size_t length, std::string* out) const;
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+  std::int64_t length_ = 0;
+};
+
 // Appends to a regular file (a FIFO or a device is refused without
 // waiting on it), flushed to disk; a failed append is cut back to the old
 // length (a file it made is removed again). Throws FileError.
@@ -130,6 +161,9 @@ class RecordFile {
 
   std::int64_t Length() const;                  // bytes
   std::string Read(std::int64_t record) const;  // record_length bytes
+  // Records first .. first + count - 1 in one read (a record only partly
+  // present, or past the end, reads zero-padded).
+  std::string ReadRecords(std::int64_t first, std::int64_t count) const;
   // Padded or cut to the record length. A write that fails (a full disk)
   // leaves the file as it was before it.
   void Write(std::int64_t record, const std::string& bytes);

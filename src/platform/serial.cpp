@@ -17,11 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/descriptor.h"
@@ -51,12 +49,24 @@ std::string InUseBy(const std::string& device_path, const std::string& holder) {
   return "The serial device " + device_path + " is in use by " + holder + ".";
 }
 
+// One line of a small file of the system's (/proc), without its line
+// end; empty when it cannot be read.
+std::string FirstLine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "re");
+  if (!file) return "";
+  char buffer[256];
+  std::string line;
+  if (std::fgets(buffer, sizeof buffer, file)) line = buffer;
+  std::fclose(file);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
 // "process 1234 (minicom)", the name left out when it cannot be read.
 std::string ProcessText(pid_t pid) {
   std::string text = "process " + std::to_string(pid);
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  if (comm && std::getline(comm, name) && !name.empty()) {
+  std::string name = FirstLine("/proc/" + std::to_string(pid) + "/comm");
+  if (!name.empty()) {
     for (char& c : name)
       if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
     text += " (" + name + ")";
@@ -68,21 +78,26 @@ bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == 
 
 // The process holding an flock on the file (from /proc/locks), or 0.
 pid_t FlockHolder(const struct stat& st) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    if (line.find("->") != std::string::npos) continue;  // a waiter, not a holder
-    std::istringstream fields(line);
-    std::string id, type, mode, access, where;
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  pid_t holder = 0;
+  char line[512];
+  while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+    if (std::strstr(line, "->")) continue;  // a waiter, not a holder
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+    char type[32], mode[32], access[32], where[64];
     long pid = 0;
-    if (!(fields >> id >> type >> mode >> access >> pid >> where) || type != "FLOCK") continue;
+    if (std::sscanf(line, "%*s %31s %31s %31s %ld %63s", type, mode, access, &pid, where) != 5 ||
+        std::strcmp(type, "FLOCK") != 0)
+      continue;
     unsigned major_number = 0, minor_number = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
+    if (std::sscanf(where, "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
     if (major_number == major(st.st_dev) && minor_number == minor(st.st_dev) && inode == st.st_ino && pid > 0)
-      return static_cast<pid_t>(pid);
+      holder = static_cast<pid_t>(pid);
   }
-  return 0;
+  std::fclose(locks);
+  return holder;
 }
 
 std::string HolderText(pid_t pid) { return pid > 0 ? ProcessText(pid) : "another program"; }

@@ -17,13 +17,15 @@
 #define TELVOX_HAVE_PULSE 0
 #endif
 
+#include "platform/numeric.h"
+
 namespace platform {
 
 namespace {
 
 // Note number n (1 = C of octave 0, 84 = B of octave 6); octave 3 starts
 // at middle C, so its A (n = 46) is 440 Hz.
-double NoteFrequency(int n) { return 440.0 * std::pow(2.0, (n - 46) / 12.0); }
+double NoteFrequency(int n) { return 440.0 * SemitoneRatio(n - 46); }
 
 class MusicParser {
  public:
@@ -249,7 +251,7 @@ std::unique_ptr<ToneOutput> OpenSoundServer(int rate) {
 
 std::vector<std::int16_t> RenderNote(const Note& note, int rate) {
   const double seconds = std::clamp(note.seconds, 0.0, kLongestNote);
-  const std::size_t count = static_cast<std::size_t>(std::lround(seconds * rate));
+  const std::size_t count = static_cast<std::size_t>(RoundHalfAway(seconds * rate));
   std::vector<std::int16_t> samples(count, 0);
   if (note.frequency <= 0 || note.frequency >= rate / 2.0) return samples;
   constexpr double kAmplitude = 0.3 * 32767;
@@ -260,7 +262,7 @@ std::vector<std::int16_t> RenderNote(const Note& note, int rate) {
     if (ramp > 0 && i < ramp) gain = static_cast<double>(i) / ramp;
     if (ramp > 0 && count - 1 - i < ramp) gain = std::min(gain, static_cast<double>(count - 1 - i) / ramp);
     samples[i] = static_cast<std::int16_t>(
-        std::lround(kAmplitude * gain * std::sin(2 * kPi * note.frequency * i / rate)));
+        RoundHalfAway(kAmplitude * gain * Sine(2 * kPi * note.frequency * i / rate)));
   }
   return samples;
 }

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -183,13 +184,16 @@ int CharWidth(char32_t cp) {
   if (cp < 0x7F) return 1;
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   if (cp < 0x10000) {
-    // The plane most text lives in, asked once for all its characters.
-    static const std::unique_ptr<std::array<std::int8_t, 0x10000>> table = [] {
-      auto t = std::make_unique<std::array<std::int8_t, 0x10000>>();
-      for (char32_t c = 0; c < 0x10000; ++c) (*t)[c] = static_cast<std::int8_t>(AskWidth(c));
-      return t;
-    }();
-    return (*table)[cp];
+    // The plane most text lives in: each character asked once, when first
+    // met (asking for all of them took a millisecond at start-up), and
+    // kept as its width + 2, 0 for not asked yet.
+    static std::atomic<std::int8_t> known[0x10000];
+    std::int8_t k = known[cp].load(std::memory_order_relaxed);
+    if (k == 0) {
+      k = static_cast<std::int8_t>(AskWidth(cp) + 2);
+      known[cp].store(k, std::memory_order_relaxed);
+    }
+    return k - 2;
   }
   return AskWidth(cp);
 }

@@ -18,6 +18,7 @@
 #include "platform/ownfiles.h"
 #include "platform/printer.h"
 #include "platform/text.h"
+#include "platform/numeric.h"
 
 namespace print {
 
@@ -122,7 +123,7 @@ int RoundHalfEven(double value) {
   if (!std::isfinite(value)) return 0;
   if (value > 2e9) return 2000000000;
   if (value < -2e9) return -2000000000;
-  return static_cast<int>(std::nearbyint(value));
+  return static_cast<int>(platform::RoundHalfEven(value));
 }
 
 }  // namespace print

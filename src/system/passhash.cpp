@@ -1,12 +1,13 @@
 #include "system/passhash.h"
 
-#include <sodium.h>
+#include <string.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "platform/sodium.h"
 
 namespace sys {
 
@@ -18,10 +19,6 @@ constexpr std::size_t kHashBytes = 32;                       // what crypto_pwha
 // asking for more is not one this program wrote.
 constexpr unsigned long kMaxKibibytes = 1024 * 1024;  // 1 GiB
 constexpr unsigned long kMaxPasses = 16;
-
-void StartSodium() {
-  if (sodium_init() < 0) throw std::runtime_error("The password library could not be started.");
-}
 
 // Reads a decimal number of at most 7 digits at text[at]; moves at past it.
 bool TakeNumber(const std::string& text, std::size_t& at, unsigned long& value) {
@@ -47,7 +44,7 @@ bool Base64Of(const std::string& b64, std::size_t bytes) {
   if (bytes > sizeof bin) return false;
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
+  if (platform::Sodium().base642bin(bin, sizeof bin, b64.data(), b64.size(), nullptr, &length, &end,
                         sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0)
     return false;
   return end == b64.data() + b64.size() && length == bytes;
@@ -75,7 +72,9 @@ PasswordText& PasswordText::operator=(const PasswordText& other) {
   return *this;
 }
 
-PasswordText::~PasswordText() { sodium_memzero(text_.data(), text_.size()); }
+// Wiped without the password library: a text that was never hashed needs
+// no library loaded.
+PasswordText::~PasswordText() { explicit_bzero(text_.data(), text_.size()); }
 
 bool PasswordText::Empty() const {
   for (char c : text_)
@@ -84,7 +83,7 @@ bool PasswordText::Empty() const {
 }
 
 bool PasswordText::SameAs(const PasswordText& other) const {
-  return sodium_memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
+  return platform::Sodium().memcmp(text_.data(), other.text_.data(), text_.size()) == 0;
 }
 
 HashCost DefaultHashCost() {
@@ -106,7 +105,6 @@ bool HashWellFormed(const std::string& hash) {
   if (passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMaxPasses || lanes != 1) return false;
   const std::size_t dollar = hash.find('$', at);
   if (dollar == std::string::npos) return false;
-  StartSodium();
   return Base64Of(hash.substr(at, dollar - at), kSaltBytes) && Base64Of(hash.substr(dollar + 1), kHashBytes);
 }
 
@@ -145,10 +143,10 @@ void ClearStoredPassword(bookdata::Record& settings1) {
 }
 
 std::string HashPassword(const PasswordText& password) {
-  StartSodium();
+  const platform::SodiumLibrary& sodium = platform::Sodium();
   const HashCost cost = PasswordHashCost();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
+  if (sodium.pwhash_str_alg(out, password.Data(), password.Size(), cost.opslimit, cost.memlimit,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("There is not enough memory to protect the password.");
   }
@@ -175,18 +173,19 @@ PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& passw
   TakeNumber(hash, at, lanes);
   ++at;  // "$"
   const std::size_t dollar = hash.find('$', at);
+  const platform::SodiumLibrary& sodium = platform::Sodium();
   unsigned char salt[kSaltBytes], stored[kHashBytes], made[kHashBytes];
   std::size_t length = 0;
-  if (sodium_base642bin(salt, sizeof salt, hash.data() + at, dollar - at, nullptr, &length, nullptr,
+  if (sodium.base642bin(salt, sizeof salt, hash.data() + at, dollar - at, nullptr, &length, nullptr,
                         sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
       length != kSaltBytes)
     return verdict;
-  if (sodium_base642bin(stored, sizeof stored, hash.data() + dollar + 1, hash.size() - dollar - 1, nullptr,
+  if (sodium.base642bin(stored, sizeof stored, hash.data() + dollar + 1, hash.size() - dollar - 1, nullptr,
                         &length, nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
       length != kHashBytes)
     return verdict;
   errno = 0;
-  if (crypto_pwhash(made, sizeof made, password.Data(), password.Size(), salt, passes,
+  if (sodium.pwhash(made, sizeof made, password.Data(), password.Size(), salt, passes,
                     static_cast<std::size_t>(kib) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     const int err = errno;
     verdict.result = PasswordVerdict::Result::kNotChecked;
@@ -195,9 +194,9 @@ PasswordVerdict CheckPassword(const std::string& hash, const PasswordText& passw
                                             : std::string(std::strerror(err)) + need + ".";
     return verdict;
   }
-  verdict.result = sodium_memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight
+  verdict.result = sodium.memcmp(made, stored, sizeof made) == 0 ? PasswordVerdict::Result::kRight
                                                                  : PasswordVerdict::Result::kWrong;
-  sodium_memzero(made, sizeof made);
+  explicit_bzero(made, sizeof made);
   return verdict;
 }
 

@@ -2,7 +2,7 @@
 // and the locks of the main window and of the end of the screen saver.
 #include "system/password.h"
 
-#include <sodium.h>
+#include <string.h>
 
 #include <memory>
 #include <stdexcept>
@@ -167,7 +167,7 @@ class PasswordForm : public forms::Form {
   }
 
   void Wipe() {
-    if (!typed_.empty()) sodium_memzero(typed_.data(), typed_.size());
+    if (!typed_.empty()) explicit_bzero(typed_.data(), typed_.size());
     typed_.clear();
   }
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +15,9 @@
 #include "bookdata/bookfile.h"
 #include "bookdata/identity.h"
 #include "booktool/cli.h"
+#include "booktool/contact.h"
 #include "booktool/csv.h"
+#include "booktool/vcard.h"
 #include "platform/files.h"
 #include "platform/install.h"
 #include "platform/instance.h"
@@ -354,6 +356,49 @@ TEST_F(BookToolImport, ExportedCardsCarryAUidThatStaysTheSame) {
   book.replace(bookdata::kRecordLength, bookdata::kRecordLength, bo.Bytes());
   WriteBytes(bookdata::BookFileName(2), book);
   EXPECT_EQ(uids(), first);
+}
+
+// The export reads the book a piece at a time and writes through a
+// buffer: what it writes is still the cards of the whole book, each with
+// the UID the book's identities give it.
+TEST_F(BookToolImport, AnExportOfALargeBookIsEveryCardWithItsUid) {
+  std::vector<testsupport::BookEntry> entries;
+  for (int i = 0; i < 1400; ++i)  // names given more than once, across the pieces read
+    entries.push_back({"Name " + std::to_string(i % 500), "555-" + std::to_string(i % 250)});
+  std::string book = testsupport::Book2File(entries);
+  bookdata::IdentityFile ids;
+  for (int k = 1; k <= 1400; ++k) {
+    bookdata::Record rec = RecordOf(book, k);
+    if (k % 97 == 0) rec.Set(bookdata::kName, "");  // vacant
+    // Own identities for some; a serial given twice, a UID given twice.
+    const std::uint32_t serial = k % 3 == 0 ? static_cast<std::uint32_t>(k) : k == 700 ? 3 : 0;
+    if (serial != 0) {
+      bookdata::SetEntrySerial(rec, serial);
+      ids.uids[serial] = k == 900 ? "urn:test:3" : "urn:test:" + std::to_string(k);
+    }
+    book.replace(static_cast<std::size_t>(k - 1) * bookdata::kRecordLength, bookdata::kRecordLength,
+                 rec.Bytes());
+  }
+  ids.last = 1400;
+  WriteBytes(bookdata::BookFileName(2), book);
+  bookdata::WriteIdentities(bookdata::IdentityFileName(2), ids);
+
+  const std::vector<std::string> uids = bookdata::EntryUids(book, 2, ids);
+  std::string want;
+  int count = 0;
+  for (int k = 1; k <= 1400; ++k) {
+    const bookdata::Record rec = RecordOf(book, k);
+    if (bookdata::IsVacantRecord(rec)) continue;
+    booktool::AppendVCard(want, booktool::ContactOfRecord(rec), 4,
+                          {uids[static_cast<std::size_t>(k - 1)], ""});
+    ++count;
+  }
+  const Result out = Tool({"export", "--book", "2"});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, want);
+  EXPECT_EQ(out.err, std::to_string(count) + " entries of book 2 exported.\n");
+  ASSERT_EQ(Tool({"export", "--book", "2", "-o", "out.vcf"}).status, 0);
+  EXPECT_EQ(ReadBytes("out.vcf"), want);
 }
 
 TEST_F(BookToolImport, AnImportedCardKeepsItsOwnUid) {

@@ -397,9 +397,10 @@ TEST_F(WrapTest, TypingWrapsAsItGoesAndClicksFindTheRows) {
   // Neither changes the text.
   C("Memo").SetWordWrap(false);
   h.Key(forms::kKeyF12);
-  EXPECT_EQ(Row(0), Pad("lo worldXd"));
+  // (the page of the caret: 6 columns of context before it)
+  EXPECT_EQ(Row(0), Pad("worldXdefg"));
   EXPECT_EQ(Row(1), Pad(""));
-  EXPECT_EQ(Cursor(), std::make_pair(9, 0));
+  EXPECT_EQ(Cursor(), std::make_pair(6, 0));
   C("Memo").SetWordWrap(true);
   h.Key(forms::kKeyF12);
   EXPECT_EQ(Row(0), Pad("hello "));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/files.h"
 #include "support/unprivileged.h"
@@ -246,6 +247,33 @@ TEST_F(FilesTest, ReplaceFileThatFailsLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"DialNote.txt"});
 }
 
+TEST_F(FilesTest, ReplaceFileWithContentInPiecesAndAProducerThatFails) {
+  WriteBytes("DialLst2.Dat", "old");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "temporary name");
+    platform::ReplaceFileHooks hooks;
+    hooks.no_unnamed_files = !unnamed;
+    platform::SetReplaceFileHooks(&hooks);
+    platform::ReplaceFileWith("DialLst2.Dat", [](const platform::ContentSink& sink) {
+      sink("first, ");
+      sink("");
+      sink(std::string(100000, 'x'));
+    });
+    EXPECT_EQ(ReadBytes("DialLst2.Dat"), "first, " + std::string(100000, 'x'));
+    // Failing half-way: the file as it was, nothing left behind.
+    WriteBytes("DialLst2.Dat", "old");
+    EXPECT_THROW(platform::ReplaceFileWith("DialLst2.Dat",
+                                           [](const platform::ContentSink& sink) {
+                                             sink("half");
+                                             throw std::runtime_error("the book could not be read");
+                                           }),
+                 std::runtime_error);
+    platform::SetReplaceFileHooks(nullptr);
+    EXPECT_EQ(ReadBytes("DialLst2.Dat"), "old");
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"DialLst2.Dat"});
+  }
+}
+
 TEST_F(FilesTest, ReplaceFileInReadOnlyDirectoryLeavesTheOriginal) {
   ASSERT_EQ(mkdir("ro", 0755), 0);
   WriteBytes("ro/FonCtrlP.ini", "original");
@@ -442,14 +470,25 @@ TEST_F(FilesTest, CappedReadsTakeRegularFilesOnly) {
       EXPECT_EQ(platform::ReadFileCapped(c.name, c.limit), std::string(c.size, 'h')) << c.name << c.limit;
     } else {
       EXPECT_EQ(ErrorOf([&] { platform::ReadFileCapped(c.name, c.limit); }), c.error);
-      // Whole-file reads refuse them alike.
+      // Whole-file reads and reads in pieces refuse them alike.
       EXPECT_EQ(ErrorOf([&] { platform::ReadWholeFile(c.name); }), c.error);
+      EXPECT_EQ(ErrorOf([&] { platform::FileReader reader(c.name); }), c.error);
     }
   }
   // A large file is read whole.
   const std::string large(3 * 1024 * 1024 + 7, 'x');
   WriteBytes("DialLst1.Dat", large);
   EXPECT_EQ(platform::ReadWholeFile("DialLst1.Dat"), large);
+  // In pieces: as many bytes as asked, fewer at the end, none past it.
+  const platform::FileReader reader("dialLST1.dat");
+  EXPECT_EQ(reader.Length(), static_cast<std::int64_t>(large.size()));
+  std::string piece;
+  reader.ReadAt(0, 4096, &piece);
+  EXPECT_EQ(piece, large.substr(0, 4096));
+  reader.ReadAt(static_cast<std::int64_t>(large.size()) - 3, 4096, &piece);
+  EXPECT_EQ(piece, "xxx");
+  reader.ReadAt(static_cast<std::int64_t>(large.size()) + 10, 4096, &piece);
+  EXPECT_EQ(piece, "");
 }
 
 TEST_F(FilesTest, ReadLinesSplitsAtEveryKindOfLineEnd) {
