@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <thread>
 #include <unordered_set>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "bookdata/bookfile.h"
 #include "bookdata/identity.h"
@@ -213,29 +216,183 @@ bool LooksLikeVCard(const std::string& head) {
   return start == "BEGIN:VCARD";
 }
 
+// A card read: the entry it gives, or why it gives none.
+struct ReadCard {
+  bool ok = false;
+  Contact contact;
+  std::vector<std::string> notes;
+  int line = 0;
+  std::string uid;
+  std::string error;
+};
+
+void ReadOneCard(const Card& card, ReadCard* read) {
+  read->line = card.line;
+  read->ok = ContactOfCard(card, &read->contact, &read->notes, &read->error);
+  if (read->ok) read->uid = CardUid(card);
+}
+
+// A file of cards is read a megabyte at a time, each megabyte in pieces
+// that begin at a "BEGIN:VCARD" line, read side by side by a few threads
+// and given to the collector in the file's order. A piece that does not
+// read as whole cards on its own (its cut fell inside a card embedded in
+// another, a quoted-printable value goes on past its end, or any fault)
+// leaves the rest of the file to one reader, line by line, which tells
+// any fault exactly as it always did.
+constexpr std::size_t kReadAhead = 1u << 20;
+// So much text without a card's start in it is read line by line.
+constexpr std::size_t kMostReadAhead = 8u << 20;
+
+// The start of a "BEGIN:VCARD" line at or after `from`, not at 0; npos
+// when there is none.
+std::size_t CardStartFrom(std::string_view text, std::size_t from) {
+  constexpr std::string_view kBegin = "\nBEGIN:VCARD";
+  for (std::size_t at = text.find(kBegin, from > 0 ? from - 1 : 0); at != std::string_view::npos;
+       at = text.find(kBegin, at + 1)) {
+    const std::size_t after = at + kBegin.size();
+    if (after < text.size() && (text[after] == '\r' || text[after] == '\n')) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The start of the last "BEGIN:VCARD" line, not at 0; npos when none.
+std::size_t LastCardStart(std::string_view text) {
+  constexpr std::string_view kBegin = "\nBEGIN:VCARD";
+  for (std::size_t at = text.rfind(kBegin); at != std::string_view::npos && at > 0;
+       at = text.rfind(kBegin, at - 1)) {
+    const std::size_t after = at + kBegin.size();
+    if (after < text.size() && (text[after] == '\r' || text[after] == '\n')) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+struct CardPiece {
+  std::string_view text;
+  int first_line = 1;
+  bool last_of_file = false;
+  std::vector<ReadCard> cards;
+  bool whole = false;  // read as whole cards
+};
+
+void ReadPiece(const std::string& name, CardPiece* piece) {
+  try {
+    VCardReader reader([&](Card& card) { ReadOneCard(card, &piece->cards.emplace_back()); });
+    reader.StartAt(piece->first_line);
+    LineSplitter lines(name, [&](std::string& line) { reader.Take(line); });
+    lines.Feed(piece->text);
+    lines.Finish();
+    if (reader.AwaitsMore() && !piece->last_of_file) return;
+    reader.Finish();
+    piece->whole = true;
+  } catch (...) {
+    // Read again line by line, which says what is wrong.
+  }
+}
+
 void ReadVCards(InputFile& in, Collector& collector, std::ostream& out, int* skipped) {
-  VCardReader reader([&](Card& card) {
-    Contact contact;
-    std::vector<std::string> notes;
-    std::string error;
+  int cards = 0;
+  const auto give = [&](ReadCard& read) {
     // A card that gives no entry is told and left out; the others of the
     // file are imported.
-    if (!ContactOfCard(card, &contact, &notes, &error)) {
-      out << in.Name() << ": " << error << " It is skipped.\n";
+    if (!read.ok) {
+      out << in.Name() << ": " << read.error << " It is skipped.\n";
       ++*skipped;
       return;
     }
-    collector.Add(contact, in.Name(), card.line, false, notes, CardUid(card));
-  });
+    collector.Add(read.contact, in.Name(), read.line, false, read.notes, read.uid);
+  };
+  // Line by line from where reading ahead stopped.
+  std::unique_ptr<VCardReader> reader;
+  std::unique_ptr<LineSplitter> lines;
+  const auto read_on_from = [&](int first_line) {
+    reader = std::make_unique<VCardReader>([&](Card& card) {
+      ReadCard read;
+      ReadOneCard(card, &read);
+      give(read);
+    });
+    reader->StartAt(first_line);
+    lines = std::make_unique<LineSplitter>(in.Name(), [&](std::string& line) { reader->Take(line); });
+  };
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::string text;   // whole lines from a card's start (or the file's) on, not read yet
+  int text_line = 1;  // the number of its first line
+  // The cards of the megabyte read before, given to the collector while
+  // the next is read.
+  std::vector<CardPiece> done;
+  const auto give_done = [&] {
+    for (CardPiece& piece : done) {
+      for (ReadCard& read : piece.cards) give(read);
+      cards += static_cast<int>(piece.cards.size());
+    }
+    done.clear();
+  };
   try {
-    in.Lines([&](std::string& line) { reader.Take(line); });
-    reader.Finish();
+    for (bool end = false; !end;) {
+      const std::string_view next = in.Next();
+      end = next.empty();
+      if (lines) {
+        lines->Feed(next);
+        continue;
+      }
+      text.append(next);
+      if (!end && text.size() < kReadAhead) continue;
+      const std::size_t cut = end ? text.size() : LastCardStart(text);
+      if (cut == std::string_view::npos) {
+        if (text.size() < kMostReadAhead) continue;
+        read_on_from(text_line);
+        lines->Feed(text);
+        text.clear();
+        continue;
+      }
+      const std::string_view now(text.data(), cut);
+      std::vector<CardPiece> pieces;
+      std::size_t from = 0;
+      int line = text_line;
+      for (std::size_t k = 1; k <= threads; ++k) {
+        std::size_t to = k == threads ? cut : CardStartFrom(now, std::max(from + 1, cut / threads * k));
+        if (to == std::string_view::npos) to = cut;
+        if (to <= from) continue;
+        CardPiece& piece = pieces.emplace_back();
+        piece.text = now.substr(from, to - from);
+        piece.first_line = line;
+        piece.last_of_file = end && to == cut;
+        line += static_cast<int>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+        from = to;
+        if (to == cut) break;
+      }
+      std::vector<std::thread> helpers;
+      for (std::size_t k = 0; k < pieces.size(); ++k)
+        helpers.emplace_back([&, k] { ReadPiece(in.Name(), &pieces[k]); });
+      // (A fault of the collector leaves the threads to be joined.)
+      try {
+        give_done();
+      } catch (...) {
+        for (std::thread& helper : helpers) helper.join();
+        throw;
+      }
+      for (std::thread& helper : helpers) helper.join();
+      if (std::all_of(pieces.begin(), pieces.end(), [](const CardPiece& p) { return p.whole; })) {
+        done = std::move(pieces);
+        text.erase(0, cut);
+        text_line = line;
+      } else {
+        read_on_from(text_line);
+        lines->Feed(text);
+        text.clear();
+      }
+    }
+    give_done();
+    if (lines) {
+      lines->Finish();
+      reader->Finish();
+      cards += reader->Cards();
+    }
   } catch (const ToolError& e) {
     const std::string what = e.what();
     if (what.rfind(in.Name(), 0) == 0) throw;
     throw ToolError(in.Name() + ": " + what);
   }
-  if (reader.Cards() == 0) throw ToolError(in.Name() + " holds no vCard.");
+  if (cards == 0) throw ToolError(in.Name() + " holds no vCard.");
 }
 
 void ReadCsv(InputFile& in, Collector& collector, std::ostream& out) {

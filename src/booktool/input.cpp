@@ -81,32 +81,39 @@ std::string_view InputFile::Next() {
   return piece;
 }
 
+void LineSplitter::Feed(std::string_view piece) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t lf = piece.find('\n', start);
+    if (lf == std::string_view::npos) {
+      line_.append(piece.substr(start));
+      if (line_.size() > kLongestLine)
+        throw ToolError(name_ + " has a line longer than 16 MB: it is not a text file of contacts or calls.");
+      return;
+    }
+    line_.append(piece.substr(start, lf - start));
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    on_line_(line_);
+    line_.clear();
+    start = lf + 1;
+  }
+}
+
+void LineSplitter::Finish() {
+  if (line_.empty()) return;
+  if (line_.back() == '\r') line_.pop_back();
+  on_line_(line_);
+  line_.clear();
+}
+
 void InputFile::Lines(const std::function<void(std::string&)>& on_line) {
-  std::string line;
+  LineSplitter lines(name_, on_line);
   for (;;) {
     const std::string_view piece = Next();
     if (piece.empty()) break;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t lf = piece.find('\n', start);
-      if (lf == std::string_view::npos) {
-        line.append(piece.substr(start));
-        if (line.size() > kLongestLine)
-          throw ToolError(name_ +
-                          " has a line longer than 16 MB: it is not a text file of contacts or calls.");
-        break;
-      }
-      line.append(piece.substr(start, lf - start));
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      on_line(line);
-      line.clear();
-      start = lf + 1;
-    }
+    lines.Feed(piece);
   }
-  if (!line.empty()) {
-    if (line.back() == '\r') line.pop_back();
-    on_line(line);
-  }
+  lines.Finish();
 }
 
 }  // namespace booktool

@@ -7,8 +7,25 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace booktool {
+
+// The lines of a text handed over in pieces, each without its line end
+// (LF or CR LF); the callback may take the line's bytes (swap them out).
+// Throws ToolError for a line longer than 16 MB, naming the file.
+class LineSplitter {
+ public:
+  LineSplitter(std::string name, std::function<void(std::string&)> on_line)
+      : name_(std::move(name)), on_line_(std::move(on_line)) {}
+  void Feed(std::string_view piece);
+  void Finish();  // the last line, when the text does not end in a line end
+
+ private:
+  std::string name_;
+  std::function<void(std::string&)> on_line_;
+  std::string line_;
+};
 
 class InputFile {
  public:

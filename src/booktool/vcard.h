@@ -76,6 +76,12 @@ class VCardReader {
   void Take(std::string& line);
   void Finish();  // at the end of the file
   int Cards() const { return cards_; }
+  // The next line given is line `number` of its file (a reader of a part
+  // of a file that begins there).
+  void StartAt(int number) { line_ = number - 1; }
+  // True when the last line given ends a quoted-printable value in "=",
+  // so that the next line would go on with it.
+  bool AwaitsMore() const { return pending_qp_; }
 
  private:
   void Physical(std::string_view line, std::string* owner);

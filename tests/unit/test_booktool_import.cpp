@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -307,6 +308,70 @@ TEST_F(BookToolImport, ACardWithoutANameDoesNotStopTheOthers) {
                  "name, mail address or number skipped."),
       std::string::npos)
       << r.out;
+}
+
+// A file of several megabytes is read a megabyte at a time, in pieces
+// read side by side: what it gives (entries in the file's order, the notes
+// and skipped cards with their lines, a fault at its line) is what reading
+// it line by line gives. Cards with a card embedded in them (vCard 2.1's
+// AGENT) make some pieces begin inside a card; they are read again line
+// by line.
+TEST_F(BookToolImport, ALargeFileReadInPiecesGivesEveryCardInOrder) {
+  std::string file, told;
+  int line = 1, entries = 0;
+  const std::string padding = "X-PADDING:" + std::string(200, 'n') + "\r\n";  // read, not kept
+  std::vector<int> bad_lines;
+  for (int i = 0; i < 12000; ++i) {
+    const int first = line;
+    std::string card = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+    const std::string name = "Person " + std::to_string(i);
+    if (i == 6001) {
+      card += "NOTE:nothing to name it by\r\n";
+      told += "big.vcf: the card that begins on line " + std::to_string(first) +
+              " has no name (no FN, N or ORG), no mail address and no number. It is skipped.\n";
+    } else {
+      card += "FN:" + name + "\r\nTEL:555-" + std::to_string(i) + "\r\n" + padding;
+      ++entries;
+      if (i % 7 == 3) {
+        card += "TEL:556-" + std::to_string(i) + "\r\n";
+        told += "big.vcf, card at line " + std::to_string(first) + " \"" + name + "\": Number \"556-" +
+                std::to_string(i) + "\" left out.\n";
+      }
+      if (i >= 4000 && i < 8000 && i % 5 == 1)
+        card += "AGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Assistant\r\nTEL:1\r\nEND:VCARD\r\n";
+    }
+    card += "END:VCARD\r\n";
+    if (i == 11000) bad_lines.push_back(line + 3);  // where a broken line goes in the second file
+    line += static_cast<int>(std::count(card.begin(), card.end(), '\n'));
+    file += card;
+  }
+  ASSERT_GT(file.size(), 3u << 20);
+  WriteBytes("big.vcf", file);
+  const Result r = Tool({"import", "--book", "2", "big.vcf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, told + "Imported " + std::to_string(entries) + " entries into book 2 (" + dir_ +
+                       "/DialLst2.Dat, created), records 1 to " + std::to_string(entries) +
+                       "; 1 card without a name, mail address or number skipped.\n");
+  const std::string book = Book(2);
+  ASSERT_EQ(book.size(), static_cast<std::size_t>(entries) * bookdata::kRecordLength);
+  for (int k = 1, i = 0; k <= entries; ++k, ++i) {
+    if (i == 6001) ++i;
+    ASSERT_EQ(RecordOf(book, k).Get(bookdata::kName), "Person " + std::to_string(i)) << k;
+  }
+
+  // A line that is no property, late in the file: the fault at its line,
+  // and the book as it was.
+  std::size_t at = 0;
+  for (int n = 1; n < bad_lines[0]; ++n) at = file.find('\n', at) + 1;
+  file.insert(at, "this is no property\r\n");
+  WriteBytes("broken.vcf", file);
+  const Result broken = Tool({"import", "--book", "2", "broken.vcf"});
+  EXPECT_NE(broken.status, 0);
+  EXPECT_NE(broken.err.find("broken.vcf: line " + std::to_string(bad_lines[0]) +
+                            " is not a vCard property (it has no \":\")."),
+            std::string::npos)
+      << broken.err;
+  EXPECT_EQ(Book(2), book);
 }
 
 TEST_F(BookToolImport, GoogleValuesJoinedInOneFieldGiveTheFirstAndTellTheRest) {
