@@ -245,6 +245,16 @@ std::string ProblemText(const std::string& port_name) {
   return "Problem communicating over " + platform::RTrim(port_name);
 }
 
+void Line::Poll(common::Session& session) {
+  if (polling_) return;
+  polling_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{polling_};
+  PollLine(session);
+}
+
 Line* CurrentLine(common::Session& session, std::string* error) {
   Lines& lines = session.Get<Lines>();
   // A call stays on its line, whatever the set-up window chose meanwhile.

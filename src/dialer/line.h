@@ -40,8 +40,11 @@ class Line {
   virtual void AfterDial(common::Session& session, bool busy, bool answered) = 0;
   // Stop: the line hangs up the call it holds.
   virtual void HangUp(common::Session& session) = 0;
-  // Timer2: reads what the line reports and acts on it.
-  virtual void Poll(common::Session& session) = 0;
+  // Timer2: reads what the line reports and acts on it. A report that
+  // opened a window (the questions of a call that ended) lets timers
+  // run: a poll that comes meanwhile returns at once, and what the line
+  // reports waits for the first to end.
+  void Poll(common::Session& session);
 
   // The incoming-call window's buttons.
   virtual bool CanAnswer() const = 0;
@@ -62,9 +65,14 @@ class Line {
 
  protected:
   explicit Line(std::string port_name) : port_name_(std::move(port_name)) {}
+  // What a poll does, never inside another.
+  virtual void PollLine(common::Session& session) = 0;
+  // A poll is running (the line is held meanwhile).
+  bool Polling() const { return polling_; }
 
  private:
   std::string port_name_;
+  bool polling_ = false;
 };
 
 std::unique_ptr<Line> MakeModemLine(const std::string& port_name);

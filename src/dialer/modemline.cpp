@@ -47,14 +47,14 @@ class ModemLine : public Line {
   }
 
   bool ReportsAnswer() const override { return false; }
-  bool Held() const override { return port_ != nullptr || polling_ || ringing_; }
+  bool Held() const override { return port_ != nullptr || Polling() || ringing_; }
 
   bool Open(common::Session& session, const std::string&) override;
   void Dial(common::Session& session, const std::string& number, bool special_follows, bool redial) override;
   void AfterDial(common::Session& session, bool busy, bool answered) override;
   // The telephone holds the call: the modem hung up when it was answered.
   void HangUp(common::Session&) override {}
-  void Poll(common::Session& session) override;
+  void PollLine(common::Session& session) override;
 
   // A data modem cannot take a voice call; the window only goes.
   bool CanAnswer() const override { return false; }
@@ -81,7 +81,6 @@ class ModemLine : public Line {
   platform::Nanos watch_retry_at_{0};
   bool ringing_ = false;
   platform::Nanos last_ring_{0};
-  bool polling_ = false;
 };
 
 // The pre-modem string asks the modem to report its callers.
@@ -191,13 +190,7 @@ void ModemLine::Rescue(common::Session& session) {
   ClosePort(session);
 }
 
-void ModemLine::Poll(common::Session& session) {
-  if (polling_) return;
-  polling_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{polling_};
+void ModemLine::PollLine(common::Session& session) {
   if (port_)
     ReadResults(session);
   else

@@ -62,13 +62,13 @@ class SipLine : public Line {
       : Line(std::move(port_name)), host_(std::move(host)), port_(port) {}
 
   bool ReportsAnswer() const override { return true; }
-  bool Held() const override { return phase_ != Phase::kIdle || polling_; }
+  bool Held() const override { return phase_ != Phase::kIdle || Polling(); }
 
   bool Open(common::Session& session, const std::string& number) override;
   void Dial(common::Session& session, const std::string& number, bool special_follows, bool redial) override;
   void AfterDial(common::Session& session, bool busy, bool answered) override;
   void HangUp(common::Session& session) override;
-  void Poll(common::Session& session) override;
+  void PollLine(common::Session& session) override;
 
   bool CanAnswer() const override { return true; }
   void Answer(common::Session& session) override;
@@ -112,7 +112,6 @@ class SipLine : public Line {
   bool was_connected_ = false;  // the connection was made since the last connect
   platform::Nanos reconnect_at_{0};
   Phase phase_ = Phase::kIdle;
-  bool polling_ = false;
 
   // The dial.
   std::string target_;
@@ -254,15 +253,7 @@ bool SipLine::WasEnded(const std::string& call_id) const {
   return !call_id.empty() && std::find(ended_.begin(), ended_.end(), call_id) != ended_.end();
 }
 
-void SipLine::Poll(common::Session& session) {
-  // A report that opened a window (the questions of a call that ended)
-  // lets timers run: what comes meanwhile waits for this poll to end.
-  if (polling_) return;
-  polling_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{polling_};
+void SipLine::PollLine(common::Session& session) {
   if (!Usable() && phase_ == Phase::kIdle && Now() >= reconnect_at_) Connect();
   Pump(session);
   SendDue();
