@@ -20,19 +20,7 @@ std::string Fields(const bookdata::Record& rec) {
          "/" + std::to_string(rec.GetInt(bookdata::kJobCodeOffset));
 }
 
-std::vector<booktool::Card> Cards(const std::string& text) {
-  std::vector<booktool::Card> cards;
-  booktool::VCardReader reader([&cards](booktool::Card& card) { cards.push_back(card); });
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    reader.Line(text.substr(start, end - start));
-    start = end + 1;
-  }
-  reader.Finish();
-  return cards;
-}
+std::vector<booktool::Card> Cards(const std::string& text) { return booktool::CardsOfText(text); }
 
 }  // namespace
 

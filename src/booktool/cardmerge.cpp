@@ -66,15 +66,7 @@ std::vector<Block> Blocks(const std::string& text) {
 bool ReadBack(const std::string& text, Card* card, Contact* contact) {
   std::vector<Card> cards;
   try {
-    VCardReader reader([&](Card& c) { cards.push_back(c); });
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      reader.Line(text.substr(start, end - start));
-      start = end + 1;
-    }
-    reader.Finish();
+    cards = CardsOfText(text);
   } catch (const ToolError&) {
     return false;
   }

@@ -469,6 +469,20 @@ void VCardReader::Property(const std::string& line, int number, std::size_t colo
   }
 }
 
+std::vector<Card> CardsOfText(std::string_view text) {
+  std::vector<Card> cards;
+  VCardReader reader([&cards](Card& card) { cards.push_back(card); });
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    reader.Line(std::string(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  reader.Finish();
+  return cards;
+}
+
 void VCardReader::Recycle() {
   card_.properties.clear();
   card_.version.clear();

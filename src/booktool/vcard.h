@@ -102,6 +102,10 @@ class VCardReader {
   int cards_ = 0;
 };
 
+// The cards of a whole text, read line by line; throws ToolError as the
+// reader does.
+std::vector<Card> CardsOfText(std::string_view text);
+
 // What a card gives the entry: the name from FN, else N, else ORG; the
 // preferred (or first) voice number, the first fax, the preferred (or
 // first) address, mail address and note, the X-TELVOX- properties. notes
