@@ -1,60 +1,16 @@
 // A multi-line text box on the real curses terminal: what typing past its
 // right edge costs in bytes sent to the terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "forms/curses_display.h"
 #include "forms/curses_terminal.h"
 #include "forms/forms.h"
-#include "platform/files.h"
+#include "support/pty_screen.h"
 
 namespace {
-
-// A pseudo-terminal of 80 by 25 whose master side is drained after each
-// key, so that the program never waits on a full buffer.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) throw std::runtime_error("no pty slave");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-  }
-  ~Pty() {
-    close(slave_);
-    close(master_);
-  }
-  int Slave() const { return slave_; }
-  void Type(const std::string& bytes) { platform::WriteAll(master_, bytes); }
-  // The bytes drawn since the last call: the terminal hands them on a
-  // moment after they were written, so the first are waited for (at most
-  // a second) and the rest read while they keep coming.
-  std::size_t Drain() {
-    std::size_t total = 0;
-    char buf[65536];
-    for (int wait = 1000;; wait = 2) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, wait) <= 0) return total;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return total;
-      total += static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-};
 
 // 200 characters typed at the end of the first line of ten lines of 62
 // characters in a box of 62 columns and 10 rows, without word wrap. Each
@@ -63,7 +19,7 @@ class Pty {
 // on, so that the box's rows are drawn again once every 54 keys and not at
 // every key.
 TEST(TextBoxOnTerminal, TypingPastTheRightEdgeRedrawsTheBoxRarely) {
-  Pty pty;
+  testsupport::PtyScreen pty;
   std::unique_ptr<forms::Terminal> term = forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), "xterm-256color");
   forms::Runtime& rt = forms::Runtime::Get();
   rt.Attach(term.get());

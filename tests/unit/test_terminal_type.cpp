@@ -1,8 +1,6 @@
 // Terminals the real terminal refuses before curses starts, and how the
 // refusal names them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -10,37 +8,12 @@
 
 #include "forms/curses_display.h"
 #include "forms/curses_terminal.h"
+#include "support/pty_screen.h"
 
 namespace {
 
-// A pseudo-terminal whose master side reads what was drawn, if anything.
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) throw std::runtime_error("no pty slave");
-  }
-  ~Pty() {
-    close(slave_);
-    close(master_);
-  }
-  int Slave() const { return slave_; }
-  std::string Drawn() const {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(master_, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    return out;
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-};
-
 std::string Refusal(const char* term_type, std::string* drawn = nullptr) {
-  Pty pty;
+  testsupport::PtyScreen pty;
   try {
     forms::MakeCursesTerminalOn(pty.Slave(), pty.Slave(), term_type);
   } catch (const std::runtime_error& e) {
