@@ -18,22 +18,10 @@
 # Everything runs in interleaved rounds (ROUNDS, default 7; BENCH_ROUNDS for
 # the Google Benchmark binary, default 3) and medians are printed; the
 # machine may be shared, so a figure that looks off is measured again.
-# Installs nano, vim and abook when they are missing (the peers), besides
-# what scripts/setup.sh installs for the build.
+# scripts/setup.sh installs the peers (nano, vim) with what the build needs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh"
-need=()
-for pkg in nano vim abook python3; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing the peers the benchmarks compare with: ${need[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+"$here/scripts/setup.sh" nano vim python3
 
 build="$here/build"
 cmake -S "$here" -B "$build" -DTELVOX_WERROR=ON >/dev/null

@@ -11,13 +11,7 @@
 # its own. Installs valgrind when it is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh"
-if ! command -v valgrind >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq valgrind
-fi
+"$here/scripts/setup.sh" valgrind
 build="$here/build"
 cmake -S "$here" -B "$build" -DTELVOX_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target telvox telvox_ptymeter >/dev/null
