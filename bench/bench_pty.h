@@ -151,33 +151,50 @@ class FloorMeter {
   std::atomic<std::uint64_t> bytes_{0};
 };
 
-// The curses terminal with the floor of every frame it shows counted.
-class MeteredTerminal : public forms::Terminal {
+// A terminal that hands everything to the one it wraps; the benchmarks'
+// terminals look at what passes by overriding what they watch.
+class ForwardingTerminal : public forms::Terminal {
  public:
-  MeteredTerminal(std::unique_ptr<forms::Terminal> inner, FloorMeter& meter)
-      : inner_(std::move(inner)), meter_(meter) {}
+  explicit ForwardingTerminal(std::unique_ptr<forms::Terminal> inner) : inner_(std::move(inner)) {}
   int Width() const override { return inner_->Width(); }
   int Height() const override { return inner_->Height(); }
-  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
-    inner_->Present(grid, caret);
-    meter_.Frame(grid, caret.x, caret.y, caret.visible);
-  }
+  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override { inner_->Present(grid, caret); }
   void PresentRows(const forms::CellGrid& grid, const forms::Caret& caret, int top, int bottom) override {
     inner_->PresentRows(grid, caret, top, bottom);
-    meter_.Frame(grid, caret.x, caret.y, caret.visible);
   }
   void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
   bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
     return inner_->WaitInput(event, deadline);
   }
   bool InputPending() override { return inner_->InputPending(); }
+  Wake WaitDescriptor(int fd, short events, std::optional<platform::Nanos> deadline) override {
+    return inner_->WaitDescriptor(fd, events, deadline);
+  }
   void Bell() override { inner_->Bell(); }
   void Suspend() override { inner_->Suspend(); }
   void Resume() override { inner_->Resume(); }
   void Shutdown() override { inner_->Shutdown(); }
+  bool SharesStandardStreams() const override { return inner_->SharesStandardStreams(); }
 
  private:
   std::unique_ptr<forms::Terminal> inner_;
+};
+
+// The curses terminal with the floor of every frame it shows counted.
+class MeteredTerminal : public ForwardingTerminal {
+ public:
+  MeteredTerminal(std::unique_ptr<forms::Terminal> inner, FloorMeter& meter)
+      : ForwardingTerminal(std::move(inner)), meter_(meter) {}
+  void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
+    ForwardingTerminal::Present(grid, caret);
+    meter_.Frame(grid, caret.x, caret.y, caret.visible);
+  }
+  void PresentRows(const forms::CellGrid& grid, const forms::Caret& caret, int top, int bottom) override {
+    ForwardingTerminal::PresentRows(grid, caret, top, bottom);
+    meter_.Frame(grid, caret.x, caret.y, caret.visible);
+  }
+
+ private:
   FloorMeter& meter_;
 };
 

@@ -293,7 +293,7 @@ BENCHMARK(BM_MainWindowIdle)->Iterations(1)->UseRealTime()->Unit(benchmark::kMil
 
 // The curses terminal keeping every frame it shows, with the bytes it sent
 // for it (the pseudo-terminal settled after each) and when.
-class RecordingTerminal : public forms::Terminal {
+class RecordingTerminal : public bench::ForwardingTerminal {
  public:
   struct Frame {
     forms::CellGrid grid;
@@ -301,32 +301,25 @@ class RecordingTerminal : public forms::Terminal {
     std::uint64_t bytes = 0;
     std::chrono::steady_clock::time_point at;
   };
-  RecordingTerminal(std::unique_ptr<forms::Terminal> inner, PtySink& pty) : inner_(std::move(inner)), pty_(pty) {}
-  int Width() const override { return inner_->Width(); }
-  int Height() const override { return inner_->Height(); }
+  RecordingTerminal(std::unique_ptr<forms::Terminal> inner, PtySink& pty)
+      : ForwardingTerminal(std::move(inner)), pty_(pty) {}
+  // A frame of some rows is kept as the whole frame it makes.
+  void PresentRows(const forms::CellGrid& grid, const forms::Caret& caret, int, int) override {
+    Present(grid, caret);
+  }
   void Present(const forms::CellGrid& grid, const forms::Caret& caret) override {
     const std::uint64_t before = pty_.Settle();
-    inner_->Present(grid, caret);
+    ForwardingTerminal::Present(grid, caret);
     const std::uint64_t sent = pty_.Settle() - before;
     std::lock_guard<std::mutex> lock(mu_);
     frames_.push_back({grid, caret, sent, std::chrono::steady_clock::now()});
   }
-  void SetCursor(int x, int y, bool visible) override { inner_->SetCursor(x, y, visible); }
-  bool WaitInput(forms::InputEvent& event, std::optional<platform::Nanos> deadline) override {
-    return inner_->WaitInput(event, deadline);
-  }
-  bool InputPending() override { return inner_->InputPending(); }
-  void Bell() override { inner_->Bell(); }
-  void Suspend() override { inner_->Suspend(); }
-  void Resume() override { inner_->Resume(); }
-  void Shutdown() override { inner_->Shutdown(); }
   std::vector<Frame> Frames() {
     std::lock_guard<std::mutex> lock(mu_);
     return frames_;
   }
 
  private:
-  std::unique_ptr<forms::Terminal> inner_;
   PtySink& pty_;
   std::mutex mu_;
   std::vector<Frame> frames_;
