@@ -243,26 +243,28 @@ constexpr std::size_t kReadAhead = 1u << 20;
 // So much text without a card's start in it is read line by line.
 constexpr std::size_t kMostReadAhead = 8u << 20;
 
+constexpr std::string_view kCardBegin = "\nBEGIN:VCARD";
+
+// True when the kCardBegin found at `at` is a line of its own.
+bool BeginLineAt(std::string_view text, std::size_t at) {
+  const std::size_t after = at + kCardBegin.size();
+  return after < text.size() && (text[after] == '\r' || text[after] == '\n');
+}
+
 // The start of a "BEGIN:VCARD" line at or after `from`, not at 0; npos
 // when there is none.
 std::size_t CardStartFrom(std::string_view text, std::size_t from) {
-  constexpr std::string_view kBegin = "\nBEGIN:VCARD";
-  for (std::size_t at = text.find(kBegin, from > 0 ? from - 1 : 0); at != std::string_view::npos;
-       at = text.find(kBegin, at + 1)) {
-    const std::size_t after = at + kBegin.size();
-    if (after < text.size() && (text[after] == '\r' || text[after] == '\n')) return at + 1;
-  }
+  for (std::size_t at = text.find(kCardBegin, from > 0 ? from - 1 : 0); at != std::string_view::npos;
+       at = text.find(kCardBegin, at + 1))
+    if (BeginLineAt(text, at)) return at + 1;
   return std::string_view::npos;
 }
 
 // The start of the last "BEGIN:VCARD" line, not at 0; npos when none.
 std::size_t LastCardStart(std::string_view text) {
-  constexpr std::string_view kBegin = "\nBEGIN:VCARD";
-  for (std::size_t at = text.rfind(kBegin); at != std::string_view::npos && at > 0;
-       at = text.rfind(kBegin, at - 1)) {
-    const std::size_t after = at + kBegin.size();
-    if (after < text.size() && (text[after] == '\r' || text[after] == '\n')) return at + 1;
-  }
+  for (std::size_t at = text.rfind(kCardBegin); at != std::string_view::npos && at > 0;
+       at = text.rfind(kCardBegin, at - 1))
+    if (BeginLineAt(text, at)) return at + 1;
   return std::string_view::npos;
 }
 
