@@ -341,13 +341,10 @@ void CursesDisplay::Draw(const CellGrid& grid, int top, int bottom) {
   }
   const bool full =
       full_redraw_ || !have_last_ || last_.Width() != grid.Width() || last_.Height() != grid.Height();
-  if (full) {
-    top = 0;
-    bottom = h;
-  }
-  const int keep_top = std::max(top, 0), keep_bottom = std::min(bottom, grid.Height());
-  top = std::max(top, 0);
-  bottom = std::min(bottom, h);
+  // The rows of the grid that changed, and those of the screen drawn.
+  top = full ? 0 : std::max(top, 0);
+  const int changed_bottom = full ? grid.Height() : std::min(bottom, grid.Height());
+  bottom = full ? h : std::min(bottom, h);
   const Cell blank{};
   const auto changed = [&](int x, int y) {
     return grid.Contains(x, y) && (!last_.Contains(x, y) || grid.At(x, y) != last_.At(x, y));
@@ -369,8 +366,7 @@ void CursesDisplay::Draw(const CellGrid& grid, int top, int bottom) {
     if (full) {
       last_ = grid;
     } else {
-      // The same size as the grid; only those rows changed.
-      for (int y = keep_top; y < keep_bottom; ++y)
+      for (int y = top; y < changed_bottom; ++y)
         for (int x = 0; x < grid.Width(); ++x) last_.At(x, y) = grid.At(x, y);
     }
   }
