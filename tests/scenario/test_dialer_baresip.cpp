@@ -37,10 +37,7 @@ class RealSipLine : public ::testing::Test {
     // The test plays the far end's user through its control socket.
     far_ = platform::GetSipEngines().Connect("127.0.0.1", pair_.Far().CtrlPort());
     Messages ignored;
-    testsupport::PollEngineUntil(*far_, &ignored, [this](const Messages&) {
-      return far_->GetState() != SipEngine::State::kConnecting;
-    });
-    ASSERT_EQ(far_->GetState(), SipEngine::State::kConnected) << far_->Error();
+    ASSERT_EQ(testsupport::WaitUntilConnected(*far_, &ignored), SipEngine::State::kConnected) << far_->Error();
   }
 
   void TearDown() override {

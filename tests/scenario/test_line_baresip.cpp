@@ -29,10 +29,8 @@ class RealBaresip : public ::testing::Test {
     far_ = platform::GetSipEngines().Connect("127.0.0.1", pair_.Far().CtrlPort());
     for (auto* engine : {near_.get(), far_.get()}) {
       Messages ignored;
-      testsupport::PollEngineUntil(*engine, &ignored, [engine](const Messages&) {
-        return engine->GetState() != SipEngine::State::kConnecting;
-      });
-      ASSERT_EQ(engine->GetState(), SipEngine::State::kConnected) << engine->Error();
+      ASSERT_EQ(testsupport::WaitUntilConnected(*engine, &ignored), SipEngine::State::kConnected)
+          << engine->Error();
     }
   }
 

@@ -221,6 +221,14 @@ bool PollEngineUntil(platform::SipEngine& engine, std::vector<platform::EngineMe
   }
 }
 
+platform::SipEngine::State WaitUntilConnected(platform::SipEngine& engine,
+                                              std::vector<platform::EngineMessage>* messages) {
+  PollEngineUntil(engine, messages, [&engine](const std::vector<platform::EngineMessage>&) {
+    return engine.GetState() != platform::SipEngine::State::kConnecting;
+  });
+  return engine.GetState();
+}
+
 std::optional<platform::SipEvent> WaitForEvent(platform::SipEngine& engine,
                                                 std::vector<platform::EngineMessage>* messages,
                                                 platform::SipEvent::Kind kind) {

@@ -97,6 +97,11 @@ class ScriptedEngine {
 bool PollEngineUntil(platform::SipEngine& engine, std::vector<platform::EngineMessage>* messages,
                      const std::function<bool(const std::vector<platform::EngineMessage>&)>& done);
 
+// Polls until the engine has connected, or failed to; its state then
+// (messages polled meanwhile are added to *messages).
+platform::SipEngine::State WaitUntilConnected(platform::SipEngine& engine,
+                                              std::vector<platform::EngineMessage>* messages);
+
 // Polls until an event of that kind has come (among *messages, which it
 // adds to); the first such event, or nullopt.
 std::optional<platform::SipEvent> WaitForEvent(platform::SipEngine& engine,

@@ -57,10 +57,7 @@ class SipEngineClient : public ::testing::Test {
   std::unique_ptr<SipEngine> Connected() {
     auto engine = platform::GetSipEngines().Connect(server_.Host(), server_.Port());
     EXPECT_TRUE(server_.WaitForClient());
-    testsupport::PollEngineUntil(*engine, &got_, [&](const Messages&) {
-      return engine->GetState() != SipEngine::State::kConnecting;
-    });
-    EXPECT_EQ(engine->GetState(), SipEngine::State::kConnected) << engine->Error();
+    EXPECT_EQ(testsupport::WaitUntilConnected(*engine, &got_), SipEngine::State::kConnected) << engine->Error();
     return engine;
   }
 
